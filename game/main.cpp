@@ -1,0 +1,5 @@
+#include "engine/app/App.h"
+
+int main(int argc, char** argv) {
+    return engine::RunApp(argc, argv);
+}
