@@ -1,0 +1,204 @@
+#include "engine/time/Task.h"
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+TaskState::~TaskState() { ReleaseFrame(); }
+
+void TaskState::ReleaseFrame() {
+    if (root_) {
+        auto r = std::exchange(root_, {});
+        r.destroy();
+    }
+}
+
+void TaskState::Stop() {
+    if (finished()) return;
+    stopped_ = true;
+    ++waitToken_;
+    if (!running_) ReleaseFrame();
+}
+
+void TaskState::Resume(std::coroutine_handle<> leaf) {
+    if (finished() || !leaf) return;
+    auto keep = shared_from_this();
+    running_ = true;
+    try {
+        leaf.resume();
+    } catch (const std::exception& e) {
+        Log::Exception("task " + name_, e.what());
+    }
+    running_ = false;
+    if (stopped_ || done_) ReleaseFrame();
+}
+
+std::coroutine_handle<> Task::FinalAwaiter::await_suspend(Handle h) noexcept {
+    auto& p = h.promise();
+    if (p.continuation) return p.continuation;
+    if (p.state) {
+        p.state->MarkDone();
+        if (p.error) {
+            try {
+                std::rethrow_exception(p.error);
+            } catch (const std::exception& e) {
+                Log::Exception("task " + p.state->name(), e.what());
+            } catch (...) {
+                Log::Exception("task " + p.state->name(), "unknown exception");
+            }
+        }
+    }
+    return std::noop_coroutine();
+}
+
+TaskHandle Task::Start(Task task, std::string name) {
+    auto state = std::make_shared<TaskState>();
+    state->name_ = std::move(name);
+    if (!task.h_) {
+        state->done_ = true;
+        return state;
+    }
+    Handle h = std::exchange(task.h_, {});
+    h.promise().state = state.get();
+    state->root_ = h;
+    state->Resume(h);
+    return state;
+}
+
+namespace detail {
+void ScheduleWait(TaskState* state, std::coroutine_handle<> h, WaitKind kind, double seconds,
+                  std::function<bool()> predicate) {
+    if (!state || state->finished()) return;
+    TaskScheduler::Instance().Add(state, h, kind, seconds, std::move(predicate));
+}
+}  // namespace detail
+
+TaskScheduler& TaskScheduler::Instance() {
+    static TaskScheduler s;
+    return s;
+}
+
+namespace {
+// Min-heap on (due, seq): earlier due first, then scheduling order.
+struct Later {
+    template <typename E>
+    bool operator()(const E& a, const E& b) const {
+        return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+    }
+};
+}  // namespace
+
+void TaskScheduler::Add(TaskState* state, std::coroutine_handle<> h, WaitKind kind, double seconds,
+                        std::function<bool()> predicate) {
+    Entry e{state->weak_from_this(), h, state->NewWait(), Time::frameCount(), 0, ++seq_, std::move(predicate)};
+    switch (kind) {
+        case WaitKind::NextFrame: nextFrame_.push_back(std::move(e)); break;
+        case WaitKind::EndOfFrame: endOfFrame_.push_back(std::move(e)); break;
+        case WaitKind::FixedStep: fixed_.push_back(std::move(e)); break;
+        case WaitKind::Until: until_.push_back(std::move(e)); break;
+        case WaitKind::GameSeconds:
+            e.due = Time::timeAsDouble() + seconds;
+            game_.push_back(std::move(e));
+            std::push_heap(game_.begin(), game_.end(), Later{});
+            break;
+        case WaitKind::RealSeconds:
+            e.due = Time::realtimeAsDouble() + seconds;
+            real_.push_back(std::move(e));
+            std::push_heap(real_.begin(), real_.end(), Later{});
+            break;
+    }
+}
+
+bool TaskScheduler::Valid(const Entry& e, std::shared_ptr<TaskState>& out) {
+    out = e.state.lock();
+    return out && !out->finished() && out->waitToken() == e.token;
+}
+
+void TaskScheduler::ResumeList(std::vector<Entry>& list, bool requireLaterFrame) {
+    if (list.empty()) return;
+    std::vector<Entry> now;
+    now.swap(list);
+    const int64_t frame = Time::frameCount();
+    for (auto& e : now) {
+        std::shared_ptr<TaskState> s;
+        if (!Valid(e, s)) continue;
+        if (requireLaterFrame && e.frame >= frame) {
+            list.push_back(std::move(e));
+            continue;
+        }
+        s->Resume(e.h);
+    }
+}
+
+void TaskScheduler::ResumeTimed(std::vector<Entry>& heap, double now) {
+    const int64_t frame = Time::frameCount();
+    std::vector<Entry> deferred;
+    while (!heap.empty() && heap.front().due <= now + kTimeEpsilon) {
+        std::pop_heap(heap.begin(), heap.end(), Later{});
+        Entry e = std::move(heap.back());
+        heap.pop_back();
+        std::shared_ptr<TaskState> s;
+        if (!Valid(e, s)) continue;
+        // Never resume in the frame the wait began, even for zero seconds.
+        if (e.frame >= frame) {
+            deferred.push_back(std::move(e));
+            continue;
+        }
+        s->Resume(e.h);
+    }
+    for (auto& e : deferred) {
+        heap.push_back(std::move(e));
+        std::push_heap(heap.begin(), heap.end(), Later{});
+    }
+}
+
+void TaskScheduler::ResumeFixedStep() { ResumeList(fixed_, false); }
+
+void TaskScheduler::ResumeFrame() {
+    ResumeList(nextFrame_, true);
+    ResumeTimed(game_, Time::timeAsDouble());
+    ResumeTimed(real_, Time::realtimeAsDouble());
+    if (!until_.empty()) {
+        std::vector<Entry> now;
+        now.swap(until_);
+        const int64_t frame = Time::frameCount();
+        for (auto& e : now) {
+            std::shared_ptr<TaskState> s;
+            if (!Valid(e, s)) continue;
+            bool ready = false;
+            if (e.frame < frame) {
+                try {
+                    ready = !e.predicate || e.predicate();
+                } catch (const std::exception& ex) {
+                    Log::Exception("task wait predicate " + s->name(), ex.what());
+                    s->Stop();
+                    continue;
+                }
+            }
+            if (ready)
+                s->Resume(e.h);
+            else
+                until_.push_back(std::move(e));
+        }
+    }
+}
+
+void TaskScheduler::ResumeEndOfFrame() { ResumeList(endOfFrame_, false); }
+
+size_t TaskScheduler::WaitingCount() const {
+    return nextFrame_.size() + endOfFrame_.size() + fixed_.size() + until_.size() + game_.size() + real_.size();
+}
+
+void TaskScheduler::Clear() {
+    nextFrame_.clear();
+    endOfFrame_.clear();
+    fixed_.clear();
+    until_.clear();
+    game_.clear();
+    real_.clear();
+}
+
+}  // namespace engine
