@@ -130,20 +130,20 @@ struct WaitBase {
 };
 
 struct NextFrame : WaitBase {
-    NextFrame() : WaitBase{WaitKind::NextFrame} {}
+    NextFrame() : WaitBase{WaitKind::NextFrame, 0, {}} {}
 };
 struct EndOfFrame : WaitBase {
-    EndOfFrame() : WaitBase{WaitKind::EndOfFrame} {}
+    EndOfFrame() : WaitBase{WaitKind::EndOfFrame, 0, {}} {}
 };
 struct NextFixedStep : WaitBase {
-    NextFixedStep() : WaitBase{WaitKind::FixedStep} {}
+    NextFixedStep() : WaitBase{WaitKind::FixedStep, 0, {}} {}
 };
 // Due on the first frame where the game time elapsed since the wait began reaches `s`.
 struct WaitSeconds : WaitBase {
-    explicit WaitSeconds(double s) : WaitBase{WaitKind::GameSeconds, s} {}
+    explicit WaitSeconds(double s) : WaitBase{WaitKind::GameSeconds, s, {}} {}
 };
 struct WaitRealSeconds : WaitBase {
-    explicit WaitRealSeconds(double s) : WaitBase{WaitKind::RealSeconds, s} {}
+    explicit WaitRealSeconds(double s) : WaitBase{WaitKind::RealSeconds, s, {}} {}
 };
 // Checked once a frame, from the frame after the wait began.
 struct WaitUntil : WaitBase {

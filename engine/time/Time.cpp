@@ -19,6 +19,6 @@ bool Time::NextFixedStep() {
     return true;
 }
 
-void Time::Reset() { s_ = State{}; }
+void Time::Reset() { s_ = TimeState{}; }
 
 }  // namespace engine

@@ -3,6 +3,13 @@
 
 namespace engine {
 
+struct TimeState {
+    double gameTime = 0, gameDelta = 0, realTime = 0, realDelta = 0, fixedTime = 0;
+    int64_t frame = 0;
+    float timeScale = 1;
+    bool inFixedStep = false;
+};
+
 // The engine clocks. Kept in double: at the pause time scale (0.00001) a float accumulator would
 // stop advancing altogether.
 class Time {
@@ -34,13 +41,7 @@ public:
     static void Reset();
 
 private:
-    struct State {
-        double gameTime = 0, gameDelta = 0, realTime = 0, realDelta = 0, fixedTime = 0;
-        int64_t frame = 0;
-        float timeScale = 1;
-        bool inFixedStep = false;
-    };
-    static inline State s_{};
+    static inline TimeState s_{};
 };
 
 // Tolerance for comparisons against accumulated clocks (1/30 s steps do not sum exactly).

@@ -1,0 +1,52 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct SDL_Renderer;
+
+namespace engine {
+
+class World;
+
+struct AppOptions {
+    bool headless = false;
+    std::string userDir;
+    std::string contentDir;
+    std::string server;
+    std::string scene;
+    std::string script;
+    std::string screenshot;
+    std::optional<uint32_t> seed;
+    int64_t frames = -1;  // < 0: until quit
+    bool checkContent = false;
+};
+
+// Parses the command line; throws std::invalid_argument with a message for the user on bad input.
+// Returns nullopt for --help/--version after printing them.
+std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args);
+std::string Usage();
+
+// What the game plugs into the app.
+struct AppSetup {
+    // Called once with the world before the first frame (register scenes, persistent services).
+    std::function<void(World&, const AppOptions&)> start;
+    // --check-content: returns the process exit code.
+    std::function<int(const AppOptions&)> checkContent;
+    // Scene loaded first when --scene is not given.
+    std::string firstScene;
+};
+
+// Runs the frame loop with the windowed (SDL2) or headless driver until quit or --frames.
+int RunApp(int argc, char** argv, const AppSetup& setup = {});
+
+// The renderer of the current frame's target; null in headless runs without --screenshot.
+SDL_Renderer* CurrentRenderer();
+// Virtual size of the drawing target.
+int ScreenWidth();
+int ScreenHeight();
+const AppOptions& CurrentOptions();
+
+}  // namespace engine

@@ -1,0 +1,122 @@
+#pragma once
+#include <any>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Ref.h"
+#include "engine/scene/TypeRegistry.h"
+#include "engine/time/DelayedCalls.h"
+#include "engine/time/Task.h"
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class World;
+class Collider2D;
+struct Collision2D;
+
+class Component : public Object {
+public:
+    static const TypeInfo& StaticType();
+    virtual const TypeInfo& GetType() const { return StaticType(); }
+
+    SceneObject* gameObject() const { return object_; }
+    Transform* transform() const;
+    const std::string& name() const;
+
+    bool enabled() const { return enabled_; }
+    void enabled(bool on);
+    // Enabled and its object active in the hierarchy.
+    bool isActiveAndEnabled() const { return activeAndEnabled_; }
+
+    template <typename T>
+    T* GetComponent() const;
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <typename T>
+    T* GetComponentInParent() const;
+
+    // Calls the named method on every component of this object that has one.
+    void SendMessage(std::string_view method, const std::any& arg = {}) const;
+
+    // Lifecycle hooks every component may have.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+protected:
+    Component() = default;
+
+private:
+    friend class World;
+    friend class SceneObject;
+    SceneObject* object_ = nullptr;
+    bool enabled_ = true;
+    bool activeAndEnabled_ = false;
+    bool awoken_ = false;
+    bool destroyQueued_ = false;
+};
+
+struct BehaviourHooks {
+    bool update = true, fixedUpdate = true, lateUpdate = true;
+};
+
+// The component with per-frame hooks, tasks and named delayed calls.
+class Behaviour : public Component {
+    SK_COMPONENT(Behaviour, Component)
+public:
+    ~Behaviour() override;
+
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnApplicationQuit() {}
+    virtual void OnTriggerEnter2D(Collider2D*) {}
+    virtual void OnTriggerStay2D(Collider2D*) {}
+    virtual void OnTriggerExit2D(Collider2D*) {}
+    virtual void OnCollisionEnter2D(const Collision2D&) {}
+    virtual void OnCollisionExit2D(const Collision2D&) {}
+
+    // Tasks: die when the object is deactivated or destroyed, run on while the component is disabled.
+    TaskHandle StartTask(Task task, std::string name = {});
+    void StopTask(const std::string& name);
+    void StopTask(const TaskHandle& task);
+    void StopAllTasks();
+    size_t RunningTaskCount() const;
+
+    // Named delayed calls on game time; they fire also while disabled or inactive and die with the
+    // component. The name resolves to a message of the type (SK_REGISTER ... .Message(...)).
+    void Invoke(const std::string& method, float delay);
+    void InvokeRepeating(const std::string& method, float delay, float period);
+    // Same, with the call given directly.
+    void Invoke(const std::string& name, float delay, std::function<void()> fn);
+    void InvokeRepeating(const std::string& name, float delay, float period, std::function<void()> fn);
+    void CancelInvoke(const std::string& name);
+    void CancelInvoke();
+    bool IsInvoking(const std::string& name) const;
+    bool IsInvoking() const;
+
+    // Start is also reachable by name ("Start"): object pools run it again on reuse.
+    bool started() const { return started_; }
+
+protected:
+    Behaviour() = default;
+
+private:
+    friend class World;
+    friend class SceneObject;
+    std::function<void()> MessageCall(const std::string& method);
+    void RunStartByName();
+    void Prune();
+    std::vector<TaskHandle> tasks_;
+    std::vector<std::shared_ptr<DelayedCall>> calls_;
+    BehaviourHooks hooks_;
+    bool started_ = false;
+    bool inStartList_ = false;
+};
+
+}  // namespace engine

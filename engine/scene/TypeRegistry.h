@@ -1,0 +1,198 @@
+#pragma once
+#include <any>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/base/Json.h"
+
+namespace engine {
+
+class Component;
+class SceneObject;
+struct FieldContext;
+
+// One serialized field of a component type: the same table serves templates, cloning, the
+// content checker and the script bridge.
+struct FieldInfo {
+    std::string name;
+    std::string kind;  // "float", "int", "bool", "string", "Vector2", ... set by the field's traits
+    std::function<Json(const Component&)> get;
+    // ctx resolves references while a template is instanced; it may be null for plain values.
+    std::function<void(Component&, const Json&, FieldContext*)> set;
+    // Fields holding references to objects or components: copied by pointer and remapped when
+    // a live tree is cloned.
+    std::function<void(const Component& from, Component& to, FieldContext* ctx)> copy;
+};
+
+// A method reachable by name (SendMessage, Invoke, animation events, UI events).
+struct MessageInfo {
+    std::string name;
+    std::function<void(Component&, const std::any&)> call;
+};
+
+struct TypeInfo {
+    std::string name;
+    const TypeInfo* base = nullptr;
+    std::function<std::unique_ptr<Component>()> create;  // null for abstract types
+    std::vector<FieldInfo> fields;
+    std::vector<MessageInfo> messages;
+
+    const FieldInfo* FindField(std::string_view n) const;
+    const MessageInfo* FindMessage(std::string_view n) const;
+    bool IsA(const TypeInfo& other) const;
+    // Own fields after the base's, base first.
+    std::vector<const FieldInfo*> AllFields() const;
+};
+
+class TypeRegistry {
+public:
+    static void Register(const TypeInfo& info);
+    static const TypeInfo* Find(std::string_view name);
+    static std::vector<const TypeInfo*> All();
+};
+
+// Conversion of one field value between C++ and template JSON. Other engine folders add
+// specialisations for their own value kinds (colours, enums, references, curves...).
+template <typename T, typename = void>
+struct FieldTraits;
+
+template <typename T>
+struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+    static const char* Kind() { return std::is_floating_point_v<T> ? "float" : "int"; }
+    static Json ToJson(const T& v) { return v; }
+    static void FromJson(T& v, const Json& j, FieldContext*) {
+        if (!j.is_number()) throw std::invalid_argument("expected a number");
+        v = j.get<T>();
+    }
+};
+template <>
+struct FieldTraits<bool> {
+    static const char* Kind() { return "bool"; }
+    static Json ToJson(const bool& v) { return v; }
+    static void FromJson(bool& v, const Json& j, FieldContext*) {
+        if (!j.is_boolean()) throw std::invalid_argument("expected true or false");
+        v = j.get<bool>();
+    }
+};
+template <>
+struct FieldTraits<std::string> {
+    static const char* Kind() { return "string"; }
+    static Json ToJson(const std::string& v) { return v; }
+    static void FromJson(std::string& v, const Json& j, FieldContext*) {
+        if (!j.is_string()) throw std::invalid_argument("expected a text");
+        v = j.get<std::string>();
+    }
+};
+
+namespace detail {
+template <typename T, typename P>
+void InvokeMessage(T& self, void (T::*m)(P), const std::any& arg, const std::string& name) {
+    using A = std::remove_cvref_t<P>;
+    if (!arg.has_value()) {
+        (self.*m)(A{});
+    } else if (auto* p = std::any_cast<A>(&arg)) {
+        (self.*m)(*p);
+    } else if constexpr (std::is_arithmetic_v<A>) {
+        if (auto* i = std::any_cast<int>(&arg))
+            (self.*m)(static_cast<A>(*i));
+        else if (auto* f = std::any_cast<float>(&arg))
+            (self.*m)(static_cast<A>(*f));
+        else if (auto* d = std::any_cast<double>(&arg))
+            (self.*m)(static_cast<A>(*d));
+        else
+            throw std::invalid_argument("message " + name + ": argument of the wrong type");
+    } else {
+        throw std::invalid_argument("message " + name + ": argument of the wrong type");
+    }
+}
+}  // namespace detail
+
+template <typename T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    template <typename C, typename F>
+    TypeBuilder& Field(std::string name, F C::*member) {
+        static_assert(std::is_base_of_v<C, T>);
+        using Tr = FieldTraits<F>;
+        FieldInfo f;
+        f.name = std::move(name);
+        f.kind = Tr::Kind();
+        f.get = [member](const Component& c) { return Tr::ToJson(static_cast<const T&>(c).*member); };
+        f.set = [member](Component& c, const Json& j, FieldContext* ctx) {
+            Tr::FromJson(static_cast<T&>(c).*member, j, ctx);
+        };
+        if constexpr (requires(F & a, const F& b, FieldContext* ctx) { Tr::Copy(a, b, ctx); }) {
+            f.copy = [member](const Component& from, Component& to, FieldContext* ctx) {
+                Tr::Copy(static_cast<T&>(to).*member, static_cast<const T&>(from).*member, ctx);
+            };
+        }
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    template <typename C>
+    TypeBuilder& Message(std::string name, void (C::*m)()) {
+        info_.messages.push_back({name, [m](Component& c, const std::any&) { (static_cast<T&>(c).*m)(); }});
+        return *this;
+    }
+    template <typename C, typename P>
+    TypeBuilder& Message(std::string name, void (C::*m)(P)) {
+        info_.messages.push_back({name, [m, name](Component& c, const std::any& a) {
+                                      detail::InvokeMessage<C, P>(static_cast<T&>(c), m, a, name);
+                                  }});
+        return *this;
+    }
+
+    static const TypeInfo& Build(const char* name, const TypeInfo* base, void (*describe)(TypeBuilder<T>&)) {
+        static TypeInfo info = [&] {
+            TypeInfo i;
+            i.name = name;
+            i.base = base;
+            if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+                i.create = [] { return std::unique_ptr<Component>(new T()); };
+            TypeBuilder<T> b(i);
+            if (describe) describe(b);
+            return i;
+        }();
+        TypeRegistry::Register(info);
+        return info;
+    }
+
+private:
+    TypeInfo& info_;
+};
+
+}  // namespace engine
+
+// Inside a component class: its type description and base.
+#define SK_COMPONENT(Class, Base)                                               \
+public:                                                                         \
+    using Super = Base;                                                         \
+    static const ::engine::TypeInfo& StaticType();                              \
+    const ::engine::TypeInfo& GetType() const override { return StaticType(); } \
+    static void DescribeType(::engine::TypeBuilder<Class>& t);                  \
+                                                                                \
+private:
+
+#define SK_CAT_(a, b) a##b
+#define SK_CAT(a, b) SK_CAT_(a, b)
+
+// In the class's .cpp, followed by the body of a member function that describes fields and
+// messages through `t` (so private members are reachable):
+//   SK_REGISTER(Gun) { t.Field("speed", &Gun::speed).Message("Fire", &Gun::Fire); }
+#define SK_REGISTER_NAMED(Class, Name)                                                      \
+    const ::engine::TypeInfo& Class::StaticType() {                                         \
+        static const ::engine::TypeInfo& info =                                             \
+            ::engine::TypeBuilder<Class>::Build(Name, &Class::Super::StaticType(), &Class::DescribeType); \
+        return info;                                                                        \
+    }                                                                                       \
+    [[maybe_unused]] static const ::engine::TypeInfo& SK_CAT(sk_registered_, __LINE__) =    \
+        Class::StaticType();                                                                \
+    void Class::DescribeType([[maybe_unused]] ::engine::TypeBuilder<Class>& t)
+#define SK_REGISTER(Class) SK_REGISTER_NAMED(Class, #Class)

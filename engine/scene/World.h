@@ -1,0 +1,152 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/SceneObject.h"
+
+namespace engine {
+
+// Extension points of the frame for the other engine folders (input, physics, animation, render).
+enum class FramePhase { Input, Network, PhysicsStep, Animation, Render, AfterFrame };
+
+struct SceneLoad {
+    std::string scene;
+    float progress = 0;
+    bool isDone = false;
+};
+
+// Owns every scene object, runs the lifecycle and the frame in its fixed order.
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& Current();
+    static World* TryCurrent() { return current_; }
+
+    // ---- objects ----
+    SceneObject* CreateObject(std::string name = "GameObject", Transform* parent = nullptr, bool active = true);
+    // Handles read empty at once; hooks run and memory goes at the end of the frame.
+    static void Destroy(Object* o);
+    static void Destroy(Object* o, float delay);
+    static void DestroyImmediate(Object* o);
+    // Root objects only (a child is refused with a warning).
+    static void DontDestroyOnLoad(SceneObject* o);
+
+    // While one is alive, new objects and components get no hooks; when the outermost ends,
+    // every object created meanwhile gets Awake/OnEnable in creation order if active.
+    class CreationScope {
+    public:
+        CreationScope();
+        ~CreationScope();
+        CreationScope(const CreationScope&) = delete;
+        CreationScope& operator=(const CreationScope&) = delete;
+    };
+
+    // ---- finding ----
+    const std::vector<SceneObject*>& roots() const { return roots_; }
+    // Active objects by name, or by path "root/child".
+    SceneObject* Find(std::string_view nameOrPath) const;
+    template <typename T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+    template <typename T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    size_t ObjectCount() const { return objects_.size(); }
+
+    // ---- scenes ----
+    using SceneBuilder = std::function<void(World&)>;
+    void RegisterScene(const std::string& name, SceneBuilder builder);
+    // Tried when no builder is registered under the name; returns false when it has no such scene.
+    void SetSceneLoader(std::function<bool(World&, const std::string&)> loader);
+    bool HasScene(const std::string& name) const;
+    // Applied at the start of the next frame.
+    void LoadScene(const std::string& name);
+    std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& name);
+    const std::string& activeScene() const { return activeScene_; }
+
+    // ---- frame ----
+    void Frame(double realDelta);
+    int AddHook(FramePhase phase, std::function<void()> fn);
+    void RemoveHook(int id);
+    // Calls OnApplicationQuit on every behaviour; the driver then ends the loop.
+    void Quit();
+    bool quitRequested() const { return quit_; }
+    // Deferred destroys now (the frame loop calls this at its end).
+    void FlushDestroys();
+
+private:
+    friend class SceneObject;
+    friend class Component;
+    friend class Behaviour;
+    friend class Transform;
+
+    void Adopt(SceneObject* o, Transform* parent);
+    void Register(Component* c, const BehaviourHooks* hooks);
+    void Activate(SceneObject* o);  // Awake/OnEnable of components not yet done
+    void RefreshActive(SceneObject* o);
+    void EnableComponent(Component* c);
+    void DisableComponent(Component* c);
+    void QueueDestroy(Object* o);
+    void KillTree(SceneObject* o);
+    void FinishDestroy(SceneObject* o);
+    void FinishDestroy(Component* c);
+    void Free(SceneObject* o);
+    void ForgetComponent(Component* c);
+    void ApplyPendingScene();
+    void RunStarts();
+    void RunHooks(FramePhase p);
+    template <typename F>
+    void ForEachBehaviour(std::vector<Behaviour*>& list, F&& f);
+    void Compact(std::vector<Behaviour*>& list);
+
+    static inline World* current_ = nullptr;
+
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<SceneObject*> roots_;
+    std::vector<Behaviour*> update_, fixed_, late_, all_;
+    std::vector<Behaviour*> startList_;
+    std::vector<Object*> destroyQueue_;
+    std::vector<SceneObject*> deferred_;
+    int scopeDepth_ = 0;
+    size_t deadEntries_ = 0;
+
+    std::map<std::string, SceneBuilder> scenes_;
+    std::function<bool(World&, const std::string&)> sceneLoader_;
+    std::string activeScene_;
+    std::string pendingScene_;
+    std::shared_ptr<SceneLoad> pendingLoad_;
+    bool hasPendingScene_ = false;
+
+    struct HookEntry {
+        int id;
+        FramePhase phase;
+        std::function<void()> fn;
+    };
+    std::vector<HookEntry> hooks_;
+    int nextHook_ = 1;
+    bool quit_ = false;
+};
+
+template <typename T>
+T* World::FindObjectOfType(bool includeInactive) const {
+    for (SceneObject* r : roots_)
+        if (r->alive())
+            if (T* t = r->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <typename T>
+std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (SceneObject* r : roots_)
+        if (r->alive())
+            for (T* t : r->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+    return out;
+}
+
+}  // namespace engine
