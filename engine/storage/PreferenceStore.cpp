@@ -36,23 +36,17 @@ std::string ErrorText(sqlite3* h, int rc) {
     return h ? std::string(sqlite3_errmsg(h)) : std::string(sqlite3_errstr(rc));
 }
 
-// Renames the database and any journal files next to it out of the way; a stale journal left
-// behind could otherwise be rolled back into the fresh database.
+// Renames the bad file out of the way without overwriting an earlier one. SQLite has already dealt
+// with any journal next to it while trying to read it.
 bool MoveAside(const std::string& path, std::string& aside, std::string& why) {
     namespace fs = std::filesystem;
     std::string base = path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     aside = base;
     std::error_code ec;
-    for (int n = 2; fs::exists(aside, ec) || fs::exists(aside + "-journal", ec); ++n) aside = base + "-" + std::to_string(n);
+    for (int n = 2; fs::exists(aside, ec); ++n) aside = base + "-" + std::to_string(n);
     if (std::rename(path.c_str(), aside.c_str()) != 0) {
         why = std::strerror(errno);
         return false;
-    }
-    for (const char* extra : {"-journal", "-wal", "-shm"}) {
-        std::string from = path + extra;
-        if (fs::exists(from, ec) && std::rename(from.c_str(), (aside + extra).c_str()) != 0)
-            Log::Error("prefs: cannot move '" + from + "' aside; removing it");
-        fs::remove(from, ec);
     }
     try {
         auto folder = fs::path(path).parent_path();
@@ -247,7 +241,9 @@ std::string PreferenceStore::GetString(const std::string& key, const std::string
 bool PreferenceStore::HasKey(const std::string& key) const { return values_.count(key) != 0; }
 
 void PreferenceStore::DeleteKey(const std::string& key) {
-    if (values_.erase(key) != 0) dirty_.insert(key);
+    // Marked even when unknown: before Open the key may still be in the file.
+    values_.erase(key);
+    dirty_.insert(key);
 }
 
 void PreferenceStore::DeleteAll() {
