@@ -24,10 +24,12 @@ public:
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
-    // Opens (creating when missing) the database at `path`, closing any open one first.
+    // Opens (creating when missing) the database at `path`. An already open one is closed first,
+    // as by Close(), dropping its unsaved changes.
     // A file that is not a readable SQLite database or fails its integrity check is logged as an
     // error and renamed aside to "<path>.corrupt-<unix time>", and a fresh database is used.
-    // Returns false, logging why, when no database could be opened; the store stays in memory.
+    // Returns false, logging why, when no database could be opened (missing folder, file locked
+    // by another process, ...); nothing is renamed then and the store stays in memory.
     bool Open(const std::string& path);
     // Closes the database and drops every value, saved or not.
     void Close();
