@@ -1,0 +1,69 @@
+#pragma once
+// Text helpers. Texts are UTF-8; wherever a length, index or cut is in characters it is in UTF-16
+// code units (a CJK character counts 1, an emoji 2). Invalid UTF-8 reads as U+FFFD, and every
+// text returned here is valid UTF-8.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+std::u16string ToUtf16(std::string_view s);
+// Unpaired surrogates become U+FFFD.
+std::string ToUtf8(std::u16string_view s);
+
+int Utf16Length(std::string_view s);
+// Throw std::out_of_range when start/length fall outside the text. A cut through a surrogate pair
+// leaves U+FFFD for the broken half.
+std::string Utf16Substring(std::string_view s, int start);
+std::string Utf16Substring(std::string_view s, int start, int length);
+// Index in code units of the first match at or after start, -1 when absent; an empty value
+// matches at start. Throws std::out_of_range when start is outside [0, length].
+int Utf16IndexOf(std::string_view s, std::string_view value, int start = 0);
+// Throws std::out_of_range when index is outside [0, length).
+char16_t Utf16CharAt(std::string_view s, int index);
+
+// Culture-independent case mapping for Latin, Greek and Cyrillic letters; others unchanged.
+std::string ToUpperInvariant(std::string_view s);
+std::string ToLowerInvariant(std::string_view s);
+
+// Strip Unicode white space (tab, newlines, space, no-break and the typographic spaces).
+std::string Trim(std::string_view s);
+std::string TrimStart(std::string_view s);
+std::string TrimEnd(std::string_view s);
+
+// Splits at every character of separatorChars (white space when it is empty).
+std::vector<std::string> Split(std::string_view s, std::string_view separatorChars, bool removeEmpty = false);
+// Splits at whole separator texts; where several match at one place the earliest listed wins.
+// Empty separators are ignored; with none left, splits at white space.
+std::vector<std::string> SplitStrings(std::string_view s, const std::vector<std::string>& separators,
+                                      bool removeEmpty = false);
+std::string Join(std::string_view separator, const std::vector<std::string>& values);
+// Throws std::invalid_argument when oldValue is empty.
+std::string Replace(std::string_view s, std::string_view oldValue, std::string_view newValue);
+bool StartsWith(std::string_view s, std::string_view prefix);
+bool EndsWith(std::string_view s, std::string_view suffix);
+bool Contains(std::string_view s, std::string_view value);
+
+// Number texts as the game shows and stores them: doubles and floats in their shortest
+// round-trip form ("0.1", "1E+20", "1.5E-05", "NaN", "Infinity"), bools as "True"/"False".
+std::string ToText(double value);
+std::string ToText(float value);
+std::string ToText(bool value);
+std::string ToText(int value);
+std::string ToText(unsigned value);
+std::string ToText(long value);
+std::string ToText(unsigned long value);
+std::string ToText(long long value);
+std::string ToText(unsigned long long value);
+std::string ToText(const char*) = delete;  // would silently pick the bool overload
+
+// Invariant parsing: optional white space around, optional sign, no group separators. False on
+// anything else or when the value does not fit (out is then left alone).
+bool TryParseInt(std::string_view s, int& out);
+bool TryParseLong(std::string_view s, std::int64_t& out);
+bool TryParseFloat(std::string_view s, float& out);
+bool TryParseDouble(std::string_view s, double& out);
+
+}  // namespace engine
