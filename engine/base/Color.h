@@ -52,17 +52,20 @@ struct Color32 {
     std::uint8_t r = 0, g = 0, b = 0, a = 0;
 
     constexpr Color32() = default;
-    constexpr Color32(std::uint8_t r_, std::uint8_t g_, std::uint8_t b_, std::uint8_t a_) : r(r_), g(g_), b(b_), a(a_) {}
+    constexpr Color32(std::uint8_t r_, std::uint8_t g_, std::uint8_t b_, std::uint8_t a_)
+        : r(r_), g(g_), b(b_), a(a_) {}
     // Clamped to 0..1, then rounded to the nearest byte.
-    Color32(Color c)
-        : r(toByte(c.r)), g(toByte(c.g)), b(toByte(c.b)), a(toByte(c.a)) {}
+    Color32(Color c) : r(toByte(c.r)), g(toByte(c.g)), b(toByte(c.b)), a(toByte(c.a)) {}
 
-    friend bool operator==(Color32 x, Color32 y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; }
+    friend bool operator==(Color32 x, Color32 y) {
+        return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
+    }
     friend bool operator!=(Color32 x, Color32 y) { return !(x == y); }
 
 private:
     static std::uint8_t toByte(float v) {
-        return static_cast<std::uint8_t>(Mathf::RoundToInt(Mathf::Clamp01(std::isnan(v) ? 0.0f : v) * 255.0f));
+        return static_cast<std::uint8_t>(
+            Mathf::RoundToInt(Mathf::Clamp01(std::isnan(v) ? 0.0f : v) * 255.0f));
     }
 };
 

@@ -23,8 +23,12 @@ constexpr int kMaxWidth = 1000000;
     throw std::invalid_argument(msg);
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 char digitAt(const DecimalDigits& n, int i) {
     return i >= 0 && i < static_cast<int>(n.digits.size()) ? n.digits[i] : '0';
@@ -82,9 +86,12 @@ struct Number {
     std::string Plain() const {
         switch (kind) {
             case Kind::Int32:
-            case Kind::Int64: return std::to_string(i);
-            case Kind::Double: return ToText(d);
-            case Kind::Float: return ToText(f);
+            case Kind::Int64:
+                return std::to_string(i);
+            case Kind::Double:
+                return ToText(d);
+            case Kind::Float:
+                return ToText(f);
         }
         return {};
     }
@@ -103,7 +110,8 @@ std::string standardFormat(const Number& num, char letter, int precision, std::s
     const bool integerOnly = upper == 'D' || upper == 'X';
     if (integerOnly && !num.IsInteger())
         fail(context, "format \"" + std::string(spec) + "\" needs an integer argument");
-    if (upper == 'R' && num.IsInteger()) fail(context, "format \"" + std::string(spec) + "\" needs a real argument");
+    if (upper == 'R' && num.IsInteger())
+        fail(context, "format \"" + std::string(spec) + "\" needs a real argument");
     if (std::string_view("DXFNPEGR").find(upper) == std::string_view::npos)
         fail(context, "unknown format \"" + std::string(spec) + "\"");
     std::string special;
@@ -143,14 +151,16 @@ std::string standardFormat(const Number& num, char letter, int precision, std::s
             detail::RoundDigits(n, n.scale + decimals);
             return fixedText(n, decimals, true) + " %";
         }
-        case 'E': return scientificText(num.Exact(), precision < 0 ? 6 : precision, letter);
+        case 'E':
+            return scientificText(num.Exact(), precision < 0 ? 6 : precision, letter);
         case 'G': {
             if (precision <= 0) return num.Plain();
             DecimalDigits n = num.Exact();
             detail::RoundDigits(n, precision);
             return detail::GeneralText(n, precision, letter == 'G' ? 'E' : 'e');
         }
-        case 'R': return num.Plain();
+        case 'R':
+            return num.Plain();
     }
     fail(context, "unknown format \"" + std::string(spec) + "\"");
 }
@@ -178,12 +188,12 @@ std::vector<std::string_view> sections(std::string_view spec) {
 constexpr std::string_view kPerMille = "\xE2\x80\xB0";
 
 struct Pattern {
-    int digitCount = 0;    // all 0 and # placeholders
-    int decimalPos = -1;   // placeholders before the decimal point
+    int digitCount = 0;   // all 0 and # placeholders
+    int decimalPos = -1;  // placeholders before the decimal point
     int firstZero = INT_MAX;
     int lastZero = 0;
     bool group = false;
-    int scaleAdjust = 0;   // powers of ten from % (+2), per mille (+3) and trailing commas (-3 each)
+    int scaleAdjust = 0;  // powers of ten from % (+2), per mille (+3) and trailing commas (-3 each)
 };
 
 Pattern analyse(std::string_view s, std::string_view spec, std::string_view context) {
@@ -192,7 +202,9 @@ Pattern analyse(std::string_view s, std::string_view spec, std::string_view cont
     for (size_t i = 0; i < s.size(); ++i) {
         char c = s[i];
         switch (c) {
-            case '#': ++p.digitCount; break;
+            case '#':
+                ++p.digitCount;
+                break;
             case '0':
                 if (p.firstZero == INT_MAX) p.firstZero = p.digitCount;
                 ++p.digitCount;
@@ -214,8 +226,12 @@ Pattern analyse(std::string_view s, std::string_view spec, std::string_view cont
                     commaCount = 1;
                 }
                 break;
-            case '%': p.scaleAdjust += 2; break;
-            case '\\': ++i; break;
+            case '%':
+                p.scaleAdjust += 2;
+                break;
+            case '\\':
+                ++i;
+                break;
             case '\'':
             case '"': {
                 size_t close = s.find(c, i + 1);
@@ -253,7 +269,9 @@ std::string customFormat(const Number& num, std::string_view spec, std::string_v
     if (num.NonFinite(special)) return special;
     const DecimalDigits exact = num.Exact();
     std::vector<std::string_view> secs = sections(spec);
-    auto pick = [&](size_t which) -> size_t { return which < secs.size() && !secs[which].empty() ? which : 0; };
+    auto pick = [&](size_t which) -> size_t {
+        return which < secs.size() && !secs[which].empty() ? which : 0;
+    };
 
     size_t section = pick(exact.IsZero() ? 2 : exact.negative ? 1 : 0);
     Pattern p;
@@ -325,7 +343,8 @@ std::string customFormat(const Number& num, std::string_view spec, std::string_v
                     decimalWritten = true;
                 }
                 break;
-            case ',': break;
+            case ',':
+                break;
             case '\\':
                 if (i + 1 < s.size()) out += s[++i];
                 break;
@@ -337,7 +356,9 @@ std::string customFormat(const Number& num, std::string_view spec, std::string_v
                 i = end;
                 break;
             }
-            default: out += c; break;
+            default:
+                out += c;
+                break;
         }
     }
     return out;
@@ -374,7 +395,9 @@ std::string formatOne(const FormatArg& arg, std::string_view spec, std::string_v
 
 }  // namespace
 
-std::string FormatValue(const FormatArg& arg, std::string_view format) { return formatOne(arg, format, {}); }
+std::string FormatValue(const FormatArg& arg, std::string_view format) {
+    return formatOne(arg, format, {});
+}
 
 std::string Format(std::string_view fmt, const std::vector<FormatArg>& args) {
     std::string out;

@@ -25,8 +25,7 @@ public:
     FormatArg(float v) : value_(v) {}
     // 32-bit signed values stay 32-bit so hex shows their own width; other integers widen.
     template <std::integral T>
-        requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-    FormatArg(T v) {
+    requires(!std::same_as<T, bool> && !std::same_as<T, char>) FormatArg(T v) {
         if constexpr (std::is_signed_v<T> && sizeof(T) <= 4)
             value_ = static_cast<std::int32_t>(v);
         else
@@ -47,8 +46,8 @@ private:
 std::string Format(std::string_view fmt, const std::vector<FormatArg>& args);
 
 template <typename... Args>
-    requires(!(sizeof...(Args) == 1 && (std::same_as<std::remove_cvref_t<Args>, std::vector<FormatArg>> && ...)))
-std::string Format(std::string_view fmt, Args&&... args) {
+requires(!(sizeof...(Args) == 1 && (std::same_as<std::remove_cvref_t<Args>, std::vector<FormatArg>> &&
+                                    ...))) std::string Format(std::string_view fmt, Args&&... args) {
     return Format(fmt, std::vector<FormatArg>{FormatArg(std::forward<Args>(args))...});
 }
 

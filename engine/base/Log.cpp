@@ -31,7 +31,8 @@ __attribute__((noinline)) std::string captureStack() {
     void* frames[kSkip + kFrames];
     int n = backtrace(frames, kSkip + kFrames);
     if (n <= kSkip) return {};
-    std::unique_ptr<char*, decltype(&std::free)> symbols(backtrace_symbols(frames + kSkip, n - kSkip), &std::free);
+    std::unique_ptr<char*, decltype(&std::free)> symbols(backtrace_symbols(frames + kSkip, n - kSkip),
+                                                         &std::free);
     if (!symbols) return {};
     std::string out;
     for (int i = 0; i < n - kSkip; ++i) {
@@ -41,8 +42,8 @@ __attribute__((noinline)) std::string captureStack() {
         if (open != std::string::npos && plus != std::string::npos && plus > open + 1) {
             std::string mangled = line.substr(open + 1, plus - open - 1);
             int status = 0;
-            std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status),
-                                                             &std::free);
+            std::unique_ptr<char, decltype(&std::free)> name(
+                abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status), &std::free);
             if (status == 0 && name) line.replace(open + 1, plus - open - 1, name.get());
         }
         if (!out.empty()) out += '\n';
@@ -61,18 +62,28 @@ std::string indented(const std::string& stack) {
 }
 const char* kindName(LogKind k) {
     switch (k) {
-        case LogKind::Info: return "info";
-        case LogKind::Warning: return "warning";
-        case LogKind::Error: return "error";
-        case LogKind::Exception: return "exception";
+        case LogKind::Info:
+            return "info";
+        case LogKind::Warning:
+            return "warning";
+        case LogKind::Error:
+            return "error";
+        case LogKind::Exception:
+            return "exception";
     }
     return "?";
 }
 }  // namespace
 
-void Log::Info(std::string_view m) { Write(LogKind::Info, m); }
-void Log::Warning(std::string_view m) { Write(LogKind::Warning, m); }
-void Log::Error(std::string_view m) { Write(LogKind::Error, m, captureStack()); }
+void Log::Info(std::string_view m) {
+    Write(LogKind::Info, m);
+}
+void Log::Warning(std::string_view m) {
+    Write(LogKind::Warning, m);
+}
+void Log::Error(std::string_view m) {
+    Write(LogKind::Error, m, captureStack());
+}
 void Log::Exception(std::string_view where, std::string_view what) {
     std::string stack = "at " + std::string(where);
     std::string trace = captureStack();
@@ -88,10 +99,12 @@ void Log::Write(LogKind kind, std::string_view message, std::string_view stack) 
     std::string shown = indented(st);
     if (s.console) {
         std::FILE* out = kind == LogKind::Info ? stdout : stderr;
-        std::fprintf(out, "[%s] %s%s%s\n", kindName(kind), msg.c_str(), st.empty() ? "" : "\n  ", shown.c_str());
+        std::fprintf(out, "[%s] %s%s%s\n", kindName(kind), msg.c_str(), st.empty() ? "" : "\n  ",
+                     shown.c_str());
     }
     if (s.file) {
-        std::fprintf(s.file, "[%s] %s%s%s\n", kindName(kind), msg.c_str(), st.empty() ? "" : "\n  ", shown.c_str());
+        std::fprintf(s.file, "[%s] %s%s%s\n", kindName(kind), msg.c_str(), st.empty() ? "" : "\n  ",
+                     shown.c_str());
         std::fflush(s.file);
     }
     // A listener that logs must not recurse into the listeners.

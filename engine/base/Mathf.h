@@ -13,27 +13,61 @@ inline constexpr float Epsilon = std::numeric_limits<float>::denorm_min();
 inline constexpr float Infinity = std::numeric_limits<float>::infinity();
 inline constexpr float NegativeInfinity = -std::numeric_limits<float>::infinity();
 
-inline float Abs(float f) { return std::fabs(f); }
-inline int Abs(int v) { return v == INT_MIN ? INT_MAX : (v < 0 ? -v : v); }
-inline float Min(float a, float b) { return a < b ? a : b; }
-inline float Max(float a, float b) { return a > b ? a : b; }
-inline int Min(int a, int b) { return a < b ? a : b; }
-inline int Max(int a, int b) { return a > b ? a : b; }
-inline float Sqrt(float f) { return std::sqrt(f); }
-inline float Pow(float f, float p) { return std::pow(f, p); }
-inline float Sin(float f) { return std::sin(f); }
-inline float Cos(float f) { return std::cos(f); }
-inline float Atan2(float y, float x) { return std::atan2(y, x); }
+inline float Abs(float f) {
+    return std::fabs(f);
+}
+inline int Abs(int v) {
+    return v == INT_MIN ? INT_MAX : (v < 0 ? -v : v);
+}
+inline float Min(float a, float b) {
+    return a < b ? a : b;
+}
+inline float Max(float a, float b) {
+    return a > b ? a : b;
+}
+inline int Min(int a, int b) {
+    return a < b ? a : b;
+}
+inline int Max(int a, int b) {
+    return a > b ? a : b;
+}
+inline float Sqrt(float f) {
+    return std::sqrt(f);
+}
+inline float Pow(float f, float p) {
+    return std::pow(f, p);
+}
+inline float Sin(float f) {
+    return std::sin(f);
+}
+inline float Cos(float f) {
+    return std::cos(f);
+}
+inline float Atan2(float y, float x) {
+    return std::atan2(y, x);
+}
 
 // Zero counts as positive.
-inline float Sign(float f) { return f >= 0.0f ? 1.0f : -1.0f; }
+inline float Sign(float f) {
+    return f >= 0.0f ? 1.0f : -1.0f;
+}
 
-inline float Clamp(float v, float min, float max) { return v < min ? min : (v > max ? max : v); }
-inline int Clamp(int v, int min, int max) { return v < min ? min : (v > max ? max : v); }
-inline float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+inline float Clamp(float v, float min, float max) {
+    return v < min ? min : (v > max ? max : v);
+}
+inline int Clamp(int v, int min, int max) {
+    return v < min ? min : (v > max ? max : v);
+}
+inline float Clamp01(float v) {
+    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
 
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 inline float InverseLerp(float a, float b, float value) {
     return a != b ? Clamp01((value - a) / (b - a)) : 0.0f;
 }
@@ -47,8 +81,12 @@ inline bool Approximately(float a, float b) {
     return Abs(b - a) < Max(1e-6f * Max(Abs(a), Abs(b)), Epsilon * 8.0f);
 }
 
-inline float Floor(float f) { return std::floor(f); }
-inline float Ceil(float f) { return std::ceil(f); }
+inline float Floor(float f) {
+    return std::floor(f);
+}
+inline float Ceil(float f) {
+    return std::ceil(f);
+}
 // Half to even, independent of the FPU rounding mode.
 inline float Round(float f) {
     if (!std::isfinite(f)) return f;
@@ -66,9 +104,15 @@ inline int SaturatingToInt(double d) {
     if (d <= static_cast<double>(INT_MIN)) return INT_MIN;
     return static_cast<int>(d);
 }
-inline int FloorToInt(float f) { return SaturatingToInt(std::floor(static_cast<double>(f))); }
-inline int CeilToInt(float f) { return SaturatingToInt(std::ceil(static_cast<double>(f))); }
-inline int RoundToInt(float f) { return SaturatingToInt(Round(f)); }
+inline int FloorToInt(float f) {
+    return SaturatingToInt(std::floor(static_cast<double>(f)));
+}
+inline int CeilToInt(float f) {
+    return SaturatingToInt(std::ceil(static_cast<double>(f)));
+}
+inline int RoundToInt(float f) {
+    return SaturatingToInt(Round(f));
+}
 
 // Wraps t into [0, length].
 inline float Repeat(float t, float length) {
@@ -110,7 +154,8 @@ inline float SmoothDamp(float current, float target, float& currentVelocity, flo
     }
     return output;
 }
-inline float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float deltaTime) {
+inline float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
+                        float deltaTime) {
     return SmoothDamp(current, target, currentVelocity, smoothTime, Infinity, deltaTime);
 }
 

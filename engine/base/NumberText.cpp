@@ -65,8 +65,12 @@ struct BigDecimal {
 
 }  // namespace
 
-DecimalDigits ShortestDigits(double value) { return shortest(value); }
-DecimalDigits ShortestDigits(float value) { return shortest(value); }
+DecimalDigits ShortestDigits(double value) {
+    return shortest(value);
+}
+DecimalDigits ShortestDigits(float value) {
+    return shortest(value);
+}
 
 DecimalDigits ExactDigits(double value) {
     DecimalDigits d;
@@ -88,7 +92,8 @@ DecimalDigits ExactDigits(double value) {
         ++exp2;
     }
     BigDecimal n;
-    n.limbs = {static_cast<std::uint32_t>(mant % 1000000000u), static_cast<std::uint32_t>(mant / 1000000000u % 1000000000u),
+    n.limbs = {static_cast<std::uint32_t>(mant % 1000000000u),
+               static_cast<std::uint32_t>(mant / 1000000000u % 1000000000u),
                static_cast<std::uint32_t>(mant / 1000000000000000000ull)};
     while (n.limbs.size() > 1 && n.limbs.back() == 0) n.limbs.pop_back();
     int decimalShift = 0;
@@ -112,7 +117,8 @@ DecimalDigits ExactDigits(double value) {
 DecimalDigits IntegerDigits(std::int64_t value) {
     DecimalDigits d;
     d.negative = value < 0;
-    std::uint64_t mag = d.negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    std::uint64_t mag =
+        d.negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     if (mag == 0) return d;
     d.digits = std::to_string(mag);
     d.scale = static_cast<int>(d.digits.size());

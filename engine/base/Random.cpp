@@ -19,7 +19,9 @@ std::uint32_t next() {
     return static_cast<std::uint32_t>(s.engine());
 }
 // Dividing by 2^32-1 (not 2^32) lets both 0 and 1 come out.
-double unit() { return next() / 4294967295.0; }
+double unit() {
+    return next() / 4294967295.0;
+}
 // Uniform in [0, n), n >= 1, by rejection so no value is favoured; our own so the sequence does
 // not depend on the standard library's distribution code.
 std::uint64_t below(std::uint64_t n) {
@@ -31,7 +33,9 @@ std::uint64_t below(std::uint64_t n) {
     } while (x >= limit);
     return x % n;
 }
-float signedUnit() { return static_cast<float>(unit() * 2.0 - 1.0); }
+float signedUnit() {
+    return static_cast<float>(unit() * 2.0 - 1.0);
+}
 }  // namespace
 
 void Random::InitState(std::uint32_t seed) {
@@ -40,7 +44,9 @@ void Random::InitState(std::uint32_t seed) {
     s.engine.seed(seed);
 }
 
-float Random::Value() { return static_cast<float>(unit()); }
+float Random::Value() {
+    return static_cast<float>(unit());
+}
 
 float Random::Range(float a, float b) {
     float lo = a < b ? a : b, hi = a < b ? b : a;
@@ -52,7 +58,8 @@ float Random::Range(float a, float b) {
 int Random::Range(int a, int b) {
     if (a == b) return a;
     std::int64_t span = static_cast<std::int64_t>(b) - a;
-    if (span > 0) return static_cast<int>(a + static_cast<std::int64_t>(below(static_cast<std::uint64_t>(span))));
+    if (span > 0)
+        return static_cast<int>(a + static_cast<std::int64_t>(below(static_cast<std::uint64_t>(span))));
     return static_cast<int>(a - static_cast<std::int64_t>(below(static_cast<std::uint64_t>(-span))));
 }
 

@@ -84,7 +84,8 @@ bool isValid(std::string_view s) {
             continue;
         }
         auto start = p;
-        if (decode(p, end) == kReplacement && !(p - start == 3 && start[0] == 0xEF && start[1] == 0xBF && start[2] == 0xBD))
+        if (decode(p, end) == kReplacement &&
+            !(p - start == 3 && start[0] == 0xEF && start[1] == 0xBF && start[2] == 0xBD))
             return false;
     }
     return true;
@@ -108,7 +109,8 @@ private:
 
 bool isWhiteSpace(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
 }
 
 // Pairs where the upper case letter sits on the even code point, the lower one after it.
@@ -168,7 +170,10 @@ char32_t toLower(char32_t c) {
     return c;
 }
 
-int toInt(size_t n) { return n > static_cast<size_t>(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : static_cast<int>(n); }
+int toInt(size_t n) {
+    return n > static_cast<size_t>(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
+                                                                    : static_cast<int>(n);
+}
 
 std::string trim(std::string_view s, bool start, bool end) {
     std::u32string cps = toCodePoints(s);
@@ -185,7 +190,9 @@ void addPiece(std::vector<std::string>& out, std::u32string_view piece, bool rem
     out.push_back(fromCodePoints(piece));
 }
 
-bool isNumberSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isNumberSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 std::string_view trimNumberSpace(std::string_view s) {
     while (!s.empty() && isNumberSpace(s.front())) s.remove_prefix(1);
@@ -337,21 +344,26 @@ int Utf16Length(std::string_view s) {
 
 std::string Utf16Substring(std::string_view s, int start) {
     std::u16string u = ToUtf16(s);
-    if (start < 0) throw std::out_of_range("startIndex cannot be less than zero (startIndex " + std::to_string(start) + ")");
+    if (start < 0)
+        throw std::out_of_range("startIndex cannot be less than zero (startIndex " + std::to_string(start) +
+                                ")");
     if (static_cast<size_t>(start) > u.size())
-        throw std::out_of_range("startIndex cannot be larger than length of string (startIndex " + std::to_string(start) +
-                                ", length " + std::to_string(u.size()) + ")");
+        throw std::out_of_range("startIndex cannot be larger than length of string (startIndex " +
+                                std::to_string(start) + ", length " + std::to_string(u.size()) + ")");
     return ToUtf8(std::u16string_view(u).substr(start));
 }
 
 std::string Utf16Substring(std::string_view s, int start, int length) {
     std::u16string u = ToUtf16(s);
-    if (start < 0) throw std::out_of_range("startIndex cannot be less than zero (startIndex " + std::to_string(start) + ")");
-    if (length < 0) throw std::out_of_range("length cannot be less than zero (length " + std::to_string(length) + ")");
+    if (start < 0)
+        throw std::out_of_range("startIndex cannot be less than zero (startIndex " + std::to_string(start) +
+                                ")");
+    if (length < 0)
+        throw std::out_of_range("length cannot be less than zero (length " + std::to_string(length) + ")");
     if (static_cast<size_t>(start) > u.size() || static_cast<size_t>(length) > u.size() - start)
         throw std::out_of_range("index and length must refer to a location within the string (startIndex " +
-                                std::to_string(start) + ", length " + std::to_string(length) + ", string length " +
-                                std::to_string(u.size()) + ")");
+                                std::to_string(start) + ", length " + std::to_string(length) +
+                                ", string length " + std::to_string(u.size()) + ")");
     return ToUtf8(std::u16string_view(u).substr(start, length));
 }
 
@@ -384,9 +396,15 @@ std::string ToLowerInvariant(std::string_view s) {
     return fromCodePoints(cps);
 }
 
-std::string Trim(std::string_view s) { return trim(s, true, true); }
-std::string TrimStart(std::string_view s) { return trim(s, true, false); }
-std::string TrimEnd(std::string_view s) { return trim(s, false, true); }
+std::string Trim(std::string_view s) {
+    return trim(s, true, true);
+}
+std::string TrimStart(std::string_view s) {
+    return trim(s, true, false);
+}
+std::string TrimEnd(std::string_view s) {
+    return trim(s, false, true);
+}
 
 std::vector<std::string> Split(std::string_view s, std::string_view separatorChars, bool removeEmpty) {
     std::u32string text = toCodePoints(s);
@@ -404,7 +422,8 @@ std::vector<std::string> Split(std::string_view s, std::string_view separatorCha
     return out;
 }
 
-std::vector<std::string> SplitStrings(std::string_view s, const std::vector<std::string>& separators, bool removeEmpty) {
+std::vector<std::string> SplitStrings(std::string_view s, const std::vector<std::string>& separators,
+                                      bool removeEmpty) {
     std::vector<std::u32string> seps;
     for (const std::string& sep : separators)
         if (!sep.empty()) seps.push_back(toCodePoints(sep));
@@ -459,7 +478,9 @@ std::string Replace(std::string_view s, std::string_view oldValue, std::string_v
 bool StartsWith(std::string_view s, std::string_view prefix) {
     return Valid(s).view().starts_with(Valid(prefix).view());
 }
-bool EndsWith(std::string_view s, std::string_view suffix) { return Valid(s).view().ends_with(Valid(suffix).view()); }
+bool EndsWith(std::string_view s, std::string_view suffix) {
+    return Valid(s).view().ends_with(Valid(suffix).view());
+}
 bool Contains(std::string_view s, std::string_view value) {
     return Valid(s).view().find(Valid(value).view()) != std::string_view::npos;
 }
@@ -479,17 +500,39 @@ std::string ToText(float value) {
     return detail::GeneralText(d, std::max(static_cast<int>(d.digits.size()), 7), 'E');
 }
 
-std::string ToText(bool value) { return value ? "True" : "False"; }
-std::string ToText(int value) { return std::to_string(value); }
-std::string ToText(unsigned value) { return std::to_string(value); }
-std::string ToText(long value) { return std::to_string(value); }
-std::string ToText(unsigned long value) { return std::to_string(value); }
-std::string ToText(long long value) { return std::to_string(value); }
-std::string ToText(unsigned long long value) { return std::to_string(value); }
+std::string ToText(bool value) {
+    return value ? "True" : "False";
+}
+std::string ToText(int value) {
+    return std::to_string(value);
+}
+std::string ToText(unsigned value) {
+    return std::to_string(value);
+}
+std::string ToText(long value) {
+    return std::to_string(value);
+}
+std::string ToText(unsigned long value) {
+    return std::to_string(value);
+}
+std::string ToText(long long value) {
+    return std::to_string(value);
+}
+std::string ToText(unsigned long long value) {
+    return std::to_string(value);
+}
 
-bool TryParseInt(std::string_view s, int& out) { return parseInteger(s, out); }
-bool TryParseLong(std::string_view s, std::int64_t& out) { return parseInteger(s, out); }
-bool TryParseFloat(std::string_view s, float& out) { return parseReal(s, out); }
-bool TryParseDouble(std::string_view s, double& out) { return parseReal(s, out); }
+bool TryParseInt(std::string_view s, int& out) {
+    return parseInteger(s, out);
+}
+bool TryParseLong(std::string_view s, std::int64_t& out) {
+    return parseInteger(s, out);
+}
+bool TryParseFloat(std::string_view s, float& out) {
+    return parseReal(s, out);
+}
+bool TryParseDouble(std::string_view s, double& out) {
+    return parseReal(s, out);
+}
 
 }  // namespace engine

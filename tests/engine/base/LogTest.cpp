@@ -23,7 +23,9 @@ protected:
     void SetUp() override {
         Log::Reset();
         Log::SetConsole(false);
-        Log::AddListener([this](const std::string& m, const std::string& s, LogKind k) { entries.push_back({m, s, k}); });
+        Log::AddListener([this](const std::string& m, const std::string& s, LogKind k) {
+            entries.push_back({m, s, k});
+        });
     }
     void TearDown() override { Log::Reset(); }
     std::vector<Entry> entries;
@@ -53,7 +55,8 @@ TEST_F(LogTest, ThrowingListenerDoesNotBreakLogging) {
     Log::Reset();
     Log::SetConsole(false);
     int after = 0;
-    Log::AddListener([](const std::string&, const std::string&, LogKind) { throw std::runtime_error("listener"); });
+    Log::AddListener(
+        [](const std::string&, const std::string&, LogKind) { throw std::runtime_error("listener"); });
     Log::AddListener([&](const std::string&, const std::string&, LogKind) { ++after; });
     EXPECT_NO_THROW(Log::Info("one"));
     EXPECT_NO_THROW(Log::Error("two"));

@@ -6,8 +6,12 @@
 #include "engine/base/Math.h"
 
 namespace engine {
-void PrintTo(Vector3 v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ", " << v.z << ")"; }
-void PrintTo(Quaternion q, std::ostream* os) { *os << "(" << q.x << ", " << q.y << ", " << q.z << ", " << q.w << ")"; }
+void PrintTo(Vector3 v, std::ostream* os) {
+    *os << "(" << v.x << ", " << v.y << ", " << v.z << ")";
+}
+void PrintTo(Quaternion q, std::ostream* os) {
+    *os << "(" << q.x << ", " << q.y << ", " << q.z << ", " << q.w << ")";
+}
 }  // namespace engine
 
 using namespace engine;
@@ -65,7 +69,8 @@ TEST(Euler, GimbalPoleKeepsTheRotation) {
 
 TEST(Euler, AppliesZThenXThenY) {
     Quaternion q = Quaternion::Euler(30, 40, 50);
-    Quaternion composed = Quaternion::AngleAxis(40, Vector3::Up()) * Quaternion::AngleAxis(30, Vector3::Right()) *
+    Quaternion composed = Quaternion::AngleAxis(40, Vector3::Up()) *
+                          Quaternion::AngleAxis(30, Vector3::Right()) *
                           Quaternion::AngleAxis(50, Vector3::Forward());
     EXPECT_TRUE(q == composed);
     // Composition applies the right operand first: z then x differs from x then z.
@@ -85,13 +90,14 @@ TEST(QuaternionOps, RotateInverseAngleAndInterpolate) {
     // q and -q are the same rotation: angle 0, and slerp takes the short way.
     Quaternion neg(-q.x, -q.y, -q.z, -q.w);
     EXPECT_EQ(Quaternion::Angle(q, neg), 0.0f);
-    EXPECT_NEAR(Quaternion::Angle(Quaternion::Identity(), Quaternion::Slerp(Quaternion::Identity(), q, 0.5f)), 45.0f,
-                1e-2f);
+    EXPECT_NEAR(Quaternion::Angle(Quaternion::Identity(), Quaternion::Slerp(Quaternion::Identity(), q, 0.5f)),
+                45.0f, 1e-2f);
     EXPECT_NEAR(Quaternion::Slerp(Quaternion::Identity(), q, 7.0f).EulerAngles().z, 90.0f, 1e-3f);
     EXPECT_NEAR(Quaternion::Lerp(Quaternion::Identity(), q, 0.5f).EulerAngles().z, 45.0f, 1e-2f);
     // RotateTowards moves at most maxDegrees and lands exactly on the target.
-    EXPECT_NEAR(Quaternion::Angle(Quaternion::Identity(), Quaternion::RotateTowards(Quaternion::Identity(), q, 30)),
-                30.0f, 1e-2f);
+    EXPECT_NEAR(
+        Quaternion::Angle(Quaternion::Identity(), Quaternion::RotateTowards(Quaternion::Identity(), q, 30)),
+        30.0f, 1e-2f);
     EXPECT_TRUE(Quaternion::RotateTowards(Quaternion::Identity(), q, 200) == q);
     EXPECT_TRUE(Quaternion::AngleAxis(30, Vector3::Zero()) == Quaternion::Identity());
     EXPECT_TRUE(Quaternion() == Quaternion::Identity());
@@ -132,9 +138,9 @@ TEST(Mathf, SignAndApproximately) {
         bool same;
     };
     const Case cases[] = {
-        {1.0f, 1.0f + 5e-7f, true},     {1.0f, 1.0f + 2e-6f, false}, {1e6f, 1e6f + 0.5f, true},
-        {1e6f, 1e6f + 2.0f, false},     {0.0f, 0.0f, true},          {0.0f, 1e-44f, true},
-        {0.0f, 1e-30f, false},          {-1.0f, 1.0f, false},
+        {1.0f, 1.0f + 5e-7f, true}, {1.0f, 1.0f + 2e-6f, false}, {1e6f, 1e6f + 0.5f, true},
+        {1e6f, 1e6f + 2.0f, false}, {0.0f, 0.0f, true},          {0.0f, 1e-44f, true},
+        {0.0f, 1e-30f, false},      {-1.0f, 1.0f, false},
     };
     for (const Case& c : cases) EXPECT_EQ(Mathf::Approximately(c.a, c.b), c.same) << c.a << " vs " << c.b;
 }

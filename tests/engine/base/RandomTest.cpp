@@ -33,11 +33,8 @@ TEST(Random, IntRangeExcludesUpperEnd) {
         std::set<int> expected;
     };
     const Case cases[] = {
-        {0, 2, {0, 1}},
-        {-2, 1, {-2, -1, 0}},
-        {5, 2, {3, 4, 5}},  // reversed: (b, a]
-        {3, 3, {3}},
-        {4, 5, {4}},
+        {0, 2, {0, 1}}, {-2, 1, {-2, -1, 0}}, {5, 2, {3, 4, 5}},  // reversed: (b, a]
+        {3, 3, {3}},    {4, 5, {4}},
     };
     for (const Case& c : cases) {
         std::set<int> seen;

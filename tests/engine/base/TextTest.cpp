@@ -9,8 +9,8 @@ using namespace engine;
 
 namespace {
 
-const std::string kHan = "\xE4\xB8\xAD";          // U+4E2D, one UTF-16 unit
-const std::string kSmile = "\xF0\x9F\x98\x80";    // U+1F600, two UTF-16 units
+const std::string kHan = "\xE4\xB8\xAD";        // U+4E2D, one UTF-16 unit
+const std::string kSmile = "\xF0\x9F\x98\x80";  // U+1F600, two UTF-16 units
 const std::string kFffd = "\xEF\xBF\xBD";
 
 TEST(Utf16, LengthCountsCodeUnits) {
@@ -21,15 +21,15 @@ TEST(Utf16, LengthCountsCodeUnits) {
     const Case cases[] = {
         {"", 0},
         {"abc", 3},
-        {"\xC3\xA9", 1},                      // é
+        {"\xC3\xA9", 1},  // é
         {kHan + kHan, 2},
         {kSmile, 2},
         {"a" + kSmile + kHan, 4},
-        {"\xFF", 1},                          // stray byte
-        {"\xE4\xB8", 1},                      // truncated sequence counts once
-        {"\xC0\xAF", 2},                      // overlong: each byte replaced
-        {"\xED\xA0\x80", 3},                  // encoded surrogate
-        {"\xF4\x90\x80\x80", 4},              // past U+10FFFF
+        {"\xFF", 1},              // stray byte
+        {"\xE4\xB8", 1},          // truncated sequence counts once
+        {"\xC0\xAF", 2},          // overlong: each byte replaced
+        {"\xED\xA0\x80", 3},      // encoded surrogate
+        {"\xF4\x90\x80\x80", 4},  // past U+10FFFF
     };
     for (const Case& c : cases) EXPECT_EQ(Utf16Length(c.text), c.length) << testing::PrintToString(c.text);
 }
@@ -38,8 +38,12 @@ TEST(Utf16, RoundTripAndReplacement) {
     std::string mixed = "a" + kHan + kSmile + "\xD0\x96";
     EXPECT_EQ(ToUtf8(ToUtf16(mixed)), mixed);
     EXPECT_EQ(ToUtf16(kSmile), std::u16string(u"\xD83D\xDE00"));
-    EXPECT_EQ(ToUtf8(ToUtf16("a\xFF" "b")), "a" + kFffd + "b");
-    EXPECT_EQ(ToUtf8(ToUtf16("\xE4\xB8" "x")), kFffd + "x");
+    EXPECT_EQ(ToUtf8(ToUtf16("a\xFF"
+                             "b")),
+              "a" + kFffd + "b");
+    EXPECT_EQ(ToUtf8(ToUtf16("\xE4\xB8"
+                             "x")),
+              kFffd + "x");
     // Lone surrogates in UTF-16 come out as U+FFFD, never as invalid UTF-8.
     EXPECT_EQ(ToUtf8(std::u16string(u"x") + char16_t(0xD83D)), "x" + kFffd);
     EXPECT_EQ(ToUtf8(std::u16string(1, char16_t(0xDE00)) + u"y"), kFffd + "y");
@@ -86,12 +90,13 @@ TEST(Text, CaseMapping) {
     };
     const Case cases[] = {
         {"hello, world 1", "HELLO, WORLD 1"},
-        {"\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89"},                   // été
-        {"\xC3\xB7\xC3\x97", "\xC3\xB7\xC3\x97"},                     // ÷ × have no case
-        {"\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", "\xD0\x9F\xD0\xA0\xD0\x98\xD0\x92\xD0\x95\xD0\xA2"},
-        {"\xD1\x91", "\xD0\x81"},                                     // ё
-        {"\xCE\xB1\xCE\xB2\xCE\xAC", "\xCE\x91\xCE\x92\xCE\x86"},     // αβά
-        {"\xC5\x82\xC5\xBC", "\xC5\x81\xC5\xBB"},                     // łż
+        {"\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89"},  // été
+        {"\xC3\xB7\xC3\x97", "\xC3\xB7\xC3\x97"},    // ÷ × have no case
+        {"\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82",
+         "\xD0\x9F\xD0\xA0\xD0\x98\xD0\x92\xD0\x95\xD0\xA2"},
+        {"\xD1\x91", "\xD0\x81"},                                  // ё
+        {"\xCE\xB1\xCE\xB2\xCE\xAC", "\xCE\x91\xCE\x92\xCE\x86"},  // αβά
+        {"\xC5\x82\xC5\xBC", "\xC5\x81\xC5\xBB"},                  // łż
         {kHan + kSmile, kHan + kSmile},
     };
     for (const Case& c : cases) {
@@ -172,8 +177,8 @@ TEST(NumberText, ShortestRoundTripForms) {
         const char* text;
     };
     const FloatCase floats[] = {
-        {0.1f, "0.1"}, {1.0f / 3.0f, "0.33333334"}, {16777216.0f, "16777216"}, {1e7f, "1E+07"},
-        {-60.0f, "-60"}, {3.4028235e38f, "3.4028235E+38"}, {1e-5f, "1E-05"}, {0.25f, "0.25"},
+        {0.1f, "0.1"},   {1.0f / 3.0f, "0.33333334"},      {16777216.0f, "16777216"}, {1e7f, "1E+07"},
+        {-60.0f, "-60"}, {3.4028235e38f, "3.4028235E+38"}, {1e-5f, "1E-05"},          {0.25f, "0.25"},
     };
     for (const FloatCase& c : floats) EXPECT_EQ(ToText(c.value), c.text);
     EXPECT_EQ(ToText(true), "True");
@@ -190,11 +195,21 @@ TEST(NumberText, ParseIntegers) {
         std::int64_t value;
     };
     const Case ints[] = {
-        {"42", true, 42},          {" -17 ", true, -17},      {"+5", true, 5},
-        {"\t007\n", true, 7},      {"2147483647", true, 2147483647}, {"-2147483648", true, -2147483648LL},
-        {"2147483648", false, 0},  {"-2147483649", false, 0}, {"", false, 0},
-        {"-", false, 0},           {"1,000", false, 0},       {"1.0", false, 0},
-        {"0x10", false, 0},        {"- 5", false, 0},         {"5a", false, 0},
+        {"42", true, 42},
+        {" -17 ", true, -17},
+        {"+5", true, 5},
+        {"\t007\n", true, 7},
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, -2147483648LL},
+        {"2147483648", false, 0},
+        {"-2147483649", false, 0},
+        {"", false, 0},
+        {"-", false, 0},
+        {"1,000", false, 0},
+        {"1.0", false, 0},
+        {"0x10", false, 0},
+        {"- 5", false, 0},
+        {"5a", false, 0},
         {"99999999999999999999", false, 0},
     };
     for (const Case& c : ints) {
@@ -217,19 +232,33 @@ TEST(NumberText, ParseReals) {
         double value;
     };
     const Case cases[] = {
-        {"0.1", true, 0.1},        {" -2.5e3 ", true, -2500},  {"+.5", true, 0.5},
-        {"5.", true, 5},           {"1E+20", true, 1e20},      {"1.5E-05", true, 1.5e-5},
-        {"1e-400", true, 0},       {"1e400", false, 0},        {"", false, 0},
-        {".", false, 0},           {"e5", false, 0},           {"1e", false, 0},
-        {"1,5", false, 0},         {"1 000", false, 0},        {"0x1p3", false, 0},
-        {"Infinity", true, INFINITY}, {"-Infinity", true, -INFINITY}, {"inf", false, 0},
+        {"0.1", true, 0.1},
+        {" -2.5e3 ", true, -2500},
+        {"+.5", true, 0.5},
+        {"5.", true, 5},
+        {"1E+20", true, 1e20},
+        {"1.5E-05", true, 1.5e-5},
+        {"1e-400", true, 0},
+        {"1e400", false, 0},
+        {"", false, 0},
+        {".", false, 0},
+        {"e5", false, 0},
+        {"1e", false, 0},
+        {"1,5", false, 0},
+        {"1 000", false, 0},
+        {"0x1p3", false, 0},
+        {"Infinity", true, INFINITY},
+        {"-Infinity", true, -INFINITY},
+        {"inf", false, 0},
         {"1.5f", false, 0},
     };
     for (const Case& c : cases) {
         double d = 99;
         EXPECT_EQ(TryParseDouble(c.text, d), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(d, c.value) << c.text;
-        else EXPECT_EQ(d, 99) << c.text;
+        if (c.ok)
+            EXPECT_EQ(d, c.value) << c.text;
+        else
+            EXPECT_EQ(d, 99) << c.text;
     }
     double nan = 0;
     EXPECT_TRUE(TryParseDouble("NaN", nan));
