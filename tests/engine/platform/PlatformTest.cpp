@@ -1,0 +1,99 @@
+#include "engine/platform/Platform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+
+using engine::Platform;
+
+namespace {
+
+class PlatformTest : public ::testing::Test {
+protected:
+    void TearDown() override { Platform::Reset(); }
+};
+
+TEST_F(PlatformTest, LanguageFromLocaleNames) {
+    struct Case {
+        const char* locale;
+        const char* language;
+    };
+    const Case cases[] = {
+        {"en_US.UTF-8", "English"},
+        {"de_DE@euro", "German"},
+        {"pt_BR.UTF-8", "Portuguese"},
+        {"ja", "Japanese"},
+        {"ru_RU.KOI8-R", "Russian"},
+        {"zh_CN.UTF-8", "ChineseSimplified"},
+        {"zh_SG", "ChineseSimplified"},
+        {"zh_TW.UTF-8", "ChineseTraditional"},
+        {"zh_HK", "ChineseTraditional"},
+        {"zh-Hant-TW", "ChineseTraditional"},
+        {"zh", "Chinese"},
+        {"EN_gb", "English"},
+        {"C", "Unknown"},
+        {"POSIX", "Unknown"},
+        {"", "Unknown"},
+        {"xx_YY", "Unknown"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Platform::LanguageFromLocale(c.locale), c.language) << c.locale;
+}
+
+TEST_F(PlatformTest, SystemLanguagePrefersLcAllOverLang) {
+    std::string oldAll = std::getenv("LC_ALL") ? std::getenv("LC_ALL") : "";
+    std::string oldLang = std::getenv("LANG") ? std::getenv("LANG") : "";
+    ::setenv("LANG", "fr_FR.UTF-8", 1);
+    ::setenv("LC_ALL", "ko_KR.UTF-8", 1);
+    EXPECT_EQ(Platform::SystemLanguage(), "Korean");
+    ::setenv("LC_ALL", "", 1);  // set but empty does not count
+    EXPECT_EQ(Platform::SystemLanguage(), "French");
+    Platform::SetSystemLanguage("Italian");
+    EXPECT_EQ(Platform::SystemLanguage(), "Italian");
+    Platform::SetSystemLanguage(std::nullopt);
+    EXPECT_EQ(Platform::SystemLanguage(), "French");
+    ::setenv("LC_ALL", oldAll.c_str(), 1);
+    ::setenv("LANG", oldLang.c_str(), 1);
+}
+
+TEST_F(PlatformTest, MachineIdIsHashedAndEmptyStaysEmpty) {
+    const std::string id = Platform::IdentifierFromMachineId("0123456789abcdef0123456789abcdef\n");
+    ASSERT_EQ(id.size(), 40u);
+    EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
+    EXPECT_EQ(id.find("0123456789abcdef"), std::string::npos) << "the raw machine id must not show through";
+    EXPECT_EQ(id, Platform::IdentifierFromMachineId("0123456789abcdef0123456789abcdef"));
+    EXPECT_NE(id, Platform::IdentifierFromMachineId("0123456789abcdef0123456789abcdee"));
+    EXPECT_EQ(Platform::IdentifierFromMachineId(""), "");
+    EXPECT_EQ(Platform::IdentifierFromMachineId(" \n"), "");
+}
+
+TEST_F(PlatformTest, OverridesAndReset) {
+    const std::string machine = Platform::DeviceUniqueIdentifier();
+    Platform::SetDeviceUniqueIdentifier("");
+    EXPECT_EQ(Platform::DeviceUniqueIdentifier(), "");
+    Platform::SetDeviceUniqueIdentifier("abc-def");
+    EXPECT_EQ(Platform::DeviceUniqueIdentifier(), "abc-def");
+    EXPECT_TRUE(Platform::IsNetworkReachable());
+    Platform::SetNetworkReachable(false);
+    EXPECT_FALSE(Platform::IsNetworkReachable());
+    Platform::SetChannelId("000084");
+    EXPECT_EQ(Platform::ChannelId(), "000084");
+
+    Platform::Reset();
+    EXPECT_EQ(Platform::DeviceUniqueIdentifier(), machine);
+    EXPECT_TRUE(Platform::IsNetworkReachable());
+    EXPECT_EQ(Platform::ChannelId(), "");
+}
+
+TEST_F(PlatformTest, NewGuidsAreVersionFourAndDistinct) {
+    std::set<std::array<std::uint8_t, 16>> seen;
+    for (int i = 0; i < 64; ++i) {
+        auto g = Platform::NewGuid();
+        EXPECT_EQ(g[6] >> 4, 4);
+        EXPECT_EQ(g[8] >> 6, 2);
+        seen.insert(g);
+    }
+    EXPECT_EQ(seen.size(), 64u);
+}
+
+}  // namespace
