@@ -1,0 +1,24 @@
+#pragma once
+#include <nlohmann/ordered_map.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Splits CSV text into a grid of cells.
+class CSVParse {
+public:
+    // grid[column][row]; an empty place (beyond the end of a shorter line, the last column and the
+    // last row) holds no text, which is distinct from an empty cell.
+    using Grid = std::vector<std::vector<std::optional<std::string>>>;
+    // Column header -> (key -> text), both in column/row order.
+    using Table = nlohmann::ordered_map<std::string, nlohmann::ordered_map<std::string, std::string>>;
+
+    static Grid SplitCsvGrid(std::string_view csvText);
+    // The cells of one line; quoted cells lose their outer quotes but keep doubled quotes doubled.
+    static std::vector<std::string> SplitCsvLine(std::string_view line);
+    // The grid as text tables keyed by its "Key" column; stops with an empty result on a repeated
+    // header, keeps the first value of a repeated key.
+    static Table ArrayToDictionary(const Grid& grid);
+};

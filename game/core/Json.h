@@ -1,0 +1,5 @@
+#pragma once
+#include "engine/base/Json.h"
+
+// The game's untyped value: objects keep their document order.
+using Json = engine::Json;

@@ -1,0 +1,11 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+class JsonHelper {
+public:
+    // Re-indents JSON text for people: a line break after every "{", "[" and "," and before every
+    // "}" and "]" outside strings, four blanks per level, one blank after ":". Other characters,
+    // whitespace included, are kept.
+    static std::string FormatJson(std::string_view str);
+};

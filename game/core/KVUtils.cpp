@@ -1,0 +1,167 @@
+#include "game/core/KVUtils.h"
+
+#include <cmath>
+
+#include "game/core/NumberParse.h"
+#include "game/core/TextForm.h"
+
+namespace KV {
+namespace {
+
+[[noreturn]] void ThrowCast(const Json& node, const char* target) {
+    throw InvalidCastError("cannot read a " + std::string(node.type_name()) + " value as " + target);
+}
+
+template <typename T>
+T Parsed(const NumberParse::Result<T>& r, const std::string& text, const char* target) {
+    if (r.status == NumberParse::Status::Overflow)
+        throw OverflowError("\"" + text + "\" is outside the range of " + target);
+    if (!r.ok()) throw FormatError("\"" + text + "\" is not " + target);
+    return r.value;
+}
+
+// Nearest integer, a half to the even neighbour; outside the 32-bit range an overflow.
+int RoundToInt32(double d) {
+    // NaN fails both tests.
+    if (!(d < 2147483647.5 && d >= -2147483648.5))
+        throw OverflowError("\"" + TextForm::G15(d) + "\" is outside the range of an int");
+    double lo = std::floor(d), diff = d - lo;
+    double r = diff < 0.5 ? lo : diff > 0.5 ? lo + 1 : (std::fmod(lo, 2.0) == 0 ? lo : lo + 1);
+    return static_cast<int>(r);
+}
+
+}  // namespace
+
+int Utils::ToInt(const Json& node) {
+    switch (node.type()) {
+        case Json::value_t::null: return 0;
+        case Json::value_t::boolean: return node.get<bool>() ? 1 : 0;
+        case Json::value_t::number_integer: {
+            auto v = node.get<std::int64_t>();
+            if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+                throw OverflowError(std::to_string(v) + " is outside the range of an int");
+            return static_cast<int>(v);
+        }
+        case Json::value_t::number_unsigned: {
+            auto v = node.get<std::uint64_t>();
+            if (v > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+                throw OverflowError(std::to_string(v) + " is outside the range of an int");
+            return static_cast<int>(v);
+        }
+        case Json::value_t::number_float: return RoundToInt32(node.get<double>());
+        case Json::value_t::string: {
+            const auto& s = node.get_ref<const std::string&>();
+            return Parsed(NumberParse::Int32(s), s, "an int");
+        }
+        default: ThrowCast(node, "an int");
+    }
+}
+
+double Utils::ToDouble(const Json& node) {
+    switch (node.type()) {
+        case Json::value_t::null: return 0.0;
+        case Json::value_t::boolean: return node.get<bool>() ? 1.0 : 0.0;
+        case Json::value_t::number_integer: return static_cast<double>(node.get<std::int64_t>());
+        case Json::value_t::number_unsigned: return static_cast<double>(node.get<std::uint64_t>());
+        case Json::value_t::number_float: return node.get<double>();
+        case Json::value_t::string: {
+            const auto& s = node.get_ref<const std::string&>();
+            return Parsed(NumberParse::Double(s), s, "a number");
+        }
+        default: ThrowCast(node, "a number");
+    }
+}
+
+float Utils::ToFloat(const Json& node) {
+    switch (node.type()) {
+        case Json::value_t::null: return 0.0f;
+        case Json::value_t::boolean: return node.get<bool>() ? 1.0f : 0.0f;
+        case Json::value_t::number_integer: return static_cast<float>(node.get<std::int64_t>());
+        case Json::value_t::number_unsigned: return static_cast<float>(node.get<std::uint64_t>());
+        case Json::value_t::number_float: return static_cast<float>(node.get<double>());
+        case Json::value_t::string: {
+            const auto& s = node.get_ref<const std::string&>();
+            return Parsed(NumberParse::Float(s), s, "a number");
+        }
+        default: ThrowCast(node, "a number");
+    }
+}
+
+bool Utils::ToBool(const Json& node) {
+    switch (node.type()) {
+        case Json::value_t::null: return false;
+        case Json::value_t::boolean: return node.get<bool>();
+        case Json::value_t::number_integer: return node.get<std::int64_t>() != 0;
+        case Json::value_t::number_unsigned: return node.get<std::uint64_t>() != 0;
+        case Json::value_t::number_float: return node.get<double>() != 0.0;
+        case Json::value_t::string: {
+            std::string s = TrimBlanks(node.get_ref<const std::string&>());
+            for (char& c : s)
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            if (s == "true") return true;
+            if (s == "false") return false;
+            throw FormatError("\"" + node.get<std::string>() + "\" is not a boolean");
+        }
+        default: ThrowCast(node, "a bool");
+    }
+}
+
+std::string Utils::TextOf(const Json& node) { return TextForm::Of(node); }
+
+std::string Utils::TrimBlanks(std::string_view s) {
+    auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    return std::string(s);
+}
+
+bool Utils::ParseEnumNumber(const std::string& text, long long& value) {
+    auto r = NumberParse::Int64(text);
+    if (r.status == NumberParse::Status::Overflow) throw OverflowError("\"" + text + "\" is outside the range of the enumeration");
+    if (!r.ok()) return false;
+    value = r.value;
+    return true;
+}
+
+namespace {
+std::vector<std::string_view> TabPieces(std::string_view s) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t tab = s.find('\t', start);
+        out.push_back(s.substr(start, tab == std::string_view::npos ? tab : tab - start));
+        if (tab == std::string_view::npos) return out;
+        start = tab + 1;
+    }
+}
+float PieceFloat(std::string_view piece) {
+    std::string s(piece);
+    return Parsed(NumberParse::Float(s), s, "a number");
+}
+}  // namespace
+
+engine::Vector3 Utils::ParseVector3(std::string_view text) {
+    // patchable
+    auto p = TabPieces(text);
+    if (p.size() != 3) return engine::Vector3::Zero();
+    return {PieceFloat(p[0]), PieceFloat(p[1]), PieceFloat(p[2])};
+}
+
+engine::Quaternion Utils::ParseQuaternion(std::string_view text) {
+    // patchable
+    auto p = TabPieces(text);
+    if (p.size() != 4) return engine::Quaternion::Identity();
+    return {PieceFloat(p[0]), PieceFloat(p[1]), PieceFloat(p[2]), PieceFloat(p[3])};
+}
+
+std::string Utils::Vector3ToString(engine::Vector3 v) {
+    // patchable
+    return TextForm::G7(v.x) + "\t" + TextForm::G7(v.y) + "\t" + TextForm::G7(v.z);
+}
+
+std::string Utils::QuaternionToString(engine::Quaternion q) {
+    // patchable
+    return TextForm::G7(q.x) + "\t" + TextForm::G7(q.y) + "\t" + TextForm::G7(q.z) + "\t" + TextForm::G7(q.w);
+}
+
+}  // namespace KV

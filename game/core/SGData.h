@@ -1,0 +1,56 @@
+#pragma once
+#include <string>
+#include <unordered_map>
+
+#include "game/core/Json.h"
+
+// An in-memory blackboard that hands values from one scene to the next. Scene values live as long
+// as the scene's SGData; game values live for the whole run. A stored value is never null:
+// storing null removes the key.
+class SGData {
+public:
+    enum class DataScope { Scene = 0, Game = 1 };
+
+    SGData();
+    virtual ~SGData();
+    SGData(const SGData&) = delete;
+    SGData& operator=(const SGData&) = delete;
+
+    static void Put(const std::string& key, Json value, DataScope scope);
+    // Null when the key is absent.
+    static Json Get(const std::string& key, DataScope scope);
+    static Json Pop(const std::string& key, DataScope scope);
+    static bool HasKey(const std::string& key, DataScope scope);
+
+    // The stored value when it is exactly of that kind, else the default; never converts.
+    static bool GetBool(const std::string& key, bool defaultValue, DataScope scope);
+    static int GetInt(const std::string& key, int defaultValue, DataScope scope);
+    static float GetFloat(const std::string& key, float defaultValue, DataScope scope);
+    static std::string GetString(const std::string& key, const std::string& defaultValue, DataScope scope);
+    // As the Get forms; the key is removed whatever its value.
+    static bool PopBool(const std::string& key, bool defaultValue, DataScope scope);
+    static int PopInt(const std::string& key, int defaultValue, DataScope scope);
+    static float PopFloat(const std::string& key, float defaultValue, DataScope scope);
+    static std::string PopString(const std::string& key, const std::string& defaultValue, DataScope scope);
+
+    // An int is an integer number within 32 bits; a float is a number written with a fraction.
+    static bool Cast2Bool(const Json& value, bool defaultValue);
+    static int Cast2Int(const Json& value, int defaultValue);
+    static float Cast2Float(const Json& value, float defaultValue);
+    static std::string Cast2String(const Json& value, const std::string& defaultValue);
+
+    // Drops the scene values.
+    virtual void Release();
+
+    // The owner of the scene values: the SGData registered when it was made (while no other was);
+    // when none is registered, a stand-in is made and registered. Destroying any SGData releases
+    // the registered one and clears the registration.
+    static SGData& inst();
+
+private:
+    using Map = std::unordered_map<std::string, Json>;
+    static Map* MapOf(DataScope scope);
+
+    Map sceneScopeDataDic;
+    static inline Map gameScopeDataDic;
+};
