@@ -203,6 +203,8 @@ HostCore::~HostCore() {
         slot->ref_ = LUA_NOREF;
     }
     filled_.clear();
+    // Closing may happen during exit, when the log may already be gone.
+    lua_setwarnf(L, nullptr, nullptr);
     lua_close(L);
 }
 

@@ -1,6 +1,9 @@
 #include "engine/script/ScriptValue.h"
 
+#include <algorithm>
 #include <limits>
+#include <utility>
+#include <vector>
 #include <new>
 
 #include "engine/script/HostCore.h"
@@ -168,7 +171,8 @@ Json TableToJson(lua_State* L, int index, int depth) {
         }
         return out;
     }
-    Json out = Json::object();
+    // Keys are sorted: Lua's iteration order changes from one interpreter to the next.
+    std::vector<std::pair<std::string, Json>> members;
     lua_pushnil(L);
     while (lua_next(L, index)) {
         std::string key;
@@ -183,9 +187,12 @@ Json TableToJson(lua_State* L, int index, int depth) {
         } else {
             throw ScriptError("a table key of type " + TypeName(L, -2) + " cannot become a Json key");
         }
-        out[key] = ToJsonAt(L, -1, depth + 1);
+        members.emplace_back(std::move(key), ToJsonAt(L, -1, depth + 1));
         lua_pop(L, 1);
     }
+    std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    Json out = Json::object();
+    for (auto& [key, value] : members) out[key] = std::move(value);
     return out;
 }
 

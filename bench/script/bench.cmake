@@ -1,0 +1,1 @@
+sk_bench(script DEPS engine_script)
