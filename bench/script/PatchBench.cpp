@@ -46,7 +46,8 @@ BENCHMARK(BM_UnpatchedCall);
 
 void BM_PatchedCall(benchmark::State& state) {
     engine::LuaHost::Reset();
-    engine::LuaHost::Instance().Run("patch.set('Gun', 'Reload', function(self, x) return x + 3 end)", "bench");
+    engine::LuaHost::Instance().Run("patch.set('Gun', 'Reload', function(self, x) return x + 3 end)",
+                                    "bench");
     Gun gun;
     int x = 0;
     for (auto _ : state) {

@@ -11,7 +11,9 @@ namespace engine {
 namespace detail {
 namespace {
 
-std::string ChunkName(std::string_view name) { return "=" + std::string(name); }
+std::string ChunkName(std::string_view name) {
+    return "=" + std::string(name);
+}
 
 std::string_view SkipBom(std::string_view code) {
     if (code.size() >= 3 && code.substr(0, 3) == "\xEF\xBB\xBF") code.remove_prefix(3);
@@ -284,7 +286,8 @@ std::shared_ptr<LuaRef> FindGlobal(HostCore& core, const std::string& name) {
 
 // ScriptCall stack layout from base_: message handler, a copy of the function (for messages after
 // the call), the function, the arguments.
-ScriptCall::ScriptCall(const std::shared_ptr<LuaRef>& function, std::string_view name, int args) : name_(name) {
+ScriptCall::ScriptCall(const std::shared_ptr<LuaRef>& function, std::string_view name, int args)
+    : name_(name) {
     if (!function) throw ScriptError(std::string(name) + ": the script function is not defined");
     std::shared_ptr<HostCore> core = function->core.lock();
     if (!core) throw ScriptError(std::string(name) + ": the interpreter of this function was closed");
@@ -294,7 +297,8 @@ ScriptCall::ScriptCall(const std::shared_ptr<LuaRef>& function, std::string_view
 }
 
 ScriptCall::ScriptCall(const PatchSlot& slot, int args) : name_(slot.class_), member_(slot.method_) {
-    if (!slot.core_) throw ScriptError(std::string(name_) + "." + std::string(member_) + ": the slot is empty");
+    if (!slot.core_)
+        throw ScriptError(std::string(name_) + "." + std::string(member_) + ": the slot is empty");
     Open(slot.core_, args);
     lua_rawgeti(L_, LUA_REGISTRYINDEX, slot.ref_);
     lua_pushvalue(L_, -1);
@@ -352,11 +356,14 @@ LuaHost& LuaHost::Instance() {
     return *host;
 }
 
-bool LuaHost::Exists() { return InstanceSlot() != nullptr; }
+bool LuaHost::Exists() {
+    return InstanceSlot() != nullptr;
+}
 
 void LuaHost::Destroy() {
     auto& host = InstanceSlot();
-    if (host && host->core_->Running()) throw std::logic_error("the interpreter cannot be closed while a script runs");
+    if (host && host->core_->Running())
+        throw std::logic_error("the interpreter cannot be closed while a script runs");
     host.reset();
 }
 
@@ -365,7 +372,9 @@ void LuaHost::Reset() {
     Instance();
 }
 
-void LuaHost::SetModuleLoader(ModuleLoader loader) { core_->loader = std::move(loader); }
+void LuaHost::SetModuleLoader(ModuleLoader loader) {
+    core_->loader = std::move(loader);
+}
 
 void LuaHost::Run(std::string_view code, std::string_view chunkName) {
     lua_State* L = core_->L;
@@ -387,11 +396,17 @@ void LuaHost::Run(std::span<const std::uint8_t> bytes, std::string_view chunkNam
     Run(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), chunkName);
 }
 
-void LuaHost::RegisterClass(ScriptClass cls) { core_->Register(std::move(cls)); }
+void LuaHost::RegisterClass(ScriptClass cls) {
+    core_->Register(std::move(cls));
+}
 
-void LuaHost::Tick() { lua_gc(core_->L, LUA_GCSTEP, 0); }
+void LuaHost::Tick() {
+    lua_gc(core_->L, LUA_GCSTEP, 0);
+}
 
-lua_State* LuaHost::State() const { return core_->L; }
+lua_State* LuaHost::State() const {
+    return core_->L;
+}
 
 void LuaHost::RegisterRaw(std::string_view path, std::function<int(lua_State*)> function) {
     lua_State* L = core_->L;

@@ -70,7 +70,9 @@ template <typename R, typename... A>
 struct SignatureOf {
     template <typename F>
     static std::function<int(lua_State*)> Wrap(F f) {
-        return [f = std::move(f)](lua_State* L) mutable -> int { return Call(f, L, std::index_sequence_for<A...>{}); };
+        return [f = std::move(f)](lua_State* L) mutable -> int {
+            return Call(f, L, std::index_sequence_for<A...>{});
+        };
     }
     template <typename F, std::size_t... I>
     static int Call(F& f, lua_State* L, std::index_sequence<I...>) {

@@ -11,15 +11,19 @@ namespace {
 
 // Filled by static initialisers, so it is built on first use.
 std::map<std::string, std::map<std::string, std::vector<PatchSlot*>, std::less<>>, std::less<>>& Slots() {
-    static std::map<std::string, std::map<std::string, std::vector<PatchSlot*>, std::less<>>, std::less<>> slots;
+    static std::map<std::string, std::map<std::string, std::vector<PatchSlot*>, std::less<>>, std::less<>>
+        slots;
     return slots;
 }
 
 }  // namespace
 
-void PatchRegistry::Add(PatchSlot* slot) { Slots()[slot->ClassName()][slot->MethodName()].push_back(slot); }
+void PatchRegistry::Add(PatchSlot* slot) {
+    Slots()[slot->ClassName()][slot->MethodName()].push_back(slot);
+}
 
-PatchSlot* PatchRegistry::Find(const std::string& className, const std::string& methodName, std::string* error) {
+PatchSlot* PatchRegistry::Find(const std::string& className, const std::string& methodName,
+                               std::string* error) {
     auto& slots = Slots();
     auto cls = slots.find(className);
     if (cls == slots.end()) {

@@ -65,7 +65,8 @@ struct PatchName {
 
 template <typename C, PatchName Method>
 struct PatchSlotOf {
-    static_assert(OwnScriptClass<C>, "a patchable class declares SKIRMISH_PATCHABLE_CLASS(ItsName) in its body");
+    static_assert(OwnScriptClass<C>,
+                  "a patchable class declares SKIRMISH_PATCHABLE_CLASS(ItsName) in its body");
     static inline PatchSlot slot{ScriptClassName<C>(), Method.text};
 };
 
@@ -110,19 +111,19 @@ R CallStaticPatch(PatchSlot& slot, const A&... args) {
 
 // First line of a patchable member function; list its parameters in order. The return type is
 // that of the overload these arguments select.
-#define SKIRMISH_PATCHABLE(Class, Method, ...)                                                         \
-    do {                                                                                               \
-        if (auto& skirmishPatchSlot = ::engine::detail::PatchSlotOf<Class, #Method>::slot;             \
-            skirmishPatchSlot.Filled()) [[unlikely]]                                                   \
-            return ::engine::detail::CallPatch<decltype(this->Method(SKIRMISH_DETAIL_FORWARD(__VA_ARGS__)))>( \
-                skirmishPatchSlot, this __VA_OPT__(, ) __VA_ARGS__);                                  \
+#define SKIRMISH_PATCHABLE(Class, Method, ...)                                                               \
+    do {                                                                                                     \
+        if (auto& skirmishPatchSlot = ::engine::detail::PatchSlotOf<Class, #Method>::slot;                   \
+            skirmishPatchSlot.Filled()) [[unlikely]]                                                         \
+            return ::engine::detail::CallPatch<decltype(this->Method(                                        \
+                SKIRMISH_DETAIL_FORWARD(__VA_ARGS__)))>(skirmishPatchSlot, this __VA_OPT__(, ) __VA_ARGS__); \
     } while (false)
 
 // First line of a patchable static member function; the script gets the arguments only.
-#define SKIRMISH_PATCHABLE_STATIC(Class, Method, ...)                                                   \
-    do {                                                                                                \
-        if (auto& skirmishPatchSlot = ::engine::detail::PatchSlotOf<Class, #Method>::slot;              \
-            skirmishPatchSlot.Filled()) [[unlikely]]                                                    \
-            return ::engine::detail::CallStaticPatch<decltype(Class::Method(SKIRMISH_DETAIL_FORWARD(__VA_ARGS__)))>( \
-                skirmishPatchSlot __VA_OPT__(, ) __VA_ARGS__);                                          \
+#define SKIRMISH_PATCHABLE_STATIC(Class, Method, ...)                                                  \
+    do {                                                                                               \
+        if (auto& skirmishPatchSlot = ::engine::detail::PatchSlotOf<Class, #Method>::slot;             \
+            skirmishPatchSlot.Filled()) [[unlikely]]                                                   \
+            return ::engine::detail::CallStaticPatch<decltype(Class::Method(                           \
+                SKIRMISH_DETAIL_FORWARD(__VA_ARGS__)))>(skirmishPatchSlot __VA_OPT__(, ) __VA_ARGS__); \
     } while (false)

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 #include <utility>
 #include <vector>
-#include <new>
 
 #include "engine/script/HostCore.h"
 
@@ -59,7 +59,9 @@ struct Proxy {
     }
 };
 
-Proxy* ToProxy(lua_State* L, int index) { return static_cast<Proxy*>(luaL_testudata(L, index, kProxyMeta)); }
+Proxy* ToProxy(lua_State* L, int index) {
+    return static_cast<Proxy*>(luaL_testudata(L, index, kProxyMeta));
+}
 
 [[noreturn]] void Mismatch(lua_State* L, int index, const char* expected) {
     throw ScriptError(std::string("expected ") + expected + ", got " + TypeName(L, index));
@@ -73,9 +75,15 @@ void PushJsonAt(lua_State* L, const Json& v, int depth) {
     if (depth > kMaxDepth) throw ScriptError("Json value nested too deeply");
     switch (v.type()) {
         case Json::value_t::null:
-        case Json::value_t::discarded: lua_pushnil(L); return;
-        case Json::value_t::boolean: lua_pushboolean(L, v.get<bool>()); return;
-        case Json::value_t::number_integer: lua_pushinteger(L, v.get<std::int64_t>()); return;
+        case Json::value_t::discarded:
+            lua_pushnil(L);
+            return;
+        case Json::value_t::boolean:
+            lua_pushboolean(L, v.get<bool>());
+            return;
+        case Json::value_t::number_integer:
+            lua_pushinteger(L, v.get<std::int64_t>());
+            return;
         case Json::value_t::number_unsigned: {
             auto u = v.get<std::uint64_t>();
             if (u <= static_cast<std::uint64_t>(std::numeric_limits<lua_Integer>::max()))
@@ -84,13 +92,16 @@ void PushJsonAt(lua_State* L, const Json& v, int depth) {
                 lua_pushnumber(L, static_cast<lua_Number>(u));
             return;
         }
-        case Json::value_t::number_float: lua_pushnumber(L, v.get<double>()); return;
+        case Json::value_t::number_float:
+            lua_pushnumber(L, v.get<double>());
+            return;
         case Json::value_t::string: {
             const auto& s = v.get_ref<const std::string&>();
             lua_pushlstring(L, s.data(), s.size());
             return;
         }
-        case Json::value_t::binary: throw ScriptError("binary Json values do not reach scripts");
+        case Json::value_t::binary:
+            throw ScriptError("binary Json values do not reach scripts");
         case Json::value_t::array: {
             CheckStack(L, 3);
             lua_createtable(L, static_cast<int>(std::min<size_t>(v.size(), 1 << 20)), 0);
@@ -121,8 +132,10 @@ Json TableToJson(lua_State* L, int index, int depth);
 Json ToJsonAt(lua_State* L, int index, int depth) {
     switch (lua_type(L, index)) {
         case LUA_TNIL:
-        case LUA_TNONE: return nullptr;
-        case LUA_TBOOLEAN: return lua_toboolean(L, index) != 0;
+        case LUA_TNONE:
+            return nullptr;
+        case LUA_TBOOLEAN:
+            return lua_toboolean(L, index) != 0;
         case LUA_TNUMBER:
             if (lua_isinteger(L, index)) return static_cast<std::int64_t>(lua_tointeger(L, index));
             return static_cast<double>(lua_tonumber(L, index));
@@ -131,8 +144,10 @@ Json ToJsonAt(lua_State* L, int index, int depth) {
             const char* s = lua_tolstring(L, index, &len);
             return std::string(s, len);
         }
-        case LUA_TTABLE: return TableToJson(L, lua_absindex(L, index), depth);
-        default: throw ScriptError("a " + TypeName(L, index) + " cannot become a Json value");
+        case LUA_TTABLE:
+            return TableToJson(L, lua_absindex(L, index), depth);
+        default:
+            throw ScriptError("a " + TypeName(L, index) + " cannot become a Json value");
     }
 }
 
@@ -282,14 +297,14 @@ int MethodCall(lua_State* L) {
     Proxy* p = ToProxy(L, 1);
     void* target = p ? p->Target(core) : nullptr;
     if (!p || !Upcast(core, p->cls, target, owner))
-        throw ScriptError(where + ": self must be a " + owner->desc.name + " object (call it with ':'), got " +
-                          TypeName(L, 1));
+        throw ScriptError(where + ": self must be a " + owner->desc.name +
+                          " object (call it with ':'), got " + TypeName(L, 1));
     if (!target) throw ScriptError(where + ": the " + p->cls->desc.name + " object was destroyed");
-    Json args = Json::array();
-    int top = lua_gettop(L);
-    for (int i = 2; i <= top; ++i) args.push_back(ToJsonAt(L, i, 0));
     Json result;
     try {
+        Json args = Json::array();
+        int top = lua_gettop(L);
+        for (int i = 2; i <= top; ++i) args.push_back(ToJsonAt(L, i, 0));
         result = method->call(target, args);
     } catch (const ScriptError& e) {
         throw ScriptError(where + ": " + e.Message());
@@ -340,12 +355,24 @@ void InstallProxies(lua_State* L) {
     lua_pop(L, 1);
 }
 
-void PushNil(lua_State* L) { lua_pushnil(L); }
-void PushBool(lua_State* L, bool value) { lua_pushboolean(L, value); }
-void PushInteger(lua_State* L, std::int64_t value) { lua_pushinteger(L, static_cast<lua_Integer>(value)); }
-void PushNumber(lua_State* L, double value) { lua_pushnumber(L, value); }
-void PushString(lua_State* L, std::string_view value) { lua_pushlstring(L, value.data(), value.size()); }
-void PushJson(lua_State* L, const Json& value) { PushJsonAt(L, value, 0); }
+void PushNil(lua_State* L) {
+    lua_pushnil(L);
+}
+void PushBool(lua_State* L, bool value) {
+    lua_pushboolean(L, value);
+}
+void PushInteger(lua_State* L, std::int64_t value) {
+    lua_pushinteger(L, static_cast<lua_Integer>(value));
+}
+void PushNumber(lua_State* L, double value) {
+    lua_pushnumber(L, value);
+}
+void PushString(lua_State* L, std::string_view value) {
+    lua_pushlstring(L, value.data(), value.size());
+}
+void PushJson(lua_State* L, const Json& value) {
+    PushJsonAt(L, value, 0);
+}
 
 void PushObject(lua_State* L, const ScriptObject& object) {
     if (object.IsNil()) {
@@ -382,7 +409,9 @@ std::string GetString(lua_State* L, int index) {
     return std::string(s, len);
 }
 
-Json GetJson(lua_State* L, int index) { return ToJsonAt(L, index, 0); }
+Json GetJson(lua_State* L, int index) {
+    return ToJsonAt(L, index, 0);
+}
 
 void* GetObject(lua_State* L, int index, const char* className) {
     if (lua_isnil(L, index) || lua_isnone(L, index)) return nullptr;
@@ -396,8 +425,12 @@ void* GetObject(lua_State* L, int index, const char* className) {
     return target;
 }
 
-int AbsIndex(lua_State* L, int index) { return lua_absindex(L, index); }
-void Pop(lua_State* L, int count) { lua_pop(L, count); }
+int AbsIndex(lua_State* L, int index) {
+    return lua_absindex(L, index);
+}
+void Pop(lua_State* L, int count) {
+    lua_pop(L, count);
+}
 
 void NewRecord(lua_State* L, int fields) {
     CheckStack(L, 3);
@@ -411,7 +444,8 @@ void SetRecordField(lua_State* L, const char* name) {
 }
 
 void CheckRecord(lua_State* L, int index, const char* typeName) {
-    if (lua_type(L, index) != LUA_TTABLE) Mismatch(L, index, (std::string("a table for ") + typeName).c_str());
+    if (lua_type(L, index) != LUA_TTABLE)
+        Mismatch(L, index, (std::string("a table for ") + typeName).c_str());
     CheckStack(L, 3);
 }
 

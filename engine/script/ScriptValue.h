@@ -110,7 +110,9 @@ T SaturateFloat(double d) {
 }
 
 template <typename T>
-concept HasScriptClass = requires { SkirmishScriptClass(static_cast<const T*>(nullptr)); };
+concept HasScriptClass = requires {
+    SkirmishScriptClass(static_cast<const T*>(nullptr));
+};
 
 // The nearest class (T itself or a base) that declared SKIRMISH_PATCHABLE_CLASS.
 template <typename T>
@@ -150,7 +152,9 @@ constexpr Record<T, M...> MakeRecord(const char* name, RecordField<T, M>... fiel
 }
 
 template <typename T>
-concept HasScriptRecord = requires { SkirmishScriptRecord(static_cast<const T*>(nullptr)); };
+concept HasScriptRecord = requires {
+    SkirmishScriptRecord(static_cast<const T*>(nullptr));
+};
 
 template <typename T>
 inline constexpr bool kAlwaysFalse = false;
@@ -172,8 +176,7 @@ struct ScriptValue<bool> {
 
 // Numbers of either Lua kind convert; a float becoming an integer truncates and saturates.
 template <typename T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-struct ScriptValue<T> {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct ScriptValue<T> {
     static void Push(lua_State* L, T v) {
         if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(std::int64_t)) {
             if (v > static_cast<T>(std::numeric_limits<std::int64_t>::max())) {
@@ -200,7 +203,7 @@ struct ScriptValue<T> {
 
 // Enums travel as their integer value.
 template <typename T>
-    requires std::is_enum_v<T>
+requires std::is_enum_v<T>
 struct ScriptValue<T> {
     using U = std::underlying_type_t<T>;
     static void Push(lua_State* L, T v) { ScriptValue<U>::Push(L, static_cast<U>(v)); }
@@ -245,8 +248,8 @@ struct ScriptValue<ScriptObject> {
 // Without the hook the proxy is borrowed (see ScriptObject::Borrowed). nullptr is nil; a destroyed
 // object reads back as nullptr.
 template <typename T>
-    requires(detail::HasScriptClass<std::remove_const_t<T>> || detail::HasScriptObjectHook<std::remove_const_t<T>>)
-struct ScriptValue<T*> {
+requires(detail::HasScriptClass<std::remove_const_t<T>> ||
+         detail::HasScriptObjectHook<std::remove_const_t<T>>) struct ScriptValue<T*> {
     using Object = std::remove_const_t<T>;
     static void Push(lua_State* L, T* v) {
         Object* p = const_cast<Object*>(v);
@@ -260,15 +263,13 @@ struct ScriptValue<T*> {
                                                          static_cast<void*>(static_cast<Declared*>(p))));
         }
     }
-    static T* Get(lua_State* L, int i)
-        requires detail::OwnScriptClass<Object>
-    {
+    static T* Get(lua_State* L, int i) requires detail::OwnScriptClass<Object> {
         return static_cast<T*>(detail::GetObject(L, i, detail::ScriptClassName<Object>()));
     }
 };
 
 template <typename T>
-    requires detail::HasScriptClass<T>
+requires detail::HasScriptClass<T>
 struct ScriptValue<std::shared_ptr<T>> {
     using Declared = detail::ScriptClassOf<T>;
     static void Push(lua_State* L, const std::shared_ptr<T>& v) {
@@ -284,7 +285,7 @@ struct ScriptValue<std::shared_ptr<T>> {
 // Small structs declared with SKIRMISH_SCRIPT_RECORD travel as tables of their fields; every field
 // must be present when one comes back.
 template <typename T>
-    requires detail::HasScriptRecord<T>
+requires detail::HasScriptRecord<T>
 struct ScriptValue<T> {
     static void Push(lua_State* L, const T& v) {
         constexpr auto record = SkirmishScriptRecord(static_cast<const T*>(nullptr));
@@ -326,24 +327,32 @@ private:
 // A fixed-argument for-each over up to 256 macro arguments, joined by commas.
 #define SKIRMISH_DETAIL_PARENS ()
 #define SKIRMISH_DETAIL_EXPAND(...) \
-    SKIRMISH_DETAIL_EXPAND3(SKIRMISH_DETAIL_EXPAND3(SKIRMISH_DETAIL_EXPAND3(SKIRMISH_DETAIL_EXPAND3(__VA_ARGS__))))
+    SKIRMISH_DETAIL_EXPAND3(        \
+        SKIRMISH_DETAIL_EXPAND3(SKIRMISH_DETAIL_EXPAND3(SKIRMISH_DETAIL_EXPAND3(__VA_ARGS__))))
 #define SKIRMISH_DETAIL_EXPAND3(...) \
-    SKIRMISH_DETAIL_EXPAND2(SKIRMISH_DETAIL_EXPAND2(SKIRMISH_DETAIL_EXPAND2(SKIRMISH_DETAIL_EXPAND2(__VA_ARGS__))))
+    SKIRMISH_DETAIL_EXPAND2(         \
+        SKIRMISH_DETAIL_EXPAND2(SKIRMISH_DETAIL_EXPAND2(SKIRMISH_DETAIL_EXPAND2(__VA_ARGS__))))
 #define SKIRMISH_DETAIL_EXPAND2(...) \
-    SKIRMISH_DETAIL_EXPAND1(SKIRMISH_DETAIL_EXPAND1(SKIRMISH_DETAIL_EXPAND1(SKIRMISH_DETAIL_EXPAND1(__VA_ARGS__))))
+    SKIRMISH_DETAIL_EXPAND1(         \
+        SKIRMISH_DETAIL_EXPAND1(SKIRMISH_DETAIL_EXPAND1(SKIRMISH_DETAIL_EXPAND1(__VA_ARGS__))))
 #define SKIRMISH_DETAIL_EXPAND1(...) __VA_ARGS__
 #define SKIRMISH_DETAIL_FOR_EACH(macro, fixed, ...) \
     __VA_OPT__(SKIRMISH_DETAIL_EXPAND(SKIRMISH_DETAIL_FOR_EACH_STEP(macro, fixed, __VA_ARGS__)))
 #define SKIRMISH_DETAIL_FOR_EACH_STEP(macro, fixed, x, ...) \
-    macro(fixed, x) __VA_OPT__(, SKIRMISH_DETAIL_FOR_EACH_AGAIN SKIRMISH_DETAIL_PARENS(macro, fixed, __VA_ARGS__))
+    macro(fixed, x)                                         \
+        __VA_OPT__(, SKIRMISH_DETAIL_FOR_EACH_AGAIN SKIRMISH_DETAIL_PARENS(macro, fixed, __VA_ARGS__))
 #define SKIRMISH_DETAIL_FOR_EACH_AGAIN() SKIRMISH_DETAIL_FOR_EACH_STEP
 
-#define SKIRMISH_DETAIL_RECORD_FIELD(Type, field) ::engine::detail::RecordField<Type, decltype(Type::field)>{#field, &Type::field}
+#define SKIRMISH_DETAIL_RECORD_FIELD(Type, field)                \
+    ::engine::detail::RecordField<Type, decltype(Type::field)> { \
+#field, &Type::field                                     \
+    }
 
-// At namespace scope next to a simple struct: SKIRMISH_SCRIPT_RECORD(OnlieModeReward, rewardGold, rewardMedal);
-#define SKIRMISH_SCRIPT_RECORD(Type, ...)                                                   \
-    [[maybe_unused]] inline constexpr auto SkirmishScriptRecord(const Type*) {              \
-        return ::engine::detail::MakeRecord<Type>(                                          \
+// At namespace scope next to a simple struct: SKIRMISH_SCRIPT_RECORD(OnlieModeReward, rewardGold,
+// rewardMedal);
+#define SKIRMISH_SCRIPT_RECORD(Type, ...)                                                      \
+    [[maybe_unused]] inline constexpr auto SkirmishScriptRecord(const Type*) {                 \
+        return ::engine::detail::MakeRecord<Type>(                                             \
             #Type, SKIRMISH_DETAIL_FOR_EACH(SKIRMISH_DETAIL_RECORD_FIELD, Type, __VA_ARGS__)); \
-    }                                                                                       \
+    }                                                                                          \
     static_assert(true)

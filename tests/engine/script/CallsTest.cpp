@@ -55,7 +55,8 @@ protected:
 TEST_F(CallsTest, EachKindCrossesBothWays) {
     EXPECT_EQ(Echo(42), 42);
     EXPECT_EQ(Echo<std::int64_t>(INT64_MIN), INT64_MIN);
-    EXPECT_EQ(Echo<std::uint64_t>(UINT64_MAX), UINT64_MAX) << "beyond lua_Integer it travels as a float and saturates";
+    EXPECT_EQ(Echo<std::uint64_t>(UINT64_MAX), UINT64_MAX)
+        << "beyond lua_Integer it travels as a float and saturates";
     EXPECT_EQ(Echo(0.1f), 0.1f);
     EXPECT_EQ(Echo(-2.5), -2.5);
     EXPECT_EQ(Echo(true), true);
@@ -80,8 +81,14 @@ TEST_F(CallsTest, ScriptValuesConvertToCppTypes) {
         int asInt;
     };
     const Case cases[] = {
-        {"7", 7},          {"2.9", 2},   {"-2.9", -2},          {"1e20", INT_MAX}, {"-1e20", INT_MIN},
-        {"0/0", 0},        {"math.maxinteger", INT_MAX}, {"math.mininteger", INT_MIN},
+        {"7", 7},
+        {"2.9", 2},
+        {"-2.9", -2},
+        {"1e20", INT_MAX},
+        {"-1e20", INT_MIN},
+        {"0/0", 0},
+        {"math.maxinteger", INT_MAX},
+        {"math.mininteger", INT_MIN},
     };
     for (const Case& c : cases) {
         Run(std::string("function f() return ") + c.expr + " end");
@@ -92,11 +99,13 @@ TEST_F(CallsTest, ScriptValuesConvertToCppTypes) {
     Run("function f() return 3 end");
     EXPECT_EQ(host().Global<double()>("f")(), 3.0);
 
-    Run("function t() return {1, 2, 3} end  function o() return {x = 1, [2] = 'two'} end  function e() return {} end");
+    Run("function t() return {1, 2, 3} end  function o() return {x = 1, [2] = 'two'} end  function e() "
+        "return {} end");
     EXPECT_EQ(host().Global<Json()>("t")(), Json::parse("[1,2,3]"));
     EXPECT_EQ(host().Global<Json()>("o")().dump(), R"({"2":"two","x":1})") << "keys come out sorted";
     EXPECT_EQ(host().Global<Json()>("e")(), Json::object());
-    Run("function reward(result, mine, theirs) return {rewardGold = result * 10 + mine, rewardMedal = theirs - mine} end");
+    Run("function reward(result, mine, theirs) return {rewardGold = result * 10 + mine, rewardMedal = theirs "
+        "- mine} end");
     EXPECT_EQ((host().Global<OnlieModeReward(BattleResult, int, int)>("reward")(BattleResult::Win, 3, 8)),
               (OnlieModeReward{13, 5}));
 }
@@ -108,15 +117,19 @@ TEST_F(CallsTest, WrongResultsAreClearErrors) {
         const char* message;
     };
     const Case cases[] = {
-        {"return 'x'", [] { host().Global<int()>("f")(); }, "f (chunk:1): bad result: expected number, got string"},
+        {"return 'x'", [] { host().Global<int()>("f")(); },
+         "f (chunk:1): bad result: expected number, got string"},
         {"", [] { host().Global<int()>("f")(); }, "f (chunk:1): bad result: expected number, got nil"},
-        {"return 1", [] { host().Global<bool()>("f")(); }, "f (chunk:1): bad result: expected boolean, got number"},
-        {"return 1", [] { host().Global<std::string()>("f")(); }, "f (chunk:1): bad result: expected string, got number"},
+        {"return 1", [] { host().Global<bool()>("f")(); },
+         "f (chunk:1): bad result: expected boolean, got number"},
+        {"return 1", [] { host().Global<std::string()>("f")(); },
+         "f (chunk:1): bad result: expected string, got number"},
         {"return {rewardGold = 1}", [] { host().Global<OnlieModeReward()>("f")(); },
          "f (chunk:1): bad result: OnlieModeReward.rewardMedal: expected number, got nil"},
         {"return 5", [] { host().Global<OnlieModeReward()>("f")(); },
          "f (chunk:1): bad result: expected a table for OnlieModeReward, got number"},
-        {"return {label = 'a', reward = {rewardGold = 1, rewardMedal = 'x'}}", [] { host().Global<Outer()>("f")(); },
+        {"return {label = 'a', reward = {rewardGold = 1, rewardMedal = 'x'}}",
+         [] { host().Global<Outer()>("f")(); },
          "f (chunk:1): bad result: Outer.reward: OnlieModeReward.rewardMedal: expected number, got string"},
         {"return print", [] { host().Global<Json()>("f")(); },
          "f (chunk:1): bad result: a function cannot become a Json value"},
@@ -136,7 +149,8 @@ TEST_F(CallsTest, WrongResultsAreClearErrors) {
 }
 
 TEST_F(CallsTest, RaisingScriptsGiveMessageAndTraceback) {
-    Run("local function inner()\n  error('boom')\nend\nfunction f(n)\n  inner()\nend\nfunction g() error({}) end\n"
+    Run("local function inner()\n  error('boom')\nend\nfunction f(n)\n  inner()\nend\nfunction g() error({}) "
+        "end\n"
         "function h() error(setmetatable({}, {__tostring = function() return 'custom' end})) end");
     try {
         host().Global<void(int)>("f")(1);

@@ -49,7 +49,8 @@ TEST_F(HostTest, ScriptsCallRegisteredFunctions) {
 }
 
 TEST_F(HostTest, RegisteredFunctionFailuresReachTheScriptWithItsPosition) {
-    host().RegisterFunction("Fail", [](int code) -> int { throw std::runtime_error("code " + std::to_string(code)); });
+    host().RegisterFunction(
+        "Fail", [](int code) -> int { throw std::runtime_error("code " + std::to_string(code)); });
     Run("local ok, e = pcall(function()\n  return Fail(3)\nend)\nerr = e");
     EXPECT_EQ(Eval("err"), "chunk:2: Fail: code 3");
     Run("local ok, e = pcall(Fail, 'x') err = e");

@@ -18,8 +18,8 @@ protected:
     void SetUp() override {
         LuaHost::Reset();
         dir_ = std::filesystem::temp_directory_path() /
-               ("skirmish-modules-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               ("skirmish-modules-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_);
         std::ofstream(dir_ / "ondisk.lua") << "return { where = 'disk' }";
         host().Run("package.path = '" + (dir_ / "?.lua").string() + "'", "setup");
@@ -37,8 +37,9 @@ protected:
     }
     static LuaHost& host() { return LuaHost::Instance(); }
     std::string Require(const std::string& name) {
-        host().Run("local ok, m = pcall(require, '" + name + "')\n"
-                   "result = ok and tostring(m.where) or m",
+        host().Run("local ok, m = pcall(require, '" + name +
+                       "')\n"
+                       "result = ok and tostring(m.where) or m",
                    "chunk");
         host().Run("function Result() return result end", "chunk");
         return host().Global<std::string()>("Result")();

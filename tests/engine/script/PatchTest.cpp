@@ -155,7 +155,8 @@ TEST_F(PatchTest, SelfKeptBeyondTheCallReadsAsDestroyed) {
         host().Global<void()>("CallKept")();
         FAIL() << "calling through a stale proxy must raise";
     } catch (const ScriptError& e) {
-        EXPECT_NE(e.Message().find("Turret.Heal: the Turret object was destroyed"), std::string::npos) << e.what();
+        EXPECT_NE(e.Message().find("Turret.Heal: the Turret object was destroyed"), std::string::npos)
+            << e.what();
         EXPECT_NE(e.Message().find("chunk:4:"), std::string::npos) << e.what();
     }
 }
@@ -167,7 +168,8 @@ TEST_F(PatchTest, BadPatchRequestsAreScriptErrors) {
     };
     const Case cases[] = {
         {R"(patch.set("Nope", "Fire", function() end))", "patch.set: unknown class 'Nope'"},
-        {R"(patch.set("Turret", "Nope", function() end))", "patch.set: class 'Turret' has no patchable method 'Nope'"},
+        {R"(patch.set("Turret", "Nope", function() end))",
+         "patch.set: class 'Turret' has no patchable method 'Nope'"},
         {R"(patch.set("Turret", "Fire", 5))", "patch.set: the patch must be a function, got number"},
         {R"(patch.set(1, "Fire", function() end))", "patch.set: the class name must be a string, got number"},
         {R"(patch.clear("Turret", "Nope"))", "patch.clear: class 'Turret' has no patchable method 'Nope'"},
@@ -175,7 +177,8 @@ TEST_F(PatchTest, BadPatchRequestsAreScriptErrors) {
     for (const Case& c : cases) {
         Run(std::string("ok, err = pcall(function() ") + c.call + " end)");
         Run("function Result() return tostring(ok) .. '|' .. tostring(err) end");
-        EXPECT_EQ(host().Global<std::string()>("Result")(), std::string("false|chunk:1: ") + c.message) << c.call;
+        EXPECT_EQ(host().Global<std::string()>("Result")(), std::string("false|chunk:1: ") + c.message)
+            << c.call;
     }
     Run(R"(function HasNope() return patch.has("Nope", "Fire") end)");
     EXPECT_FALSE(host().Global<bool()>("HasNope")());
@@ -189,7 +192,8 @@ TEST_F(PatchTest, ScriptFailuresLeaveThePatchedMethodAsScriptError) {
     const Case cases[] = {
         {"function(self, p)\n  error('jammed')\nend", "chunk:2: jammed"},
         {"function(self, p)\n  return self.nothing\nend", "chunk:2: Turret has no field or method 'nothing'"},
-        {"function(self, p) return 'ten' end", "Turret.Fire patch (chunk:1): bad result: expected number, got string"},
+        {"function(self, p) return 'ten' end",
+         "Turret.Fire patch (chunk:1): bad result: expected number, got string"},
         {"function(self, p) end", "Turret.Fire patch (chunk:1): bad result: expected number, got nil"},
     };
     Turret t;
@@ -206,6 +210,7 @@ TEST_F(PatchTest, ScriptFailuresLeaveThePatchedMethodAsScriptError) {
     Run("patch.set('Turret', 'Fire', function(self, p)\n  error('jammed')\nend)");
     try {
         t.Fire(1);
+        FAIL();
     } catch (const ScriptError& e) {
         EXPECT_NE(e.Traceback().find("chunk:2:"), std::string::npos) << e.Traceback();
     }

@@ -54,8 +54,9 @@ protected:
             {"broken", [](void*) -> Json { throw std::runtime_error("sensor offline"); }, nullptr},
         };
         vehicle.methods = {{"Honk", [](void* o, const Json& args) {
-                                return Json(std::string(static_cast<std::size_t>(args.at(0).get<int>()), 'h') +
-                                            std::to_string(static_cast<Vehicle*>(o)->speed));
+                                return Json(
+                                    std::string(static_cast<std::size_t>(args.at(0).get<int>()), 'h') +
+                                    std::to_string(static_cast<Vehicle*>(o)->speed));
                             }}};
         ScriptClass tank;
         tank.name = "Tank";
@@ -84,7 +85,8 @@ protected:
     }
     // The error message of running `code`, without its position.
     static std::string ErrorOf(const std::string& code) {
-        Run("local ok, e = pcall(function() " + code + " end) err = not ok and e:gsub('^chunk:%d+: ', '') or 'no error'");
+        Run("local ok, e = pcall(function() " + code +
+            " end) err = not ok and e:gsub('^chunk:%d+: ', '') or 'no error'");
         return Eval("err");
     }
 
@@ -118,6 +120,7 @@ TEST_F(ProxyTest, MisuseIsAScriptError) {
         {"return tank.Honk(3)", "Vehicle.Honk: self must be a Vehicle object (call it with ':'), got number"},
         {"return tank.broken", "Tank.broken: sensor offline"},
         {"tank.armor = {}", "Tank.armor: [json.exception.type_error.302] type must be number, but is object"},
+        {"return tank:Honk(tank)", "Vehicle.Honk: a Tank object cannot become a Json value"},
         {"return SpeedOf(5)", "SpeedOf: bad argument #1: expected Vehicle object, got number"},
     };
     for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.code), c.message) << c.code;
