@@ -6,7 +6,9 @@
 
 namespace {
 
-bool IsCellEnd(char c) { return c == ',' || c == '\r' || c == '\n'; }
+bool IsCellEnd(char c) {
+    return c == ',' || c == '\r' || c == '\n';
+}
 
 // Length of a quoted cell starting at `pos` (a quote): the opening quote, one or more units (a
 // character other than a quote, or a doubled quote), the closing quote. 0 when there is none.

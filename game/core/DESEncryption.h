@@ -15,5 +15,6 @@ public:
     // KV::CryptographicError (bad length, bad padding, or bytes that are no UTF-8 text: a wrong key).
     static std::string Decrypt(const std::string& data, std::string_view key);
     // The plain bytes, padding removed. Throws like the text form.
-    static std::vector<std::uint8_t> Decrypt(const std::vector<std::uint8_t>& dataByteArray, std::string_view key);
+    static std::vector<std::uint8_t> Decrypt(const std::vector<std::uint8_t>& dataByteArray,
+                                             std::string_view key);
 };

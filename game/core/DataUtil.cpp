@@ -30,7 +30,8 @@ template <typename T>
 T Checked(const KV::NumberParse::Result<T>& r, std::string_view text) {
     if (r.status == KV::NumberParse::Status::Overflow)
         throw KV::OverflowError("Value was either too large or too small: \"" + std::string(text) + "\"");
-    if (!r.ok()) throw KV::FormatError("Input string was not in a correct format: \"" + std::string(text) + "\"");
+    if (!r.ok())
+        throw KV::FormatError("Input string was not in a correct format: \"" + std::string(text) + "\"");
     return r.value;
 }
 

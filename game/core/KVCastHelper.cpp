@@ -14,13 +14,18 @@ void Warn(const Json& value) {
 }
 }  // namespace
 
-int CastHelper::Float2Int(float value) { return engine::Mathf::SaturatingToInt(value); }
-int CastHelper::Double2Int(double value) { return engine::Mathf::SaturatingToInt(value); }
+int CastHelper::Float2Int(float value) {
+    return engine::Mathf::SaturatingToInt(value);
+}
+int CastHelper::Double2Int(double value) {
+    return engine::Mathf::SaturatingToInt(value);
+}
 
 int CastHelper::SaveCast2Int(const Json& value) {
     if (value.is_number_integer()) {
         auto v = value.get<std::int64_t>();
-        if (!value.is_number_unsigned() && v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+        if (!value.is_number_unsigned() && v >= std::numeric_limits<int>::min() &&
+            v <= std::numeric_limits<int>::max())
             return static_cast<int>(v);
     }
     auto r = NumberParse::Int32(TextForm::Of(value));

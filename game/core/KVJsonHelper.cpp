@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "game/core/TextForm.h"
 #include "game/core/JsonHelper.h"
 #include "game/core/NumberParse.h"
+#include "game/core/TextForm.h"
 
 namespace {
 
@@ -20,17 +20,22 @@ public:
         if (pos_ >= s_.size() || depth > kMaxDepth) return false;
         char c = s_[pos_];
         switch (c) {
-            case '{': return Object(out, depth);
-            case '[': return Array(out, depth);
+            case '{':
+                return Object(out, depth);
+            case '[':
+                return Array(out, depth);
             case '"': {
                 std::string text;
                 if (!String(text)) return false;
                 out = std::move(text);
                 return true;
             }
-            case 't': return Word("true", out, Json(true));
-            case 'f': return Word("false", out, Json(false));
-            case 'n': return Word("null", out, Json(nullptr));
+            case 't':
+                return Word("true", out, Json(true));
+            case 'f':
+                return Word("false", out, Json(false));
+            case 'n':
+                return Word("null", out, Json(nullptr));
             default:
                 if (c == '-' || (c >= '0' && c <= '9')) return Number(out);
                 return false;
@@ -39,7 +44,8 @@ public:
 
 private:
     void SkipBlanks() {
-        while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\n' || s_[pos_] == '\r'))
+        while (pos_ < s_.size() &&
+               (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\n' || s_[pos_] == '\r'))
             ++pos_;
     }
 
@@ -109,7 +115,10 @@ private:
         int v = 0;
         for (int k = 0; k < 4; ++k) {
             char c = s_[pos_ + k];
-            int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            int d = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
             if (d < 0) return -1;
             v = v * 16 + d;
         }
@@ -130,14 +139,30 @@ private:
             if (pos_ >= s_.size()) return false;
             char e = s_[pos_++];
             switch (e) {
-                case '"': out += '"'; break;
-                case '\\': out += '\\'; break;
-                case '/': out += '/'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case 'n': out += '\n'; break;
-                case 'r': out += '\r'; break;
-                case 't': out += '\t'; break;
+                case '"':
+                    out += '"';
+                    break;
+                case '\\':
+                    out += '\\';
+                    break;
+                case '/':
+                    out += '/';
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
                 case 'u': {
                     int u = Hex4();
                     if (u < 0) return false;
@@ -146,15 +171,18 @@ private:
                         std::size_t save = pos_;
                         pos_ += 2;
                         int lo = Hex4();
-                        if (lo >= 0xDC00 && lo <= 0xDFFF) cp = 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00);
-                        else pos_ = save;  // the next escape stands on its own
+                        if (lo >= 0xDC00 && lo <= 0xDFFF)
+                            cp = 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00);
+                        else
+                            pos_ = save;  // the next escape stands on its own
                     }
                     // A lone surrogate has no UTF-8 form.
                     if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;
                     AppendUtf8(out, cp);
                     break;
                 }
-                default: return false;
+                default:
+                    return false;
             }
         }
         return false;
@@ -186,8 +214,10 @@ private:
             return pos_ - d;
         };
         if (s_[pos_] == '-') ++pos_;
-        if (pos_ < s_.size() && s_[pos_] == '0') ++pos_;
-        else if (digits() == 0) return false;
+        if (pos_ < s_.size() && s_[pos_] == '0')
+            ++pos_;
+        else if (digits() == 0)
+            return false;
         bool fraction = false;
         if (pos_ < s_.size() && s_[pos_] == '.') {
             ++pos_;
@@ -218,13 +248,27 @@ void WriteString(std::string& out, const std::string& s) {
     out += '"';
     for (char c : s) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20) {
                     static constexpr char kDigits[] = "0123456789abcdef";
@@ -242,10 +286,18 @@ void WriteString(std::string& out, const std::string& s) {
 void Write(std::string& out, const Json& v) {
     switch (v.type()) {
         case Json::value_t::null:
-        case Json::value_t::discarded: out += "null"; break;
-        case Json::value_t::boolean: out += v.get<bool>() ? "true" : "false"; break;
-        case Json::value_t::number_integer: out += std::to_string(v.get<std::int64_t>()); break;
-        case Json::value_t::number_unsigned: out += std::to_string(v.get<std::uint64_t>()); break;
+        case Json::value_t::discarded:
+            out += "null";
+            break;
+        case Json::value_t::boolean:
+            out += v.get<bool>() ? "true" : "false";
+            break;
+        case Json::value_t::number_integer:
+            out += std::to_string(v.get<std::int64_t>());
+            break;
+        case Json::value_t::number_unsigned:
+            out += std::to_string(v.get<std::uint64_t>());
+            break;
         case Json::value_t::number_float: {
             double d = v.get<double>();
             if (!std::isfinite(d)) {
@@ -260,7 +312,9 @@ void Write(std::string& out, const Json& v) {
             out += text;
             break;
         }
-        case Json::value_t::string: WriteString(out, v.get_ref<const std::string&>()); break;
+        case Json::value_t::string:
+            WriteString(out, v.get_ref<const std::string&>());
+            break;
         case Json::value_t::array: {
             out += '[';
             bool first = true;
@@ -314,4 +368,6 @@ std::string KVJsonHelper::Serialize(const Json& obj) {
     return out;
 }
 
-std::string KVJsonHelper::FormatJson(std::string_view str) { return JsonHelper::FormatJson(str); }
+std::string KVJsonHelper::FormatJson(std::string_view str) {
+    return JsonHelper::FormatJson(str);
+}

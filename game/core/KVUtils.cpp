@@ -34,8 +34,10 @@ int RoundToInt32(double d) {
 
 int Utils::ToInt(const Json& node) {
     switch (node.type()) {
-        case Json::value_t::null: return 0;
-        case Json::value_t::boolean: return node.get<bool>() ? 1 : 0;
+        case Json::value_t::null:
+            return 0;
+        case Json::value_t::boolean:
+            return node.get<bool>() ? 1 : 0;
         case Json::value_t::number_integer: {
             auto v = node.get<std::int64_t>();
             if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
@@ -48,52 +50,71 @@ int Utils::ToInt(const Json& node) {
                 throw OverflowError(std::to_string(v) + " is outside the range of an int");
             return static_cast<int>(v);
         }
-        case Json::value_t::number_float: return RoundToInt32(node.get<double>());
+        case Json::value_t::number_float:
+            return RoundToInt32(node.get<double>());
         case Json::value_t::string: {
             const auto& s = node.get_ref<const std::string&>();
             return Parsed(NumberParse::Int32(s), s, "an int");
         }
-        default: ThrowCast(node, "an int");
+        default:
+            ThrowCast(node, "an int");
     }
 }
 
 double Utils::ToDouble(const Json& node) {
     switch (node.type()) {
-        case Json::value_t::null: return 0.0;
-        case Json::value_t::boolean: return node.get<bool>() ? 1.0 : 0.0;
-        case Json::value_t::number_integer: return static_cast<double>(node.get<std::int64_t>());
-        case Json::value_t::number_unsigned: return static_cast<double>(node.get<std::uint64_t>());
-        case Json::value_t::number_float: return node.get<double>();
+        case Json::value_t::null:
+            return 0.0;
+        case Json::value_t::boolean:
+            return node.get<bool>() ? 1.0 : 0.0;
+        case Json::value_t::number_integer:
+            return static_cast<double>(node.get<std::int64_t>());
+        case Json::value_t::number_unsigned:
+            return static_cast<double>(node.get<std::uint64_t>());
+        case Json::value_t::number_float:
+            return node.get<double>();
         case Json::value_t::string: {
             const auto& s = node.get_ref<const std::string&>();
             return Parsed(NumberParse::Double(s), s, "a number");
         }
-        default: ThrowCast(node, "a number");
+        default:
+            ThrowCast(node, "a number");
     }
 }
 
 float Utils::ToFloat(const Json& node) {
     switch (node.type()) {
-        case Json::value_t::null: return 0.0f;
-        case Json::value_t::boolean: return node.get<bool>() ? 1.0f : 0.0f;
-        case Json::value_t::number_integer: return static_cast<float>(node.get<std::int64_t>());
-        case Json::value_t::number_unsigned: return static_cast<float>(node.get<std::uint64_t>());
-        case Json::value_t::number_float: return static_cast<float>(node.get<double>());
+        case Json::value_t::null:
+            return 0.0f;
+        case Json::value_t::boolean:
+            return node.get<bool>() ? 1.0f : 0.0f;
+        case Json::value_t::number_integer:
+            return static_cast<float>(node.get<std::int64_t>());
+        case Json::value_t::number_unsigned:
+            return static_cast<float>(node.get<std::uint64_t>());
+        case Json::value_t::number_float:
+            return static_cast<float>(node.get<double>());
         case Json::value_t::string: {
             const auto& s = node.get_ref<const std::string&>();
             return Parsed(NumberParse::Float(s), s, "a number");
         }
-        default: ThrowCast(node, "a number");
+        default:
+            ThrowCast(node, "a number");
     }
 }
 
 bool Utils::ToBool(const Json& node) {
     switch (node.type()) {
-        case Json::value_t::null: return false;
-        case Json::value_t::boolean: return node.get<bool>();
-        case Json::value_t::number_integer: return node.get<std::int64_t>() != 0;
-        case Json::value_t::number_unsigned: return node.get<std::uint64_t>() != 0;
-        case Json::value_t::number_float: return node.get<double>() != 0.0;
+        case Json::value_t::null:
+            return false;
+        case Json::value_t::boolean:
+            return node.get<bool>();
+        case Json::value_t::number_integer:
+            return node.get<std::int64_t>() != 0;
+        case Json::value_t::number_unsigned:
+            return node.get<std::uint64_t>() != 0;
+        case Json::value_t::number_float:
+            return node.get<double>() != 0.0;
         case Json::value_t::string: {
             std::string s = TrimBlanks(node.get_ref<const std::string&>());
             for (char& c : s)
@@ -102,11 +123,14 @@ bool Utils::ToBool(const Json& node) {
             if (s == "false") return false;
             throw FormatError("\"" + node.get<std::string>() + "\" is not a boolean");
         }
-        default: ThrowCast(node, "a bool");
+        default:
+            ThrowCast(node, "a bool");
     }
 }
 
-std::string Utils::TextOf(const Json& node) { return TextForm::Of(node); }
+std::string Utils::TextOf(const Json& node) {
+    return TextForm::Of(node);
+}
 
 std::string Utils::TrimBlanks(std::string_view s) {
     auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
@@ -117,7 +141,8 @@ std::string Utils::TrimBlanks(std::string_view s) {
 
 bool Utils::ParseEnumNumber(const std::string& text, long long& value) {
     auto r = NumberParse::Int64(text);
-    if (r.status == NumberParse::Status::Overflow) throw OverflowError("\"" + text + "\" is outside the range of the enumeration");
+    if (r.status == NumberParse::Status::Overflow)
+        throw OverflowError("\"" + text + "\" is outside the range of the enumeration");
     if (!r.ok()) return false;
     value = r.value;
     return true;
@@ -141,26 +166,26 @@ float PieceFloat(std::string_view piece) {
 }  // namespace
 
 engine::Vector3 Utils::ParseVector3(std::string_view text) {
-    // patchable
+    // patchable (no script form for this signature yet)
     auto p = TabPieces(text);
     if (p.size() != 3) return engine::Vector3::Zero();
     return {PieceFloat(p[0]), PieceFloat(p[1]), PieceFloat(p[2])};
 }
 
 engine::Quaternion Utils::ParseQuaternion(std::string_view text) {
-    // patchable
+    // patchable (no script form for this signature yet)
     auto p = TabPieces(text);
     if (p.size() != 4) return engine::Quaternion::Identity();
     return {PieceFloat(p[0]), PieceFloat(p[1]), PieceFloat(p[2]), PieceFloat(p[3])};
 }
 
 std::string Utils::Vector3ToString(engine::Vector3 v) {
-    // patchable
+    // patchable (no script form for this signature yet)
     return TextForm::G7(v.x) + "\t" + TextForm::G7(v.y) + "\t" + TextForm::G7(v.z);
 }
 
 std::string Utils::QuaternionToString(engine::Quaternion q) {
-    // patchable
+    // patchable (no script form for this signature yet)
     return TextForm::G7(q.x) + "\t" + TextForm::G7(q.y) + "\t" + TextForm::G7(q.z) + "\t" + TextForm::G7(q.w);
 }
 

@@ -35,26 +35,35 @@ template <typename E>
 struct EnumMembers;
 
 namespace detail {
-template <typename T> struct IsList : std::false_type {};
-template <typename V, typename A> struct IsList<std::vector<V, A>> : std::true_type {};
-template <typename T> struct IsDict : std::false_type {};
-template <typename K, typename V, typename L, typename A> struct IsDict<nlohmann::ordered_map<K, V, L, A>> : std::true_type {};
-template <typename T> struct IsArray : std::false_type {};
-template <typename V> struct IsArray<Array<V>> : std::true_type {};
-template <typename T> struct IsOptional : std::false_type {};
-template <typename V> struct IsOptional<std::optional<V>> : std::true_type {};
+template <typename T>
+struct IsList : std::false_type {};
+template <typename V, typename A>
+struct IsList<std::vector<V, A>> : std::true_type {};
+template <typename T>
+struct IsDict : std::false_type {};
+template <typename K, typename V, typename L, typename A>
+struct IsDict<nlohmann::ordered_map<K, V, L, A>> : std::true_type {};
+template <typename T>
+struct IsArray : std::false_type {};
+template <typename V>
+struct IsArray<Array<V>> : std::true_type {};
 
 template <typename V>
 inline constexpr bool kElement = std::is_same_v<V, std::string> || std::is_same_v<V, int> ||
                                  std::is_same_v<V, float> || std::is_same_v<V, bool>;
 template <typename T>
-inline constexpr bool kListTarget = IsList<T>::value && kElement<typename T::value_type>;
+struct ListTarget : std::false_type {};
+template <typename V>
+struct ListTarget<std::vector<V>> : std::bool_constant<kElement<V>> {};
 template <typename T>
-inline constexpr bool kArrayTarget = IsArray<T>::value && kElement<typename T::value_type>;
+struct ArrayTarget : std::false_type {};
+template <typename V>
+struct ArrayTarget<Array<V>> : std::bool_constant<kElement<V>> {};
 
 // The thirteen map targets: text keys to a scalar, to a map of scalars (or of lists of text), or to
 // a list of scalars.
-template <typename T, typename = void> struct DictTarget : std::false_type {};
+template <typename T, typename = void>
+struct DictTarget : std::false_type {};
 template <typename V>
 struct DictTarget<Dict<V>, std::enable_if_t<kElement<V>>> : std::true_type {};
 template <typename V>
@@ -120,7 +129,7 @@ private:
 
 template <typename T>
 std::optional<T> Utils::ReadType(const Json& node) {
-    // patchable
+    // patchable (no script form for this signature yet)
     if (node.is_null()) return std::nullopt;
     if constexpr (std::is_same_v<T, float>) {
         return ToFloat(node);
@@ -154,15 +163,19 @@ std::optional<T> Utils::ReadType(const Json& node) {
 
 template <typename T>
 std::optional<T> Utils::ReadListType(const Json& list) {
-    // patchable
-    if constexpr (detail::kListTarget<T>) {
+    // patchable (no script form for this signature yet)
+    if constexpr (detail::ListTarget<T>::value) {
         using V = typename T::value_type;
         T out;
         for (const Json& item : list) {
-            if constexpr (std::is_same_v<V, std::string>) out.push_back(TextOf(item));
-            else if constexpr (std::is_same_v<V, int>) out.push_back(ToInt(item));
-            else if constexpr (std::is_same_v<V, float>) out.push_back(ToFloat(item));
-            else out.push_back(ToBool(item));
+            if constexpr (std::is_same_v<V, std::string>)
+                out.push_back(TextOf(item));
+            else if constexpr (std::is_same_v<V, int>)
+                out.push_back(ToInt(item));
+            else if constexpr (std::is_same_v<V, float>)
+                out.push_back(ToFloat(item));
+            else
+                out.push_back(ToBool(item));
         }
         return out;
     } else {
@@ -173,15 +186,19 @@ std::optional<T> Utils::ReadListType(const Json& list) {
 
 template <typename T>
 std::optional<T> Utils::ReadArrayType(const std::vector<Json>& items) {
-    // patchable
-    if constexpr (detail::kArrayTarget<T>) {
+    // patchable (no script form for this signature yet)
+    if constexpr (detail::ArrayTarget<T>::value) {
         using V = typename T::value_type;
         T out(items.size());
         for (std::size_t i = 0; i < items.size(); ++i) {
-            if constexpr (std::is_same_v<V, std::string>) out[i] = TextOf(items[i]);
-            else if constexpr (std::is_same_v<V, int>) out[i] = ToInt(items[i]);
-            else if constexpr (std::is_same_v<V, float>) out[i] = ToFloat(items[i]);
-            else out[i] = ToBool(items[i]);
+            if constexpr (std::is_same_v<V, std::string>)
+                out[i] = TextOf(items[i]);
+            else if constexpr (std::is_same_v<V, int>)
+                out[i] = ToInt(items[i]);
+            else if constexpr (std::is_same_v<V, float>)
+                out[i] = ToFloat(items[i]);
+            else
+                out[i] = ToBool(items[i]);
         }
         return out;
     } else {
@@ -192,16 +209,21 @@ std::optional<T> Utils::ReadArrayType(const std::vector<Json>& items) {
 
 template <typename T>
 std::optional<T> Utils::ReadDictType(const Json& object) {
-    // patchable
+    // patchable (no script form for this signature yet)
     if constexpr (detail::DictTarget<T>::value) {
         using V = typename T::mapped_type;
         T out;
         for (const auto& [key, value] : object.items()) {
-            if constexpr (std::is_same_v<V, std::string>) out.emplace(key, TextOf(value));
-            else if constexpr (std::is_same_v<V, int>) out.emplace(key, ToInt(value));
-            else if constexpr (std::is_same_v<V, float>) out.emplace(key, ToFloat(value));
-            else if constexpr (std::is_same_v<V, bool>) out.emplace(key, ToBool(value));
-            else out.emplace(key, ReadType<typename V::value_type>(value));
+            if constexpr (std::is_same_v<V, std::string>)
+                out.emplace(key, TextOf(value));
+            else if constexpr (std::is_same_v<V, int>)
+                out.emplace(key, ToInt(value));
+            else if constexpr (std::is_same_v<V, float>)
+                out.emplace(key, ToFloat(value));
+            else if constexpr (std::is_same_v<V, bool>)
+                out.emplace(key, ToBool(value));
+            else
+                out.emplace(key, ReadType<typename V::value_type>(value));
         }
         return out;
     } else {
@@ -219,7 +241,8 @@ E Utils::ReadEnum(const std::string& text) {
         long long n = 0;
         if (!ParseEnumNumber(s, n)) throw FormatError("\"" + s + "\" is not a member number");
         if (n < static_cast<long long>(std::numeric_limits<U>::min()) ||
-            (n > 0 && static_cast<unsigned long long>(n) > static_cast<unsigned long long>(std::numeric_limits<U>::max())))
+            (n > 0 && static_cast<unsigned long long>(n) >
+                          static_cast<unsigned long long>(std::numeric_limits<U>::max())))
             throw OverflowError("\"" + s + "\" is outside the range of the enumeration");
         return static_cast<E>(static_cast<U>(n));
     }
@@ -227,7 +250,8 @@ E Utils::ReadEnum(const std::string& text) {
     std::size_t start = 0;
     while (true) {
         std::size_t comma = s.find(',', start);
-        std::string name = TrimBlanks(std::string_view(s).substr(start, comma == std::string::npos ? comma : comma - start));
+        std::string name =
+            TrimBlanks(std::string_view(s).substr(start, comma == std::string::npos ? comma : comma - start));
         bool found = false;
         for (const auto& [memberName, value] : EnumMembers<E>::members) {
             if (memberName == name) {
@@ -245,7 +269,7 @@ E Utils::ReadEnum(const std::string& text) {
 
 template <typename L, typename After>
 void Utils::BubbleSort(L& list, After after) {
-    // patchable
+    // patchable (no script form for this signature yet)
     bool swapped = true;
     while (swapped) {
         swapped = false;
@@ -260,13 +284,13 @@ void Utils::BubbleSort(L& list, After after) {
 
 template <typename L, typename After>
 void Utils::QuikSort(L& list, After after) {
-    // patchable
+    // patchable (no script form for this signature yet)
     QuikSortMethod(list, 0, static_cast<int>(list.size()) - 1, after);
 }
 
 template <typename L, typename After>
 void Utils::QuikSortMethod(L& list, int left, int right, After after) {
-    // patchable
+    // patchable (no script form for this signature yet)
     if (left >= right) return;
     typename L::value_type pivot = list[(left + right) / 2];
     int i = left - 1, j = right + 1;
@@ -285,7 +309,7 @@ void Utils::QuikSortMethod(L& list, int left, int right, After after) {
 
 template <typename L>
 void Utils::Swap(L& list, int i, int j) {
-    // patchable
+    // patchable (no script form for this signature yet)
     typename L::value_type tmp = list[i];
     list[i] = list[j];
     list[j] = tmp;

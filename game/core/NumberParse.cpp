@@ -7,8 +7,12 @@
 namespace KV::NumberParse {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -64,8 +68,10 @@ Result<T> Real(std::string_view text) {
         ++i;
         while (i < n && IsDigit(s[i])) {
             if (!seenNonZero) {
-                if (s[i] == '0') ++fracZeros;
-                else seenNonZero = true;
+                if (s[i] == '0')
+                    ++fracZeros;
+                else
+                    seenNonZero = true;
             }
             ++fracDigits;
             ++i;
@@ -94,7 +100,8 @@ Result<T> Real(std::string_view text) {
     auto [ptr, ec] = std::from_chars(s.data(), s.data() + n, value, std::chars_format::general);
     if (ec == std::errc::result_out_of_range) {
         // Decimal exponent of the leading digit tells overflow from underflow.
-        long long lead = intDigits > 0 ? static_cast<long long>(intDigits) - 1 : -static_cast<long long>(fracZeros) - 1;
+        long long lead =
+            intDigits > 0 ? static_cast<long long>(intDigits) - 1 : -static_cast<long long>(fracZeros) - 1;
         if (lead + exponent >= 0) return {Status::Overflow, 0};
         return {Status::Ok, negative ? -T(0) : T(0)};
     }
@@ -104,9 +111,17 @@ Result<T> Real(std::string_view text) {
 
 }  // namespace
 
-Result<std::int32_t> Int32(std::string_view text) { return Integer<std::int32_t>(text); }
-Result<std::int64_t> Int64(std::string_view text) { return Integer<std::int64_t>(text); }
-Result<float> Float(std::string_view text) { return Real<float>(text); }
-Result<double> Double(std::string_view text) { return Real<double>(text); }
+Result<std::int32_t> Int32(std::string_view text) {
+    return Integer<std::int32_t>(text);
+}
+Result<std::int64_t> Int64(std::string_view text) {
+    return Integer<std::int64_t>(text);
+}
+Result<float> Float(std::string_view text) {
+    return Real<float>(text);
+}
+Result<double> Double(std::string_view text) {
+    return Real<double>(text);
+}
 
 }  // namespace KV::NumberParse

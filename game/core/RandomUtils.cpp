@@ -12,7 +12,9 @@ void RandomUtils::UnitTest_RandomChoose() {
             for (const auto& pick : RandomChoose(items, weights, count, false)) ++tally[pick];
         int sum = 0;
         for (auto& [item, n] : tally) sum += n;
-        if (sum == count * 10000) engine::Log::Warning("pass Test");
-        else engine::Log::Error("Test Error");
+        if (sum == count * 10000)
+            engine::Log::Warning("pass Test");
+        else
+            engine::Log::Error("Test Error");
     }
 }

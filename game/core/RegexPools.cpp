@@ -18,7 +18,9 @@ std::size_t SupplementaryAt(std::string_view s, std::size_t i) {
 
 }  // namespace
 
-bool SurrogateUnitPattern::IsMatch(std::string_view input) const { return Count(input) > 0; }
+bool SurrogateUnitPattern::IsMatch(std::string_view input) const {
+    return Count(input) > 0;
+}
 
 int SurrogateUnitPattern::Count(std::string_view input) const {
     int n = 0;

@@ -27,7 +27,9 @@ SGData& SGData::inst() {
     return *g_registered;
 }
 
-void SGData::Release() { sceneScopeDataDic.clear(); }
+void SGData::Release() {
+    sceneScopeDataDic.clear();
+}
 
 SGData::Map* SGData::MapOf(DataScope scope) {
     return scope == DataScope::Game ? &gameScopeDataDic : &inst().sceneScopeDataDic;
@@ -35,8 +37,10 @@ SGData::Map* SGData::MapOf(DataScope scope) {
 
 void SGData::Put(const std::string& key, Json value, DataScope scope) {
     Map* map = MapOf(scope);
-    if (value.is_null()) map->erase(key);
-    else (*map)[key] = std::move(value);
+    if (value.is_null())
+        map->erase(key);
+    else
+        (*map)[key] = std::move(value);
 }
 
 Json SGData::Get(const std::string& key, DataScope scope) {
@@ -67,10 +71,12 @@ int SGData::Cast2Int(const Json& value, int defaultValue) {
     if (value.is_number_integer()) {
         if (value.is_number_unsigned()) {
             auto u = value.get<std::uint64_t>();
-            return u <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? static_cast<int>(u) : defaultValue;
+            return u <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? static_cast<int>(u)
+                                                                                    : defaultValue;
         }
         auto i = value.get<std::int64_t>();
-        if (i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max()) return static_cast<int>(i);
+        if (i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max())
+            return static_cast<int>(i);
     }
     return defaultValue;
 }

@@ -23,7 +23,8 @@ std::optional<std::vector<float>> Numbers(std::string_view s, std::size_t need, 
     std::size_t start = 0;
     while (out.size() < max) {
         std::size_t comma = s.find(',', start);
-        auto r = KV::NumberParse::Float(s.substr(start, comma == std::string_view::npos ? comma : comma - start));
+        auto r =
+            KV::NumberParse::Float(s.substr(start, comma == std::string_view::npos ? comma : comma - start));
         if (!r.ok()) return std::nullopt;
         out.push_back(r.value);
         if (comma == std::string_view::npos) break;

@@ -27,7 +27,8 @@ std::string FromUtf32(std::string_view b, bool bigEndian) {
     for (std::size_t i = 0; i + 3 < b.size(); i += 4) {
         std::uint32_t cp = 0;
         for (int k = 0; k < 4; ++k)
-            cp |= static_cast<std::uint32_t>(static_cast<unsigned char>(b[i + k])) << (8 * (bigEndian ? 3 - k : k));
+            cp |= static_cast<std::uint32_t>(static_cast<unsigned char>(b[i + k]))
+                  << (8 * (bigEndian ? 3 - k : k));
         if (cp > 0x10FFFF) cp = 0xFFFD;
         if (cp >= 0x10000) {
             units += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
@@ -112,7 +113,9 @@ std::optional<std::string> TextFileHelper::ReadTextFromFileIgnoreSuffix(const st
     return std::nullopt;
 }
 
-bool TextFileHelper::IsFileExist(const std::string& path) { return Exists(path); }
+bool TextFileHelper::IsFileExist(const std::string& path) {
+    return Exists(path);
+}
 
 bool TextFileHelper::IsFileExistIgnoreSuffix(const std::string& path) {
     for (std::string_view ext : ConfigFileExt)

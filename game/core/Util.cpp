@@ -17,7 +17,9 @@ namespace {
 // The same value as BaseData::GUN_FIRE_TIME, which lives in a library above this one.
 constexpr float kGunFireTime = 0.375f;
 
-float CameraOffset(engine::Vector3 pos) { return Util::mainCameraX() - pos.x; }
+float CameraOffset(engine::Vector3 pos) {
+    return Util::mainCameraX() - pos.x;
+}
 
 void ResetTree(engine::Transform* t) {
     if (!t->gameObject()->activeInHierarchy()) return;
@@ -52,9 +54,13 @@ bool Util::IsInAttackRange(engine::Vector3 pos1, engine::Vector3 pos2, float ran
     return std::fabs(pos1.x - pos2.x) < 1.2f * range;
 }
 
-bool Util::IsNearPos(engine::Vector3 pos1, engine::Vector3 pos2) { return std::fabs(pos1.x - pos2.x) <= 1.0f; }
+bool Util::IsNearPos(engine::Vector3 pos1, engine::Vector3 pos2) {
+    return std::fabs(pos1.x - pos2.x) <= 1.0f;
+}
 
-bool Util::IsNearPos(engine::Vector2 pos1, engine::Vector2 pos2) { return (pos1 - pos2).SqrMagnitude() < 1600.0f; }
+bool Util::IsNearPos(engine::Vector2 pos1, engine::Vector2 pos2) {
+    return (pos1 - pos2).SqrMagnitude() < 1600.0f;
+}
 
 bool Util::IsSmallAngle(float an) {
     if (an < 0.0f) return an > -5.0f;
@@ -82,9 +88,13 @@ void Util::Center(engine::Transform* trans) {
     trans->localPosition({0.0f, p.y, p.z});
 }
 
-void Util::ResetUI(engine::Transform* topTrans) { ResetTree(topTrans); }
+void Util::ResetUI(engine::Transform* topTrans) {
+    ResetTree(topTrans);
+}
 
-float Util::GetGunFireInterval() { return kGunFireTime * engine::Time::timeScale(); }
+float Util::GetGunFireInterval() {
+    return kGunFireTime * engine::Time::timeScale();
+}
 
 std::vector<std::string> Util::GetRealNames(const std::vector<std::vector<std::string>>& nameGroups,
                                             const std::vector<int>& cntInGroup) {
@@ -113,7 +123,9 @@ std::vector<std::string> Util::GetRealNames(const std::vector<std::vector<std::s
     return names;
 }
 
-std::string Util::Md5Sum(std::string_view text) { return EncryptionUtils::Md5Sum(text); }
+std::string Util::Md5Sum(std::string_view text) {
+    return EncryptionUtils::Md5Sum(text);
+}
 
 std::string Util::ConvertOldColor(const std::string& old) {
     static const std::regex pattern(R"(RGBA\(((\d)*(\.)?(\d)+(,)?){3,4}\))");
@@ -130,7 +142,8 @@ std::string Util::ConvertOldColor(const std::string& old) {
         std::size_t start = 0;
         while (start <= inner.size()) {
             std::size_t comma = inner.find(',', start);
-            std::string piece = inner.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+            std::string piece =
+                inner.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
             if (!piece.empty()) {
                 if (auto v = KV::NumberParse::Float(piece); v.ok()) {
                     char buf[16];
@@ -152,4 +165,6 @@ std::string Util::ConvertOldColor(const std::string& old) {
     return out;
 }
 
-Json Util::GetStarInSave(int) { return nullptr; }
+Json Util::GetStarInSave(int) {
+    return nullptr;
+}

@@ -20,7 +20,7 @@ TEST(CSVParse, SplitCsvLineRules) {
         {"\"say \"\"hi\"\"\",b", {"say \"\"hi\"\"", "b"}},
         {"\"\",b", {"\"\"", "b"}},  // nothing between the quotes: a plain cell of two quotes
         {"ab\"c,d", {"ab\"c", "d"}},
-        {"\"open,x", {"\"open", "x"}},  // an unclosed quote stays in the cell
+        {"\"open,x", {"\"open", "x"}},    // an unclosed quote stays in the cell
         {"\"a\"\",c", {"a", "\"", "c"}},  // the run backs off to the last doubled quote
         {"", {}},
     };
@@ -42,7 +42,7 @@ TEST(CSVParse, GridHasAnEmptyLastColumnAndRow) {
 }
 
 TEST(CSVParse, GridLineEndsAndQuotes) {
-    EXPECT_EQ(CSVParse::SplitCsvGrid("a,b\nc\n")[0].size(), 4u);  // a final LF adds a row
+    EXPECT_EQ(CSVParse::SplitCsvGrid("a,b\nc\n")[0].size(), 4u);   // a final LF adds a row
     EXPECT_EQ(CSVParse::SplitCsvGrid("a,b\r\nc\r\n").size(), 4u);  // CR adds a cell per line
     auto g = CSVParse::SplitCsvGrid("\"x,\"\"y\"\"\",\"\",e\n,");
     EXPECT_EQ(g[0][0], Place("x,\"y\""));
@@ -57,7 +57,8 @@ TEST(CSVParse, GridLineEndsAndQuotes) {
 
 TEST(CSVParse, ArrayToDictionaryKeysByTheKeyColumn) {
     LogCapture log;
-    auto t = CSVParse::ArrayToDictionary(CSVParse::SplitCsvGrid("Key,en,zh\nhi,Hello,你好\nbye,Bye\nhi,Again,再"));
+    auto t =
+        CSVParse::ArrayToDictionary(CSVParse::SplitCsvGrid("Key,en,zh\nhi,Hello,你好\nbye,Bye\nhi,Again,再"));
     ASSERT_EQ(t.size(), 2u);
     EXPECT_EQ(t.begin()->first, "en");
     EXPECT_EQ(t["en"], (CSVParse::Table::mapped_type{{"hi", "Hello"}, {"bye", "Bye"}}));

@@ -52,7 +52,8 @@ TEST(DESEncryption, RoundTripsTextsOfEveryPaddingLength) {
 TEST(DESEncryption, ByteFormUndoesTheTextForm) {
     std::string hex = DESEncryption::Encrypt("bytes\x01\x02", "12345678");
     std::vector<std::uint8_t> cipher;
-    for (std::size_t i = 0; i < hex.size(); i += 2) cipher.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    for (std::size_t i = 0; i < hex.size(); i += 2)
+        cipher.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
     auto plain = DESEncryption::Decrypt(cipher, "12345678");
     EXPECT_EQ(std::string(plain.begin(), plain.end()), "bytes\x01\x02");
 }

@@ -48,7 +48,8 @@ TEST(DataUtil, TryGetReadsThroughTheTextFormWithDefaults) {
 
 TEST(DataUtil, TryGetDictionaryOnlyGivesMaps) {
     EXPECT_EQ(DataUtil::TryGetDictionary(kRow, "obj"), Json({{"k", 1}}));
-    for (const char* key : {"list", "text", "nil", "missing"}) EXPECT_TRUE(DataUtil::TryGetDictionary(kRow, key).is_null()) << key;
+    for (const char* key : {"list", "text", "nil", "missing"})
+        EXPECT_TRUE(DataUtil::TryGetDictionary(kRow, key).is_null()) << key;
     EXPECT_TRUE(DataUtil::TryGetDictionary(Json(), "obj").is_null());
 }
 

@@ -41,8 +41,8 @@ TEST(KVJsonHelper, NumbersAreIntegersWithoutAPointAndDoublesWithOne) {
 }
 
 TEST(KVJsonHelper, MalformedOrEmptyTextGivesNullAndTrailingTextIsIgnored) {
-    for (const char* bad : {"", "   ", "{", R"({"a":})", "[1,]", "{'a':1}", "tru", R"(["a)", "[01]", "\"tab\there\"",
-                            R"("\x")", "[1 2]"}) {
+    for (const char* bad : {"", "   ", "{", R"({"a":})", "[1,]", "{'a':1}", "tru", R"(["a)", "[01]",
+                            "\"tab\there\"", R"("\x")", "[1 2]"}) {
         EXPECT_TRUE(KVJsonHelper::Deserialize(bad).is_null()) << bad;
     }
     EXPECT_EQ(KVJsonHelper::Deserialize(R"({"a":1} trailing {garbage)"), Json({{"a", 1}}));

@@ -22,7 +22,9 @@ namespace {
 
 using KV::Utils;
 
-Json J(const char* text) { return KVJsonHelper::Deserialize(text); }
+Json J(const char* text) {
+    return KVJsonHelper::Deserialize(text);
+}
 
 TEST(KVUtils, ScalarTargets) {
     struct Case {
@@ -49,12 +51,18 @@ TEST(KVUtils, ScalarTargets) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.node);
         Json node = J(c.node);
-        if (c.i) EXPECT_EQ(Utils::ReadType<int>(node), c.i);
-        else EXPECT_THROW(Utils::ReadType<int>(node), KV::FormatError);
-        if (c.f) EXPECT_EQ(Utils::ReadType<float>(node), c.f);
-        else EXPECT_THROW(Utils::ReadType<float>(node), KV::FormatError);
-        if (c.b) EXPECT_EQ(Utils::ReadType<bool>(node), c.b);
-        else EXPECT_THROW(Utils::ReadType<bool>(node), KV::FormatError);
+        if (c.i)
+            EXPECT_EQ(Utils::ReadType<int>(node), c.i);
+        else
+            EXPECT_THROW(Utils::ReadType<int>(node), KV::FormatError);
+        if (c.f)
+            EXPECT_EQ(Utils::ReadType<float>(node), c.f);
+        else
+            EXPECT_THROW(Utils::ReadType<float>(node), KV::FormatError);
+        if (c.b)
+            EXPECT_EQ(Utils::ReadType<bool>(node), c.b);
+        else
+            EXPECT_THROW(Utils::ReadType<bool>(node), KV::FormatError);
         EXPECT_EQ(Utils::ReadType<std::string>(node), c.s);
     }
     EXPECT_EQ(Utils::ReadType<double>(J("0.1")), 0.1);
@@ -117,8 +125,10 @@ TEST(KVUtils, ListsAndArraysConvertEveryItem) {
     Json mixed = J(R"([1, 2.6, "3", true, null])");
     EXPECT_EQ(Utils::ReadType<KV::List<int>>(mixed), (KV::List<int>{1, 3, 3, 1, 0}));
     EXPECT_EQ(Utils::ReadType<KV::List<float>>(mixed), (KV::List<float>{1, 2.6f, 3, 1, 0}));
-    EXPECT_EQ(Utils::ReadType<KV::List<std::string>>(mixed), (KV::List<std::string>{"1", "2.6", "3", "True", ""}));
-    EXPECT_EQ(Utils::ReadType<KV::Array<bool>>(J("[0, 1, \"False\"]")), (KV::Array<bool>{false, true, false}));
+    EXPECT_EQ(Utils::ReadType<KV::List<std::string>>(mixed),
+              (KV::List<std::string>{"1", "2.6", "3", "True", ""}));
+    EXPECT_EQ(Utils::ReadType<KV::Array<bool>>(J("[0, 1, \"False\"]")),
+              (KV::Array<bool>{false, true, false}));
     // One bad item drops the whole read.
     EXPECT_THROW(Utils::ReadType<KV::List<int>>(J(R"([1, "x"])")), KV::FormatError);
     EXPECT_THROW(Utils::ReadType<KV::Array<int>>(J(R"([1, [2]])")), KV::InvalidCastError);
@@ -141,7 +151,9 @@ TEST(KVUtils, MapsKeepSourceOrderAndNestedWrongShapesBecomeAbsent) {
     using ListMap = KV::Dict<std::optional<KV::List<int>>>;
     auto lists = Utils::ReadType<ListMap>(J(R"({"a": [1, 2], "b": "text", "c": {"x": 1}, "d": null})"));
     ASSERT_TRUE(lists);
-    EXPECT_EQ(*lists, (ListMap{{"a", KV::List<int>{1, 2}}, {"b", std::nullopt}, {"c", std::nullopt}, {"d", std::nullopt}}));
+    EXPECT_EQ(
+        *lists,
+        (ListMap{{"a", KV::List<int>{1, 2}}, {"b", std::nullopt}, {"c", std::nullopt}, {"d", std::nullopt}}));
 
     using Deep = KV::Dict<std::optional<KV::Dict<std::optional<KV::List<std::string>>>>>;
     auto deep = Utils::ReadType<Deep>(J(R"({"u": {"tags": ["x", 1], "no": 3}, "v": [1]})"));
@@ -160,7 +172,14 @@ TEST(KVUtils, MapsKeepSourceOrderAndNestedWrongShapesBecomeAbsent) {
 TEST(KVUtils, SortsPutItemsInOrderOfTheComesAfterPredicate) {
     auto after = [](int a, int b) { return a > b; };
     const std::vector<std::vector<int>> inputs = {
-        {}, {1}, {2, 1}, {1, 2, 3, 4, 5}, {5, 4, 3, 2, 1}, {3, 1, 3, 2, 3, 1}, {7, 7, 7}, {9, -1, 8, 0, 4, 4, 2, 10, -5, 3},
+        {},
+        {1},
+        {2, 1},
+        {1, 2, 3, 4, 5},
+        {5, 4, 3, 2, 1},
+        {3, 1, 3, 2, 3, 1},
+        {7, 7, 7},
+        {9, -1, 8, 0, 4, 4, 2, 10, -5, 3},
     };
     for (const auto& input : inputs) {
         auto expected = input;

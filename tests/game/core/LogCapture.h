@@ -13,8 +13,9 @@ public:
     };
     LogCapture() {
         engine::Log::SetConsole(false);
-        id_ = engine::Log::AddListener(
-            [this](const std::string& m, const std::string&, engine::LogKind k) { entries.push_back({m, k}); });
+        id_ = engine::Log::AddListener([this](const std::string& m, const std::string&, engine::LogKind k) {
+            entries.push_back({m, k});
+        });
     }
     ~LogCapture() {
         engine::Log::RemoveListener(id_);

@@ -45,19 +45,22 @@ TEST(RegexPools, WordPatternMatchesSurrogateUnitsOnly) {
 TEST(NumberParse, InvariantNumberTexts) {
     using namespace KV::NumberParse;
     const std::pair<const char*, Status> ints[] = {
-        {" 42 ", Status::Ok},          {"+7", Status::Ok},          {"-2147483648", Status::Ok},
-        {"2147483648", Status::Overflow}, {"1.0", Status::Format},    {"1 2", Status::Format},
-        {"", Status::Format},          {"-", Status::Format},       {"0x10", Status::Format},
+        {" 42 ", Status::Ok},        {"+7", Status::Ok},
+        {"-2147483648", Status::Ok}, {"2147483648", Status::Overflow},
+        {"1.0", Status::Format},     {"1 2", Status::Format},
+        {"", Status::Format},        {"-", Status::Format},
+        {"0x10", Status::Format},
     };
     for (auto [text, status] : ints) EXPECT_EQ(Int32(text).status, status) << text;
-    const std::pair<const char*, float> floats[] = {{"1.5", 1.5f}, {" -.5 ", -0.5f}, {"5.", 5.0f},
+    const std::pair<const char*, float> floats[] = {{"1.5", 1.5f},    {" -.5 ", -0.5f},  {"5.", 5.0f},
                                                     {"1e3", 1000.0f}, {"2.5E-1", 0.25f}, {"1e-60", 0.0f}};
     for (auto [text, value] : floats) {
         auto r = Float(text);
         EXPECT_TRUE(r.ok()) << text;
         EXPECT_EQ(r.value, value) << text;
     }
-    for (const char* bad : {"inf", "nan", "1e", ".", "1,5", "1.5f", "e5"}) EXPECT_FALSE(Float(bad).ok()) << bad;
+    for (const char* bad : {"inf", "nan", "1e", ".", "1,5", "1.5f", "e5"})
+        EXPECT_FALSE(Float(bad).ok()) << bad;
     EXPECT_EQ(Float("1e39").status, Status::Overflow);
     EXPECT_TRUE(Double("1e39").ok());
 }

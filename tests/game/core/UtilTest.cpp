@@ -23,7 +23,8 @@ using engine::Vector3;
 
 TEST(Util, VisibilityBandAroundTheCamera) {
     // Default view: 1920 wide at x = 0, so the band with margin is -1110 .. 1110.
-    const std::pair<float, int> cases[] = {{-1110.5f, -1}, {-1110.0f, 0}, {0.0f, 0}, {1110.0f, 0}, {1111.0f, 1}};
+    const std::pair<float, int> cases[] = {
+        {-1110.5f, -1}, {-1110.0f, 0}, {0.0f, 0}, {1110.0f, 0}, {1111.0f, 1}};
     for (auto [x, where] : cases) {
         EXPECT_EQ(Util::WhereThePos({x, 99, 99}), where) << x;
         EXPECT_EQ(Util::IsVisiableInMainCamera({x, 0, 0}), where == 0) << x;
@@ -56,7 +57,8 @@ TEST(Util, RangeTestsCompareXOnlyWithTheirOwnBoundaries) {
 }
 
 TEST(Util, AngleTests) {
-    const std::pair<float, bool> small[] = {{-4, true}, {-5, false}, {4.9f, true}, {5, false}, {355, false}, {355.5f, true}};
+    const std::pair<float, bool> small[] = {{-4, true}, {-5, false},  {4.9f, true},
+                                            {5, false}, {355, false}, {355.5f, true}};
     for (auto [an, expected] : small) EXPECT_EQ(Util::IsSmallAngle(an), expected) << an;
     EXPECT_FALSE(Util::IsNeedToRotateSmooth(350, -10));
     EXPECT_TRUE(Util::IsNeedToRotateSmooth(0, 5));
@@ -108,7 +110,8 @@ TEST(Util, GetRealNamesDrawsDifferentNamesPerGroup) {
     for (int round = 0; round < 50; ++round) {
         auto names = Util::GetRealNames(groups, {3, 1});
         ASSERT_EQ(names.size(), 4u);
-        EXPECT_EQ(std::set<std::string>(names.begin(), names.begin() + 3), (std::set<std::string>{"a", "b", "c"}));
+        EXPECT_EQ(std::set<std::string>(names.begin(), names.begin() + 3),
+                  (std::set<std::string>{"a", "b", "c"}));
         EXPECT_TRUE(names[3] == "x" || names[3] == "y");
     }
     EXPECT_EQ(log.Count(engine::LogKind::Info, "i:1    "), 50);
@@ -147,14 +150,17 @@ TEST(RandomUtils, WeightsDecideAndEveryDrawPicks) {
     engine::Random::InitState(3);
     std::map<int, int> tally;
     for (int i = 0; i < 20000; ++i)
-        for (int v : RandomUtils::RandomChoose(std::vector<int>{0, 1, 2}, {1.0f, 0.0f, 3.0f}, 1, true)) ++tally[v];
+        for (int v : RandomUtils::RandomChoose(std::vector<int>{0, 1, 2}, {1.0f, 0.0f, 3.0f}, 1, true))
+            ++tally[v];
     EXPECT_EQ(tally[0] + tally[2], 20000);
     EXPECT_EQ(tally.count(1), 0u);
     EXPECT_NEAR(tally[2] / 20000.0, 0.75, 0.02);
     // A single item carrying all the weight is picked every time, including a draw at the very top.
-    for (int i = 0; i < 1000; ++i) EXPECT_EQ(RandomUtils::RandomChoose(std::vector<int>{5, 6}, {0.0f, 1e-30f}, 3, true).size(), 3u);
+    for (int i = 0; i < 1000; ++i)
+        EXPECT_EQ(RandomUtils::RandomChoose(std::vector<int>{5, 6}, {0.0f, 1e-30f}, 3, true).size(), 3u);
     // With repetition the same item may come again.
-    EXPECT_EQ(RandomUtils::RandomChoose(std::vector<int>{9}, {1.0f}, 4, true), (std::vector<int>{9, 9, 9, 9}));
+    EXPECT_EQ(RandomUtils::RandomChoose(std::vector<int>{9}, {1.0f}, 4, true),
+              (std::vector<int>{9, 9, 9, 9}));
 }
 
 TEST(RandomUtils, SelfCheckPasses) {
@@ -165,7 +171,8 @@ TEST(RandomUtils, SelfCheckPasses) {
 }
 
 TEST(MathUtil, PruneAndArcs) {
-    const std::pair<float, float> prune[] = {{-30, 330}, {370, 10}, {360, 360}, {720, 0}, {-360, 0}, {-720, 0}, {0, 0}, {45, 45}};
+    const std::pair<float, float> prune[] = {{-30, 330}, {370, 10}, {360, 360}, {720, 0},
+                                             {-360, 0},  {-720, 0}, {0, 0},     {45, 45}};
     for (auto [in, out] : prune) EXPECT_EQ(MathUtil::PruneAngleTo_0_360(in), out) << in;
     EXPECT_TRUE(MathUtil::IsAngleBetween(10, 350, 20));
     EXPECT_FALSE(MathUtil::IsAngleBetween(180, 350, 20));
@@ -182,17 +189,15 @@ TEST(MathUtil, ClampAngleGoesToTheNearerEnd) {
         float a, from, to, expected;
     };
     const Case cases[] = {
-        {50, 30, 90, 50},     // on the arc
-        {100, 30, 90, 90},    // just past the end
-        {230, 30, 90, 90},    // nearer the end until the far midpoint at 240
-        {250, 30, 90, 30},
-        {-10, 30, 90, 30},
-        {10, 350, 20, 10},    // arc across 0
-        {100, 350, 20, 20},   // the far midpoint is 185
-        {200, 350, 20, 350},
-        {-5, 350, 20, 355},
+        {50, 30, 90, 50},   // on the arc
+        {100, 30, 90, 90},  // just past the end
+        {230, 30, 90, 90},  // nearer the end until the far midpoint at 240
+        {250, 30, 90, 30},   {-10, 30, 90, 30},  {10, 350, 20, 10},  // arc across 0
+        {100, 350, 20, 20},                                          // the far midpoint is 185
+        {200, 350, 20, 350}, {-5, 350, 20, 355},
     };
-    for (const auto& c : cases) EXPECT_EQ(MathUtil::ClampAngle(c.a, c.from, c.to), c.expected) << c.a << " " << c.from << " " << c.to;
+    for (const auto& c : cases)
+        EXPECT_EQ(MathUtil::ClampAngle(c.a, c.from, c.to), c.expected) << c.a << " " << c.from << " " << c.to;
 }
 
 TEST(MathUtil, Rotations) {
@@ -216,8 +221,8 @@ TEST(MathUtil, Rotations) {
 }
 
 TEST(MathUtil, AngleArithmeticCanBePatchedByScripts) {
-    engine::LuaHost::Instance().Run(R"(patch.set("MathUtil", "CalcClosedAn0_180", function(a) return a * 2 end))",
-                                    "patch");
+    engine::LuaHost::Instance().Run(
+        R"(patch.set("MathUtil", "CalcClosedAn0_180", function(a) return a * 2 end))", "patch");
     EXPECT_EQ(MathUtil::CalcClosedAn0_180(100), 200.0f);
     EXPECT_EQ(MathUtil::ClampAngle(50, 30, 90), 50.0f);  // other methods keep their bodies
     engine::LuaHost::Destroy();
@@ -237,13 +242,27 @@ TEST(EasingCurvesUtil, CurvesMeetTheirEndsAndKnownPoints) {
         float value, expected;
     };
     const Case cases[] = {
-        {E::easeInQuad, 0.5f, 2.5f},      {E::easeOutQuad, 0.5f, 7.5f},    {E::easeInOutQuad, 0.25f, 1.25f},
-        {E::easeInCubic, 0.5f, 1.25f},    {E::easeOutCubic, 0.5f, 8.75f},  {E::easeInOutCubic, 0.75f, 9.375f},
-        {E::easeInSine, 1.0f / 3, 1.339746f}, {E::easeOutBounce, 0.5f, 7.65625f}, {E::easeInBounce, 0.5f, 2.34375f},
-        {E::easeInOutBounce, 0.5f, 5.0f}, {E::easeInBack, 0.5f, -0.876975f}, {E::easeOutBack, 0.5f, 10.876975f},
-        {E::easeInOutQuint, 0.5f, 5.0f},  {E::easeInOutExpo, 0.5f, 5.0f},  {E::easeOutExpo, 0.5f, 9.6875f},
-        {E::linear, 2.0f, 10.0f},         {E::linear, -1.0f, 0.0f},        {E::punch, 0.5f, 5.0f},
-        {static_cast<E>(99), 0.3f, 3.0f}, {E::spring, 2.0f, 10.0f},        {E::easeInQuad, 2.0f, 40.0f},
+        {E::easeInQuad, 0.5f, 2.5f},
+        {E::easeOutQuad, 0.5f, 7.5f},
+        {E::easeInOutQuad, 0.25f, 1.25f},
+        {E::easeInCubic, 0.5f, 1.25f},
+        {E::easeOutCubic, 0.5f, 8.75f},
+        {E::easeInOutCubic, 0.75f, 9.375f},
+        {E::easeInSine, 1.0f / 3, 1.339746f},
+        {E::easeOutBounce, 0.5f, 7.65625f},
+        {E::easeInBounce, 0.5f, 2.34375f},
+        {E::easeInOutBounce, 0.5f, 5.0f},
+        {E::easeInBack, 0.5f, -0.876975f},
+        {E::easeOutBack, 0.5f, 10.876975f},
+        {E::easeInOutQuint, 0.5f, 5.0f},
+        {E::easeInOutExpo, 0.5f, 5.0f},
+        {E::easeOutExpo, 0.5f, 9.6875f},
+        {E::linear, 2.0f, 10.0f},
+        {E::linear, -1.0f, 0.0f},
+        {E::punch, 0.5f, 5.0f},
+        {static_cast<E>(99), 0.3f, 3.0f},
+        {E::spring, 2.0f, 10.0f},
+        {E::easeInQuad, 2.0f, 40.0f},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(EasingCurvesUtil::Easing(0, 10, c.value, c.type), c.expected, 1e-4f)

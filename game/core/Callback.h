@@ -1,0 +1,193 @@
+#pragma once
+#include <array>
+#include <atomic>
+#include <concepts>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "engine/scene/Ref.h"
+
+// The kind of a handler: its ordered argument list. One object per list, compared by address.
+struct CallbackKind {
+    // "Callback" without arguments, else "Callback`N" (N the argument count).
+    std::string_view name;
+    int arity;
+};
+
+namespace detail {
+
+template <typename T>
+struct CallbackTag {
+    static inline const char id = 0;
+};
+
+inline std::uint64_t NextCallbackKey() {
+    static std::atomic<std::uint64_t> next{0};
+    return ++next;
+}
+
+template <std::size_t N>
+inline constexpr const char* kCallbackKindName = "Callback`?";
+template <>
+inline constexpr const char* kCallbackKindName<0> = "Callback";
+template <>
+inline constexpr const char* kCallbackKindName<1> = "Callback`1";
+template <>
+inline constexpr const char* kCallbackKindName<2> = "Callback`2";
+template <>
+inline constexpr const char* kCallbackKindName<3> = "Callback`3";
+template <>
+inline constexpr const char* kCallbackKindName<4> = "Callback`4";
+template <>
+inline constexpr const char* kCallbackKindName<5> = "Callback`5";
+template <>
+inline constexpr const char* kCallbackKindName<6> = "Callback`6";
+template <>
+inline constexpr const char* kCallbackKindName<7> = "Callback`7";
+
+}  // namespace detail
+
+// What makes two handlers the same handler: the same operation on the same object.
+struct CallbackIdentity {
+    const void* target = nullptr;  // the object (its life token when it is a scene object or component)
+    const void* method = nullptr;  // tag of the operation's type
+    std::array<unsigned char, 16> operation{};
+
+    friend bool operator==(const CallbackIdentity&, const CallbackIdentity&) = default;
+};
+
+// The untyped face of a handler: its kind can be asked.
+class CallbackBase {
+public:
+    const CallbackKind& Kind() const { return *kind_; }
+    const CallbackIdentity& Identity() const { return identity_; }
+    // False for the absent handler.
+    explicit operator bool() const { return present_; }
+    // False once the scene object or component it is bound to has been destroyed.
+    bool OwnerAlive() const { return !owner_ || owner_->alive; }
+
+protected:
+    explicit CallbackBase(const CallbackKind& kind) : kind_(&kind) {}
+
+    const CallbackKind* kind_;
+    CallbackIdentity identity_;
+    std::shared_ptr<engine::LifeToken> owner_;
+    bool present_ = false;
+};
+
+// A handler with a fixed argument list and no result: a free function, an operation bound to an
+// object, or a closure. A handler bound to a scene object or component is skipped once its owner is
+// destroyed, so it is never called through a dangling pointer.
+template <typename... Args>
+class Callback : public CallbackBase {
+public:
+    using Function = std::function<void(const std::remove_cvref_t<Args>&...)>;
+
+    static const CallbackKind& StaticKind() {
+        static const CallbackKind kind{detail::kCallbackKindName<sizeof...(Args)>, static_cast<int>(sizeof...(Args))};
+        return kind;
+    }
+
+    // The absent handler.
+    Callback() : CallbackBase(StaticKind()) {}
+    Callback(std::nullptr_t) : Callback() {}
+
+    // A free function (or static member function).
+    template <typename F>
+        requires std::is_function_v<F> && std::invocable<F*, const std::remove_cvref_t<Args>&...>
+    Callback(F* function) : Callback() {
+        if (!function) return;
+        SetOperation(function);
+        fn_ = [function](const std::remove_cvref_t<Args>&... args) { function(args...); };
+        present_ = true;
+    }
+
+    // `method` of `object`; the same pair always makes the same handler.
+    template <typename C, typename M>
+        requires std::is_member_function_pointer_v<M> && std::invocable<M, C*, const std::remove_cvref_t<Args>&...>
+    Callback(C* object, M method) : Callback() {
+        if (!object || !method) return;
+        BindOwner(object);
+        SetOperation(method);
+        fn_ = [object, method](const std::remove_cvref_t<Args>&... args) { std::invoke(method, object, args...); };
+        present_ = true;
+    }
+
+    // A closure bound to the life of `owner`. Each closure is its own handler: copies of this
+    // Callback are equal to it, nothing else is.
+    template <typename O, typename F>
+        requires std::derived_from<O, engine::Object> && std::invocable<F&, const std::remove_cvref_t<Args>&...>
+    Callback(const O* owner, F closure) : Callback() {
+        if (owner) BindOwner(owner);
+        SetUniqueOperation();
+        fn_ = std::move(closure);
+        present_ = true;
+    }
+
+    // A closure without an owner; unique like the form above.
+    template <typename F>
+        requires(!std::is_pointer_v<std::decay_t<F>> && !std::derived_from<std::decay_t<F>, CallbackBase> &&
+                 !std::is_null_pointer_v<std::decay_t<F>> && std::invocable<F&, const std::remove_cvref_t<Args>&...>)
+    Callback(F closure) : Callback() {
+        if constexpr (std::is_constructible_v<bool, F&>) {
+            if (!static_cast<bool>(closure)) return;  // an empty std::function is the absent handler
+        }
+        SetUniqueOperation();
+        fn_ = std::move(closure);
+        present_ = true;
+    }
+
+    // A handler whose identity the caller names: `tag` tells the family of keys apart, `key` the
+    // handler within it. Bound to `owner` when given.
+    static Callback Keyed(std::shared_ptr<engine::LifeToken> owner, const void* tag, std::uint64_t key, Function fn) {
+        Callback c;
+        c.owner_ = std::move(owner);
+        c.identity_.target = c.owner_.get();
+        c.identity_.method = tag;
+        std::memcpy(c.identity_.operation.data(), &key, sizeof key);
+        c.fn_ = std::move(fn);
+        c.present_ = static_cast<bool>(c.fn_);
+        return c;
+    }
+
+    // Calls the handler; does nothing for the absent handler or a destroyed owner.
+    void operator()(const std::remove_cvref_t<Args>&... args) const {
+        if (!present_ || !OwnerAlive()) return;
+        fn_(args...);
+    }
+
+    friend bool operator==(const Callback& a, const Callback& b) {
+        return a.present_ == b.present_ && a.identity_ == b.identity_;
+    }
+
+private:
+    template <typename C>
+    void BindOwner(const C* object) {
+        if constexpr (std::derived_from<C, engine::Object>) {
+            owner_ = static_cast<const engine::Object*>(object)->lifeToken();
+            identity_.target = owner_.get();
+        } else {
+            identity_.target = static_cast<const void*>(object);
+        }
+    }
+
+    template <typename Op>
+    void SetOperation(const Op& op) {
+        static_assert(sizeof(Op) <= sizeof(CallbackIdentity::operation));
+        identity_.method = &detail::CallbackTag<Op>::id;
+        std::memcpy(identity_.operation.data(), &op, sizeof(Op));
+    }
+
+    void SetUniqueOperation() {
+        std::uint64_t key = detail::NextCallbackKey();
+        identity_.method = &detail::CallbackTag<Callback>::id;
+        std::memcpy(identity_.operation.data(), &key, sizeof key);
+    }
+
+    Function fn_;
+};
