@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/audio/AudioBackends.h"
-#include "engine/audio/AudioClip.h"
 #include "engine/base/Log.h"
+#include "engine/resources/Resource.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
 
@@ -28,7 +28,9 @@ class NullDevice final : public AudioDevice {
 public:
     explicit NullDevice(int channels) : AudioDevice(channels) {}
     bool isNull() const override { return true; }
-    bool Prepare(const std::shared_ptr<AudioClip>&, const std::vector<uint8_t>&) override { return true; }
+    bool Prepare(const std::shared_ptr<const AudioClip>&, const std::vector<uint8_t>&) override {
+        return true;
+    }
 
 protected:
     double Now() const override { return Time::realtimeAsDouble(); }
@@ -68,7 +70,9 @@ AudioDevice& AudioDevice::Open(const AudioSettings& settings) {
     return *slot;
 }
 
-void AudioDevice::Close() { Slot().reset(); }
+void AudioDevice::Close() {
+    Slot().reset();
+}
 
 AudioDevice& AudioDevice::Current() {
     auto& slot = Slot();
@@ -79,7 +83,9 @@ AudioDevice& AudioDevice::Current() {
     return *slot;
 }
 
-AudioDevice* AudioDevice::TryCurrent() { return Slot().get(); }
+AudioDevice* AudioDevice::TryCurrent() {
+    return Slot().get();
+}
 
 int AudioDevice::AttachTo(World& world) {
     return world.AddHook(FramePhase::Animation, [] {
@@ -129,8 +135,8 @@ int AudioDevice::FreeChannel() {
     return have;
 }
 
-VoiceId AudioDevice::Play(const std::shared_ptr<AudioClip>& clip, float volume, bool loop) {
-    if (!clip || !(clip->lengthAsDouble() > 0)) return 0;
+VoiceId AudioDevice::Play(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop) {
+    if (!clip || !(clip->length() > 0) || !std::isfinite(clip->length())) return 0;
     const int channel = FreeChannel();
     if (channel < 0) {
         if (!warnedFull_) Log::Warning("Audio: every channel is busy; sounds are dropped");
@@ -141,10 +147,11 @@ VoiceId AudioDevice::Play(const std::shared_ptr<AudioClip>& clip, float volume, 
     v.id = g_nextVoice++;
     v.channel = channel;
     v.clip = clip;
+    v.length = clip->length();
     v.volume = Clamp01(volume);
     v.loop = loop;
     v.start = Now();
-    v.end = v.start + clip->lengthAsDouble();
+    v.end = v.start + v.length;
     v.startFrame = Time::frameCount();
     if (!Start(v)) return 0;
     channels_[channel] = v.id;
@@ -174,7 +181,7 @@ bool AudioDevice::IsPlaying(VoiceId id) const {
 float AudioDevice::Position(VoiceId id) const {
     const Voice* v = Find(id);
     if (!v || !Sounding(*v)) return 0;
-    const double length = v->clip->lengthAsDouble();
+    const double length = v->length;
     double at = std::fmod(std::max(0.0, Now() - v->start), length);
     if (length - at < kTimeEpsilon) at = 0;  // exactly at a round's end: the next round starts
     return static_cast<float>(at);
@@ -197,7 +204,7 @@ void AudioDevice::SetLoop(VoiceId id, bool loop) {
     if (!v || v->loop == loop || !Sounding(*v)) return;
     if (!loop) {
         // The round that is playing now is the last one.
-        const double length = v->clip->lengthAsDouble();
+        const double length = v->length;
         const double rounds = std::floor((std::max(0.0, Now() - v->start) + kTimeEpsilon) / length) + 1;
         v->end = v->start + rounds * length;
     }

@@ -50,7 +50,7 @@ public:
     virtual bool isNull() const = 0;
 
     // Starts the clip from its beginning; 0 when nothing can play (no clip, no channel left).
-    VoiceId Play(const std::shared_ptr<AudioClip>& clip, float volume, bool loop);
+    VoiceId Play(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop);
     void Stop(VoiceId voice);
     void StopAll();
     bool IsPlaying(VoiceId voice) const;
@@ -70,13 +70,14 @@ public:
     static constexpr int kMaxChannels = 1024;
 
     // Decodes what the device needs of a freshly loaded clip; false when it cannot play it.
-    virtual bool Prepare(const std::shared_ptr<AudioClip>& clip, const std::vector<uint8_t>& bytes) = 0;
+    virtual bool Prepare(const std::shared_ptr<const AudioClip>& clip, const std::vector<uint8_t>& bytes) = 0;
 
 protected:
     struct Voice {
         VoiceId id = 0;
         int channel = -1;
-        std::shared_ptr<AudioClip> clip;
+        std::shared_ptr<const AudioClip> clip;
+        double length = 0;
         float volume = 1;
         bool loop = false;
         double start = 0;  // device clock

@@ -23,7 +23,7 @@ AudioSource::~AudioSource() {
     }
 }
 
-void AudioSource::clip(std::shared_ptr<AudioClip> c) {
+void AudioSource::clip(std::shared_ptr<const AudioClip> c) {
     if (c == clip_) return;
     if (voice_) AudioDevice::Current().Stop(voice_);
     voice_ = 0;
@@ -92,7 +92,8 @@ bool AudioSource::isPlaying() const {
     AudioDevice* d = AudioDevice::TryCurrent();
     if (!d) return false;
     if (d->IsPlaying(voice_)) return true;
-    return std::any_of(oneShots_.begin(), oneShots_.end(), [&](const OneShot& s) { return d->IsPlaying(s.voice); });
+    return std::any_of(oneShots_.begin(), oneShots_.end(),
+                       [&](const OneShot& s) { return d->IsPlaying(s.voice); });
 }
 
 float AudioSource::time() const {
@@ -100,7 +101,7 @@ float AudioSource::time() const {
     return d ? d->Position(voice_) : 0.0f;
 }
 
-void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& c, float volumeScale) {
+void AudioSource::PlayOneShot(const std::shared_ptr<const AudioClip>& c, float volumeScale) {
     if (!c) return;
     if (!isActiveAndEnabled()) {
         Log::Warning("Cannot play a disabled audio source: " + name());
@@ -108,14 +109,15 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& c, float volumeS
     }
     Prune();
     const float scale = volumeScale > 0 ? volumeScale : 0;
-    if (VoiceId v = AudioDevice::Current().Play(c, VoiceVolume(scale), false)) oneShots_.push_back({v, scale});
+    if (VoiceId v = AudioDevice::Current().Play(c, VoiceVolume(scale), false))
+        oneShots_.push_back({v, scale});
 }
 
 int AudioSource::playingOneShots() const {
     AudioDevice* d = AudioDevice::TryCurrent();
     if (!d) return 0;
-    return static_cast<int>(
-        std::count_if(oneShots_.begin(), oneShots_.end(), [&](const OneShot& s) { return d->IsPlaying(s.voice); }));
+    return static_cast<int>(std::count_if(oneShots_.begin(), oneShots_.end(),
+                                          [&](const OneShot& s) { return d->IsPlaying(s.voice); }));
 }
 
 std::vector<VoiceId> AudioSource::oneShotVoices() const {
@@ -128,8 +130,12 @@ void AudioSource::OnEnable() {
     if (playOnAwake_ && clip_) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
-void AudioSource::OnDestroy() { Stop(); }
+void AudioSource::OnDestroy() {
+    Stop();
+}
 
 }  // namespace engine

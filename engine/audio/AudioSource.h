@@ -2,7 +2,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioClipLoader.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/scene/Component.h"
 
@@ -10,14 +10,21 @@ namespace engine {
 
 // Template field of a clip: its resource path, or null for none.
 template <>
-struct FieldTraits<std::shared_ptr<AudioClip>> {
+struct FieldTraits<std::shared_ptr<const AudioClip>> {
     static const char* Kind() { return "AudioClip"; }
-    static Json ToJson(const std::shared_ptr<AudioClip>& c) { return c ? Json(c->path()) : Json(nullptr); }
-    static void FromJson(std::shared_ptr<AudioClip>& c, const Json& j, FieldContext*) {
+    static Json ToJson(const std::shared_ptr<const AudioClip>& c) {
+        return c ? Json(c->path()) : Json(nullptr);
+    }
+    // A clone shares the clip instead of loading it again.
+    static void Copy(std::shared_ptr<const AudioClip>& to, const std::shared_ptr<const AudioClip>& from,
+                     FieldContext*) {
+        to = from;
+    }
+    static void FromJson(std::shared_ptr<const AudioClip>& c, const Json& j, FieldContext*) {
         if (j.is_null()) {
             c.reset();
         } else if (j.is_string()) {
-            c = AudioClip::Load(j.get<std::string>());
+            c = AudioClipLoader::Load(j.get<std::string>());
         } else {
             throw std::invalid_argument("expected the path of an audio clip");
         }
@@ -32,9 +39,9 @@ class AudioSource : public Component {
 public:
     ~AudioSource() override;
 
-    const std::shared_ptr<AudioClip>& clip() const { return clip_; }
+    const std::shared_ptr<const AudioClip>& clip() const { return clip_; }
     // A different clip stops the one playing.
-    void clip(std::shared_ptr<AudioClip> c);
+    void clip(std::shared_ptr<const AudioClip> c);
 
     // 0..1; takes effect at once, also on one-shots still sounding.
     float volume() const;
@@ -61,7 +68,7 @@ public:
     float time() const;
 
     // The clip once more, over whatever already plays, at volume × volumeScale.
-    void PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale = 1.0f);
+    void PlayOneShot(const std::shared_ptr<const AudioClip>& clip, float volumeScale = 1.0f);
     int playingOneShots() const;
 
     // What this source has on the device: the clip's voice (0 when none) and the one-shots'.
@@ -81,7 +88,7 @@ private:
     void ApplyVolume();
     void Prune();
 
-    std::shared_ptr<AudioClip> clip_;
+    std::shared_ptr<const AudioClip> clip_;
     float volume_ = 1;
     float pitch_ = 1;
     bool loop_ = false;

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <climits>
 #include <cstring>
 
 namespace engine::audio_detail {
@@ -9,10 +10,12 @@ namespace {
 uint32_t Le32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
-uint64_t Le64(const uint8_t* p) { return uint64_t(Le32(p)) | uint64_t(Le32(p + 4)) << 32; }
+uint64_t Le64(const uint8_t* p) {
+    return uint64_t(Le32(p)) | uint64_t(Le32(p + 4)) << 32;
+}
 }  // namespace
 
-std::optional<double> WavLength(const uint8_t* data, size_t size) {
+std::optional<ClipInfo> WavInfo(const uint8_t* data, size_t size) {
     if (size > static_cast<size_t>(INT32_MAX)) return std::nullopt;
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!rw) return std::nullopt;
@@ -24,13 +27,14 @@ std::optional<double> WavLength(const uint8_t* data, size_t size) {
     SDL_FreeWAV(buf);
     const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
     if (frameBytes <= 0 || spec.freq <= 0) return std::nullopt;
-    return double(len / uint32_t(frameBytes)) / spec.freq;
+    return ClipInfo{double(len / uint32_t(frameBytes)) / spec.freq, spec.freq, spec.channels};
 }
 
-std::optional<double> OggLength(const uint8_t* p, size_t n) {
+std::optional<ClipInfo> OggInfo(const uint8_t* p, size_t n) {
     bool haveStream = false;
     uint32_t serial = 0;
     double rate = 0;
+    int channels = 0;
     int64_t preSkip = 0;
     int64_t lastGranule = -1;
     size_t pos = 0;
@@ -49,9 +53,11 @@ std::optional<double> OggLength(const uint8_t* p, size_t n) {
             haveStream = true;
             serial = pageSerial;
             if (body >= 16 && b[0] == 1 && std::memcmp(b + 1, "vorbis", 6) == 0) {
+                channels = b[11];
                 rate = Le32(b + 12);
             } else if (body >= 19 && std::memcmp(b, "OpusHead", 8) == 0) {
-                rate = 48000;  // Opus granules always count 48 kHz samples
+                channels = b[9];
+                rate = 48000;  // Opus decodes at 48 kHz and its granules count those samples
                 preSkip = b[10] | b[11] << 8;
             } else {
                 return std::nullopt;
@@ -60,8 +66,9 @@ std::optional<double> OggLength(const uint8_t* p, size_t n) {
         if (pageSerial == serial && granule >= 0) lastGranule = granule;
         pos += header + body;
     }
-    if (!haveStream || rate <= 0 || lastGranule < 0) return std::nullopt;
-    return double(lastGranule > preSkip ? lastGranule - preSkip : 0) / rate;
+    if (!haveStream || rate <= 0 || rate > INT_MAX || channels <= 0 || lastGranule < 0) return std::nullopt;
+    return ClipInfo{double(lastGranule > preSkip ? lastGranule - preSkip : 0) / rate, static_cast<int>(rate),
+                    channels};
 }
 
 }  // namespace engine::audio_detail

@@ -5,10 +5,16 @@
 
 namespace engine::audio_detail {
 
-// Playing length in seconds read from a file's own data, without an open audio device, so the
-// null device keeps the same timing as the mixer. Nothing when the data is not a readable clip.
-std::optional<double> WavLength(const uint8_t* data, size_t size);
+struct ClipInfo {
+    double length = 0;  // seconds
+    int frequency = 0;
+    int channels = 0;
+};
+
+// Read from a file's own data, without an open audio device, so the null device keeps the same
+// timing as the mixer. Nothing when the data is not a readable clip.
+std::optional<ClipInfo> WavInfo(const uint8_t* data, size_t size);
 // Ogg Vorbis or Ogg Opus: the last granule position of the first stream over its sample rate.
-std::optional<double> OggLength(const uint8_t* data, size_t size);
+std::optional<ClipInfo> OggInfo(const uint8_t* data, size_t size);
 
 }  // namespace engine::audio_detail

@@ -8,8 +8,8 @@
 #include <unordered_map>
 
 #include "engine/audio/AudioBackends.h"
-#include "engine/audio/AudioClip.h"
 #include "engine/base/Log.h"
+#include "engine/resources/Resource.h"
 #include "engine/time/Time.h"
 
 namespace engine::audio_detail {
@@ -33,9 +33,10 @@ public:
 
     bool isNull() const override { return false; }
 
-    bool Prepare(const std::shared_ptr<AudioClip>& clip, const std::vector<uint8_t>& bytes) override {
+    bool Prepare(const std::shared_ptr<const AudioClip>& clip, const std::vector<uint8_t>& bytes) override {
         if (bytes.size() > static_cast<size_t>(INT_MAX)) return false;
-        Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+        Mix_Chunk* chunk =
+            Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
         if (!chunk) return false;
         Keep(clip, chunk);
         return true;
@@ -89,7 +90,7 @@ protected:
 
 private:
     struct Entry {
-        std::weak_ptr<AudioClip> clip;
+        std::weak_ptr<const AudioClip> clip;
         Mix_Chunk* chunk;
     };
 
@@ -105,7 +106,7 @@ private:
         v.outputLoops = true;
     }
 
-    void Keep(const std::shared_ptr<AudioClip>& clip, Mix_Chunk* chunk) {
+    void Keep(const std::shared_ptr<const AudioClip>& clip, Mix_Chunk* chunk) {
         Sweep();
         auto [it, fresh] = chunks_.try_emplace(clip.get(), Entry{clip, chunk});
         if (!fresh) {
@@ -115,7 +116,7 @@ private:
     }
 
     // The chunk of a clip, decoded from its file when the clip came from another device.
-    Mix_Chunk* ChunkOf(const std::shared_ptr<AudioClip>& clip) {
+    Mix_Chunk* ChunkOf(const std::shared_ptr<const AudioClip>& clip) {
         auto it = chunks_.find(clip.get());
         if (it != chunks_.end() && it->second.clip.lock() == clip) return it->second.chunk;
         if (clip->file().empty()) return nullptr;

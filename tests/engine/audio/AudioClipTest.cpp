@@ -11,11 +11,13 @@ class Clips : public ::testing::Test {
 protected:
     void SetUp() override {
         std::filesystem::create_directories(root.path() / "res");
-        AudioClip::SetResourceRoot((root.path() / "res").string());
+        AudioClipLoader::SetResourceRoot((root.path() / "res").string());
         AudioDevice::Open({.headless = true});
     }
     void TearDown() override { AudioDevice::Close(); }
-    void Put(const std::string& name, const std::vector<uint8_t>& bytes) { WriteFile(root.path() / "res" / name, bytes); }
+    void Put(const std::string& name, const std::vector<uint8_t>& bytes) {
+        WriteFile(root.path() / "res" / name, bytes);
+    }
     TempDir root;
 };
 
@@ -60,37 +62,40 @@ std::vector<uint8_t> OpusFile() {
     return f;
 }
 
-struct LengthCase {
+struct InfoCase {
     const char* file;
     std::vector<uint8_t> bytes;
     const char* path;
     float length;
+    int frequency, channels;
 };
 
-TEST_F(Clips, LengthComesFromTheFileItself) {
-    const LengthCase cases[] = {
-        {"Sound/mono16.wav", Wav(8000, 1, 16, 4000), "Sound/mono16", 0.5f},
-        {"Sound/stereo16.wav", Wav(44100, 2, 16, 22050), "Sound/stereo16", 0.5f},
-        {"Sound/mono8.wav", Wav(22050, 1, 8, 33075), "Sound/mono8", 1.5f},
-        {"Sound/long.wav", Wav(48000, 2, 16, 144000), "Sound/long.wav", 3.0f},
-        {"Music/theme.ogg", VorbisFile(), "Music/theme", 1.5f},
-        {"Music/voice.ogg", OpusFile(), "Music/voice.ogg", 2.0f},
+TEST_F(Clips, LengthAndFormatComeFromTheFileItself) {
+    const InfoCase cases[] = {
+        {"Sound/mono16.wav", Wav(8000, 1, 16, 4000), "Sound/mono16", 0.5f, 8000, 1},
+        {"Sound/stereo16.wav", Wav(44100, 2, 16, 22050), "Sound/stereo16", 0.5f, 44100, 2},
+        {"Sound/mono8.wav", Wav(22050, 1, 8, 33075), "Sound/mono8", 1.5f, 22050, 1},
+        {"Sound/long.wav", Wav(48000, 2, 16, 144000), "Sound/long", 3.0f, 48000, 2},
+        {"Music/theme.ogg", VorbisFile(), "Music/theme", 1.5f, 44100, 2},
+        {"Music/voice.ogg", OpusFile(), "Music/voice", 2.0f, 48000, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         Put(c.file, c.bytes);
-        auto clip = AudioClip::Load(c.path);
+        auto clip = AudioClipLoader::Load(c.path);
         ASSERT_NE(clip, nullptr);
         EXPECT_NEAR(clip->length(), c.length, 1e-6);
+        EXPECT_EQ(clip->frequency(), c.frequency);
+        EXPECT_EQ(clip->channels(), c.channels);
         EXPECT_EQ(clip->path(), c.path);
+        EXPECT_EQ(clip->file(), (root.path() / "res" / c.file).string());
     }
-    EXPECT_EQ(AudioClip::Load("Sound/mono16")->name(), "mono16");
 }
 
 TEST_F(Clips, WavIsFoundBeforeOgg) {
     Put("Sound/both.wav", Wav(8000, 1, 16, 800));
     Put("Sound/both.ogg", OpusFile());
-    EXPECT_NEAR(AudioClip::Load("Sound/both")->length(), 0.1f, 1e-6);
+    EXPECT_NEAR(AudioClipLoader::Load("Sound/both")->length(), 0.1f, 1e-6);
 }
 
 // Paths here are not used by any other test: the warning is once per path per run.
@@ -100,10 +105,11 @@ TEST_F(Clips, EachUnplayablePathWarnsOnceAndGivesNothing) {
     Put("Sound/no-stream.ogg", std::vector<uint8_t>{'O', 'g', 'g', 'S'});
     WriteFile(root.path() / "outside.wav", Wav(8000, 1, 16, 800));
     LogCapture warnings(LogKind::Warning);
-    const char* paths[] = {"Sound/not-there", "Sound/garbage", "Sound/empty", "Sound/no-stream", "../outside", "",
+    const char* paths[] = {"Sound/not-there", "Sound/garbage", "Sound/empty",
+                           "Sound/no-stream", "../outside",    "",
                            "/etc/passwd"};
     for (int round = 0; round < 3; ++round)
-        for (const char* p : paths) EXPECT_EQ(AudioClip::Load(p), nullptr) << p;
+        for (const char* p : paths) EXPECT_EQ(AudioClipLoader::Load(p), nullptr) << p;
     ASSERT_EQ(warnings.lines.size(), std::size(paths));
     for (size_t i = 0; i < std::size(paths); ++i)
         EXPECT_NE(warnings.lines[i].find(paths[i]), std::string::npos) << warnings.lines[i];
@@ -113,9 +119,9 @@ TEST_F(Clips, AMissingClipPlaysNothingOnASource) {
     World world;
     LogCapture warnings(LogKind::Warning);
     auto* source = world.CreateObject("speaker")->AddComponent<AudioSource>();
-    source->clip(AudioClip::Load("Sound/missing-for-source"));
+    source->clip(AudioClipLoader::Load("Sound/missing-for-source"));
     source->Play();
-    source->PlayOneShot(AudioClip::Load("Sound/missing-for-source"));
+    source->PlayOneShot(AudioClipLoader::Load("Sound/missing-for-source"));
     EXPECT_FALSE(source->isPlaying());
     EXPECT_EQ(AudioDevice::Current().PlayingCount(), 0);
     EXPECT_EQ(warnings.lines.size(), 1u);

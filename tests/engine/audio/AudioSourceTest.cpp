@@ -48,7 +48,7 @@ TEST_F(AudioWorld, PlayRestartsFromTheBeginning) {
     source->Play();
     EXPECT_FLOAT_EQ(source->time(), 0);
     EXPECT_EQ(AudioDevice::Current().PlayingCount(), 1);  // the earlier start does not go on beside it
-    Frames(14);  // well past where the first start would have ended
+    Frames(14);                                           // well past where the first start would have ended
     EXPECT_TRUE(source->isPlaying());
     Frames(1);
     EXPECT_FALSE(source->isPlaying());
@@ -85,7 +85,8 @@ TEST_P(SourceVolume, TakesEffectOnThePlayingSoundAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SourceVolume,
-                         ::testing::Values(VolumeCase{0.25f, 0.25f}, VolumeCase{1.5f, 1}, VolumeCase{-0.5f, 0},
+                         ::testing::Values(VolumeCase{0.25f, 0.25f}, VolumeCase{1.5f, 1},
+                                           VolumeCase{-0.5f, 0},
                                            VolumeCase{std::numeric_limits<float>::quiet_NaN(), 0}));
 
 TEST_F(AudioWorld, VolumeAndMuteReachOneShotsScaledByTheirVolumeScale) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioClipLoader.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/base/Log.h"
@@ -105,9 +105,10 @@ inline void OggPage(std::vector<uint8_t>& b, uint8_t type, int64_t granule, uint
 class LogCapture {
 public:
     explicit LogCapture(engine::LogKind kind) {
-        id_ = engine::Log::AddListener([this, kind](const std::string& m, const std::string&, engine::LogKind k) {
-            if (k == kind) lines.push_back(m);
-        });
+        id_ = engine::Log::AddListener(
+            [this, kind](const std::string& m, const std::string&, engine::LogKind k) {
+                if (k == kind) lines.push_back(m);
+            });
     }
     ~LogCapture() { engine::Log::RemoveListener(id_); }
     std::vector<std::string> lines;
@@ -122,13 +123,13 @@ class AudioWorld : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Time::Reset();
-        engine::AudioClip::SetResourceRoot(root.path().string());
+        engine::AudioClipLoader::SetResourceRoot(root.path().string());
         WriteFile(root.path() / "Sound/half.wav", Wav(8000, 1, 16, 4000));
         WriteFile(root.path() / "Sound/one.wav", Wav(8000, 1, 16, 8000));
         engine::AudioDevice::Open({.headless = true});
         engine::AudioDevice::AttachTo(world);
-        half = engine::AudioClip::Load("Sound/half");
-        one = engine::AudioClip::Load("Sound/one");
+        half = engine::AudioClipLoader::Load("Sound/half");
+        one = engine::AudioClipLoader::Load("Sound/one");
         ASSERT_TRUE(half && one);
         object = world.CreateObject("speaker");
         source = object->AddComponent<engine::AudioSource>();
@@ -142,7 +143,7 @@ protected:
 
     TempDir root;
     engine::World world;
-    std::shared_ptr<engine::AudioClip> half, one;
+    std::shared_ptr<const engine::AudioClip> half, one;
     engine::SceneObject* object = nullptr;
     engine::AudioSource* source = nullptr;
 };

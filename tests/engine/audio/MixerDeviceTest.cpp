@@ -17,14 +17,14 @@ protected:
     void SetUp() override {
         Time::Reset();
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        AudioClip::SetResourceRoot(root.path().string());
+        AudioClipLoader::SetResourceRoot(root.path().string());
         WriteFile(root.path() / "Sound/short.wav", Wav(22050, 1, 16, 4410));  // 0.2 s
         WriteFile(root.path() / "Sound/long.wav", Wav(22050, 2, 16, 44100));  // 2 s
         AudioDevice::Close();
-        loadedBefore = AudioClip::Load("Sound/long");  // decoded only once the mixer plays it
+        loadedBefore = AudioClipLoader::Load("Sound/long");  // decoded only once the mixer plays it
         device = &AudioDevice::Open({.initialChannels = 2});
         if (device->isNull()) GTEST_SKIP() << "no SDL dummy audio output here";
-        loadedAfter = AudioClip::Load("Sound/short");
+        loadedAfter = AudioClipLoader::Load("Sound/short");
         ASSERT_TRUE(loadedBefore && loadedAfter);
     }
     void TearDown() override {
@@ -44,7 +44,7 @@ protected:
 
     TempDir root;
     AudioDevice* device = nullptr;
-    std::shared_ptr<AudioClip> loadedBefore, loadedAfter;
+    std::shared_ptr<const AudioClip> loadedBefore, loadedAfter;
 };
 
 TEST_F(Mixer, VolumeReachesTheChannelAtOnceAndStopIsImmediate) {

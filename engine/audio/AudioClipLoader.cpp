@@ -1,5 +1,6 @@
-#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioClipLoader.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -24,10 +25,6 @@ void WarnOnce(const std::string& path, const std::string& why) {
     if (warned.insert(path).second) Log::Warning("Audio clip " + why + ": " + path);
 }
 
-bool EndsWith(const std::string& s, std::string_view tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // Resource paths stay inside the resource root.
 bool SafePath(const std::string& path) {
     if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos) return false;
@@ -45,26 +42,21 @@ std::optional<std::vector<uint8_t>> ReadAll(const std::string& file) {
 }
 }  // namespace
 
-AudioClip::AudioClip(std::string path, std::string file, double length)
-    : path_(std::move(path)), file_(std::move(file)), length_(length) {
-    size_t slash = path_.find_last_of('/');
-    name_ = slash == std::string::npos ? path_ : path_.substr(slash + 1);
+void AudioClipLoader::SetResourceRoot(std::string dir) {
+    Root() = std::move(dir);
+}
+const std::string& AudioClipLoader::ResourceRoot() {
+    return Root();
 }
 
-void AudioClip::SetResourceRoot(std::string dir) { Root() = std::move(dir); }
-const std::string& AudioClip::ResourceRoot() { return Root(); }
-
-std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
+std::shared_ptr<AudioClip> AudioClipLoader::Load(const std::string& path) {
     if (!SafePath(path)) {
         WarnOnce(path, "path not allowed");
         return nullptr;
     }
-    const std::filesystem::path base = std::filesystem::path(Root()) / path;
     std::error_code ec;
-    if ((EndsWith(path, ".wav") || EndsWith(path, ".ogg")) && std::filesystem::is_regular_file(base, ec))
-        return LoadFile(base.string(), path);
     for (const char* ext : {".wav", ".ogg"}) {
-        std::filesystem::path f = base;
+        std::filesystem::path f = std::filesystem::path(Root()) / path;
         f += ext;
         if (std::filesystem::is_regular_file(f, ec)) return LoadFile(f.string(), path);
     }
@@ -72,23 +64,26 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
     return nullptr;
 }
 
-std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& file, const std::string& path) {
+std::shared_ptr<AudioClip> AudioClipLoader::LoadFile(const std::string& file, const std::string& path) {
     const std::string& key = path.empty() ? file : path;
     auto bytes = ReadAll(file);
     if (!bytes) {
         WarnOnce(key, "cannot be read");
         return nullptr;
     }
-    std::optional<double> length;
-    if (bytes->size() >= 4 && std::equal(bytes->begin(), bytes->begin() + 4, "OggS"))
-        length = audio_detail::OggLength(bytes->data(), bytes->size());
+    static constexpr uint8_t kOgg[] = {'O', 'g', 'g', 'S'};
+    std::optional<audio_detail::ClipInfo> info;
+    if (bytes->size() >= 4 && std::equal(kOgg, kOgg + 4, bytes->begin()))
+        info = audio_detail::OggInfo(bytes->data(), bytes->size());
     else
-        length = audio_detail::WavLength(bytes->data(), bytes->size());
-    if (!length || !(*length > 0)) {
+        info = audio_detail::WavInfo(bytes->data(), bytes->size());
+    // Lengths below a float's reach of zero would make a loop spin on nothing.
+    if (!info || !(static_cast<float>(info->length) > 0)) {
         WarnOnce(key, "is not a playable sound");
         return nullptr;
     }
-    auto clip = std::make_shared<AudioClip>(key, file, *length);
+    auto clip = std::make_shared<AudioClip>(key, file, static_cast<float>(info->length), info->frequency,
+                                            info->channels);
     // The mixer decodes now rather than on the first shot; the null device needs nothing.
     if (AudioDevice* d = AudioDevice::TryCurrent(); d && !d->Prepare(clip, *bytes)) {
         WarnOnce(key, "cannot be decoded");
