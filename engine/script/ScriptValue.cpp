@@ -355,6 +355,8 @@ void InstallProxies(lua_State* L) {
     lua_pop(L, 1);
 }
 
+bool IsNilAt(lua_State* L, int index) { return lua_isnoneornil(L, index); }
+
 void PushNil(lua_State* L) {
     lua_pushnil(L);
 }

@@ -58,6 +58,7 @@ namespace detail {
 
 // Lua stack primitives, defined in ScriptValue.cpp so these headers need no Lua headers.
 void PushNil(lua_State* L);
+bool IsNilAt(lua_State* L, int index);
 void PushBool(lua_State* L, bool value);
 void PushInteger(lua_State* L, std::int64_t value);
 void PushNumber(lua_State* L, double value);
@@ -356,3 +357,5 @@ private:
             #Type, SKIRMISH_DETAIL_FOR_EACH(SKIRMISH_DETAIL_RECORD_FIELD, Type, __VA_ARGS__)); \
     }                                                                                          \
     static_assert(true)
+
+#include "engine/script/ScriptMath.h"
