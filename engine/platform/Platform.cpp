@@ -7,7 +7,7 @@
 #include <map>
 #include <random>
 
-#include "engine/storage/Digest.h"
+#include <nettle/sha1.h>
 
 namespace engine {
 namespace {
@@ -52,7 +52,19 @@ const std::string& MachineIdentifier() {
 std::string Platform::IdentifierFromMachineId(std::string_view machineIdText) {
     std::string id = Trim(machineIdText);
     if (id.empty()) return {};
-    return Lower(Digest::Sha1Hex("skirmish-device:" + id));
+    const std::string salted = "skirmish-device:" + id;
+    sha1_ctx ctx;
+    sha1_init(&ctx);
+    sha1_update(&ctx, salted.size(), reinterpret_cast<const std::uint8_t*>(salted.data()));
+    std::uint8_t digest[SHA1_DIGEST_SIZE];
+    sha1_digest(&ctx, sizeof digest, digest);
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    for (std::uint8_t b : digest) {
+        out += hex[b >> 4];
+        out += hex[b & 0x0F];
+    }
+    return out;
 }
 
 std::string Platform::DeviceUniqueIdentifier() {
