@@ -72,7 +72,9 @@ std::string Platform::DeviceUniqueIdentifier() {
     return MachineIdentifier();
 }
 
-void Platform::SetDeviceUniqueIdentifier(std::optional<std::string> value) { State().deviceId = std::move(value); }
+void Platform::SetDeviceUniqueIdentifier(std::optional<std::string> value) {
+    State().deviceId = std::move(value);
+}
 
 std::string Platform::LanguageFromLocale(std::string_view locale) {
     // language[_territory][.codeset][@modifier]
@@ -92,16 +94,16 @@ std::string Platform::LanguageFromLocale(std::string_view locale) {
         return "ChineseSimplified";
     }
     static const std::map<std::string, std::string, std::less<>> names = {
-        {"af", "Afrikaans"}, {"ar", "Arabic"},     {"be", "Belarusian"}, {"bg", "Bulgarian"},
-        {"ca", "Catalan"},   {"cs", "Czech"},      {"da", "Danish"},     {"de", "German"},
-        {"el", "Greek"},     {"en", "English"},    {"es", "Spanish"},    {"et", "Estonian"},
-        {"eu", "Basque"},    {"fi", "Finnish"},    {"fo", "Faroese"},    {"fr", "French"},
-        {"he", "Hebrew"},    {"hu", "Hungarian"},  {"id", "Indonesian"}, {"is", "Icelandic"},
-        {"it", "Italian"},   {"ja", "Japanese"},   {"ko", "Korean"},     {"lt", "Lithuanian"},
-        {"lv", "Latvian"},   {"nb", "Norwegian"},  {"nl", "Dutch"},      {"nn", "Norwegian"},
-        {"no", "Norwegian"}, {"pl", "Polish"},     {"pt", "Portuguese"}, {"ro", "Romanian"},
-        {"ru", "Russian"},   {"sk", "Slovak"},     {"sl", "Slovenian"},  {"sr", "SerboCroatian"},
-        {"sv", "Swedish"},   {"th", "Thai"},       {"tr", "Turkish"},    {"uk", "Ukrainian"},
+        {"af", "Afrikaans"},  {"ar", "Arabic"},    {"be", "Belarusian"}, {"bg", "Bulgarian"},
+        {"ca", "Catalan"},    {"cs", "Czech"},     {"da", "Danish"},     {"de", "German"},
+        {"el", "Greek"},      {"en", "English"},   {"es", "Spanish"},    {"et", "Estonian"},
+        {"eu", "Basque"},     {"fi", "Finnish"},   {"fo", "Faroese"},    {"fr", "French"},
+        {"he", "Hebrew"},     {"hu", "Hungarian"}, {"id", "Indonesian"}, {"is", "Icelandic"},
+        {"it", "Italian"},    {"ja", "Japanese"},  {"ko", "Korean"},     {"lt", "Lithuanian"},
+        {"lv", "Latvian"},    {"nb", "Norwegian"}, {"nl", "Dutch"},      {"nn", "Norwegian"},
+        {"no", "Norwegian"},  {"pl", "Polish"},    {"pt", "Portuguese"}, {"ro", "Romanian"},
+        {"ru", "Russian"},    {"sk", "Slovak"},    {"sl", "Slovenian"},  {"sr", "SerboCroatian"},
+        {"sv", "Swedish"},    {"th", "Thai"},      {"tr", "Turkish"},    {"uk", "Ukrainian"},
         {"vi", "Vietnamese"},
     };
     auto it = names.find(code);
@@ -117,10 +119,16 @@ std::string Platform::SystemLanguage() {
     return "Unknown";
 }
 
-void Platform::SetSystemLanguage(std::optional<std::string> name) { State().language = std::move(name); }
+void Platform::SetSystemLanguage(std::optional<std::string> name) {
+    State().language = std::move(name);
+}
 
-bool Platform::IsNetworkReachable() { return State().reachable; }
-void Platform::SetNetworkReachable(bool reachable) { State().reachable = reachable; }
+bool Platform::IsNetworkReachable() {
+    return State().reachable;
+}
+void Platform::SetNetworkReachable(bool reachable) {
+    State().reachable = reachable;
+}
 
 std::array<std::uint8_t, 16> Platform::NewGuid() {
     static std::random_device device;
@@ -134,11 +142,19 @@ std::array<std::uint8_t, 16> Platform::NewGuid() {
     return g;
 }
 
-std::string Platform::ChannelId() { return State().channelId; }
-void Platform::SetChannelId(std::string id) { State().channelId = std::move(id); }
+std::string Platform::ChannelId() {
+    return State().channelId;
+}
+void Platform::SetChannelId(std::string id) {
+    State().channelId = std::move(id);
+}
 
-std::string Platform::OperatingSystemName() { return "Linux"; }
+std::string Platform::OperatingSystemName() {
+    return "Linux";
+}
 
-void Platform::Reset() { State() = Overrides{}; }
+void Platform::Reset() {
+    State() = Overrides{};
+}
 
 }  // namespace engine

@@ -6,10 +6,11 @@
 
 SK_REGISTER(BasecampDataHelper) {}
 
-const std::array<int, 11> BaseData::UNIT_BUILD_TIME = {100, 200, 400, 700, 1100, 1600, 2200, 2900, 3700, 4600, 5600};
+const std::array<int, 11> BaseData::UNIT_BUILD_TIME = {100,  200,  400,  700,  1100, 1600,
+                                                       2200, 2900, 3700, 4600, 5600};
 
 const std::array<int, 24> BaseData::EXP_LADDER = {
-    150,    850,    2750,   6450,   12550,  21650,  34350,  51250,   72950,   100050,  133150,  172850,
+    150,    850,    2750,   6450,   12550,  21650,  34350,  51250,  72950,  100050,  133150,  172850,
     219750, 274450, 337550, 409650, 491350, 583250, 685950, 800050, 926150, 1064850, 1216750, 1382450,
 };
 
@@ -24,7 +25,7 @@ const std::array<GameMode, 27> BaseData::level_mode = [] {
 }();
 
 const std::map<std::string, ArmyAttrRow> BaseData::ARMY_DATA = {
-    // PRICE ATTACK DPS RANGE HEALTH SPEED PROVIDE_POWER INIT_UPGRADE_PRICE UNLOCK_PRICE UP_PRICE_K UP_PRICE_B UP_HP UP_ATK
+    // Columns in ARMY_ATTR order.
     {"E1", {{40, 5, 20, 240, 100, 90, 10, 300, 0, 4, 50, 100, 25}}},
     {"E2", {{60, 25, 50, 280, 100, 90, 15, 500, 0, 9, 50, 100, 100}}},
     {"E3", {{80, 40, 30, 320, 200, 90, 20, 400, 4000, 16, 50, 100, 300}}},
@@ -56,16 +57,16 @@ const std::map<std::string, ArmyAttrRow> BaseData::ARMY_DATA = {
 const std::map<std::string, std::array<int, 2>> BaseData::ITEMS_DATA = [] {
     // Per item: the four grades' pairs.
     const int grades[8][4][2] = {
-        {{1250, 1}, {3750, 5}, {7500, 9}, {12500, 13}},   {{1250, 1}, {3750, 5}, {7500, 9}, {12500, 13}},
-        {{1250, 2}, {3750, 6}, {7500, 10}, {12500, 14}},  {{1250, 2}, {3750, 6}, {7500, 10}, {12500, 14}},
-        {{2500, 3}, {7500, 7}, {15000, 11}, {25000, 15}}, {{3750, 3}, {11250, 7}, {22500, 11}, {37500, 15}},
+        {{1250, 1}, {3750, 5}, {7500, 9}, {12500, 13}},    {{1250, 1}, {3750, 5}, {7500, 9}, {12500, 13}},
+        {{1250, 2}, {3750, 6}, {7500, 10}, {12500, 14}},   {{1250, 2}, {3750, 6}, {7500, 10}, {12500, 14}},
+        {{2500, 3}, {7500, 7}, {15000, 11}, {25000, 15}},  {{3750, 3}, {11250, 7}, {22500, 11}, {37500, 15}},
         {{5000, 4}, {15000, 8}, {30000, 12}, {50000, 16}}, {{3750, 4}, {11250, 8}, {22500, 12}, {37500, 16}},
     };
     std::map<std::string, std::array<int, 2>> m;
     for (int item = 0; item < 8; ++item)
         for (int grade = 0; grade < 4; ++grade)
             m["I" + std::to_string(item + 1) + "_" + std::to_string(grade + 1)] = {grades[item][grade][0],
-                                                                                  grades[item][grade][1]};
+                                                                                   grades[item][grade][1]};
     return m;
 }();
 
@@ -84,8 +85,12 @@ int CountLevels(int levelSelected, GameMode mode) {
 }
 }  // namespace
 
-int BaseData::GetChampionLevel(int levelSelected) { return CountLevels(levelSelected, GameMode::Normal); }
-int BaseData::GetSpecialLevel(int levelSelected) { return CountLevels(levelSelected, GameMode::Dare); }
+int BaseData::GetChampionLevel(int levelSelected) {
+    return CountLevels(levelSelected, GameMode::Normal);
+}
+int BaseData::GetSpecialLevel(int levelSelected) {
+    return CountLevels(levelSelected, GameMode::Dare);
+}
 
 std::array<std::uint8_t, 3> BaseData::GetLevelStar(int lv) {
     if (lv < 1 || lv > 20) return {0, 0, 0};

@@ -69,19 +69,32 @@ std::string& ProductionChinaURL() {
 
 }  // namespace
 
-std::string ToString(Platform platform) { return NameOf(platform); }
-std::string ToString(ServerRegion region) { return NameOf(region); }
+std::string ToString(Platform platform) {
+    return NameOf(platform);
+}
+std::string ToString(ServerRegion region) {
+    return NameOf(region);
+}
 
-const std::string& PlatformConfig::productionEnvironmentURL() { return ProductionURL(); }
-void PlatformConfig::productionEnvironmentURL(std::string url) { ProductionURL() = std::move(url); }
-const std::string& PlatformConfig::productionChinaEnvironmentURL() { return ProductionChinaURL(); }
-void PlatformConfig::productionChinaEnvironmentURL(std::string url) { ProductionChinaURL() = std::move(url); }
+const std::string& PlatformConfig::productionEnvironmentURL() {
+    return ProductionURL();
+}
+void PlatformConfig::productionEnvironmentURL(std::string url) {
+    ProductionURL() = std::move(url);
+}
+const std::string& PlatformConfig::productionChinaEnvironmentURL() {
+    return ProductionChinaURL();
+}
+void PlatformConfig::productionChinaEnvironmentURL(std::string url) {
+    ProductionChinaURL() = std::move(url);
+}
 
 std::string PlatformConfig::URL() const {
     // A hand-set override for test servers; nothing in the game writes it.
     if (engine::Prefs::HasKey("ServerAddress")) return engine::Prefs::GetString("ServerAddress");
     if (!productionEnvironment) return url;
-    return serverRegion == ServerRegion::China_Region ? productionChinaEnvironmentURL() : productionEnvironmentURL();
+    return serverRegion == ServerRegion::China_Region ? productionChinaEnvironmentURL()
+                                                      : productionEnvironmentURL();
 }
 
 const PlatformConfig& GameConfig::CurrentConfig() const {
@@ -92,7 +105,8 @@ const PlatformConfig& GameConfig::CurrentConfig() const {
 }
 
 std::string GameConfig::Store_url() const {
-    return ReplaceAll(CurrentConfig().URL(), "index", "Store") + "?channelId=" + engine::Platform::ChannelId();
+    return ReplaceAll(CurrentConfig().URL(), "index", "Store") +
+           "?channelId=" + engine::Platform::ChannelId();
 }
 
 std::string GameConfig::Rate_url() const {

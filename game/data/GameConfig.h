@@ -15,8 +15,9 @@ enum class ServerRegion { Global_Region = 0, China_Region = 1 };
 template <>
 struct KV::EnumMembers<Platform> {
     static constexpr std::pair<std::string_view, Platform> members[] = {
-        {"Official", Platform::Official}, {"AppStore", Platform::AppStore}, {"GooglePlay", Platform::GooglePlay},
-        {"China", Platform::China},       {"Amazon", Platform::Amazon},
+        {"Official", Platform::Official},     {"AppStore", Platform::AppStore},
+        {"GooglePlay", Platform::GooglePlay}, {"China", Platform::China},
+        {"Amazon", Platform::Amazon},
     };
 };
 template <>

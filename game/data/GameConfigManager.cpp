@@ -40,8 +40,12 @@ std::shared_ptr<const GameConfig> LoadAsset(const std::string& path) {
 
 }  // namespace
 
-const std::string& GameConfigManager::AssetPath() { return Path(); }
-void GameConfigManager::AssetPath(std::string path) { Path() = std::move(path); }
+const std::string& GameConfigManager::AssetPath() {
+    return Path();
+}
+void GameConfigManager::AssetPath(std::string path) {
+    Path() = std::move(path);
+}
 
 void GameConfigManager::Awake() {
     ComponentSingleton::Awake();

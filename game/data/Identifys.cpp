@@ -95,7 +95,9 @@ void Identifys::UnSetId() {
     if (DeviceId() == specialMD5) DeviceId("");
 }
 
-bool Identifys::CheckId() { return UserId() == specialMD5 || DeviceId() == specialMD5; }
+bool Identifys::CheckId() {
+    return UserId() == specialMD5 || DeviceId() == specialMD5;
+}
 
 void Identifys::ForgetCached() {
     userId.clear();

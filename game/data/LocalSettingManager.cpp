@@ -14,7 +14,9 @@ void LocalSettingManager::Awake() {
     soundOn = GetBool("SoundOn", true);
 }
 
-std::string LocalSettingManager::MakeKey(const std::string& key) { return Identifys::UserId() + "_" + key; }
+std::string LocalSettingManager::MakeKey(const std::string& key) {
+    return Identifys::UserId() + "_" + key;
+}
 
 bool LocalSettingManager::GetBool(const std::string& key, bool defaultValue) {
     const std::string k = MakeKey(key);
@@ -23,7 +25,9 @@ bool LocalSettingManager::GetBool(const std::string& key, bool defaultValue) {
     return defaultValue;
 }
 
-void LocalSettingManager::SetBool(const std::string& key, bool value) { Prefs::SetInt(MakeKey(key), value ? 1 : 0); }
+void LocalSettingManager::SetBool(const std::string& key, bool value) {
+    Prefs::SetInt(MakeKey(key), value ? 1 : 0);
+}
 
 std::string LocalSettingManager::GetString(const std::string& key, const std::string& defaultValue) {
     const std::string k = MakeKey(key);
@@ -36,9 +40,15 @@ void LocalSettingManager::SetString(const std::string& key, const std::string& v
     Prefs::SetString(MakeKey(key), value);
 }
 
-bool LocalSettingManager::HasKey(const std::string& key) { return Prefs::HasKey(MakeKey(key)); }
-void LocalSettingManager::DeleteKey(const std::string& key) { Prefs::DeleteKey(MakeKey(key)); }
-bool LocalSettingManager::IsLanguageSet() { return HasKey("Language"); }
+bool LocalSettingManager::HasKey(const std::string& key) {
+    return Prefs::HasKey(MakeKey(key));
+}
+void LocalSettingManager::DeleteKey(const std::string& key) {
+    Prefs::DeleteKey(MakeKey(key));
+}
+bool LocalSettingManager::IsLanguageSet() {
+    return HasKey("Language");
+}
 
 std::string LocalSettingManager::Language() {
     language = GetString("Language", "English");

@@ -9,11 +9,10 @@ TEST(BaseData, LevelCountsByMode) {
         int levelSelected, champion, special;
     };
     const Case cases[] = {
-        {0, 0, 0},    // index 0 (the training level) is never counted
-        {1, 1, 0},  {3, 2, 0},  // level 3 is an online level
-        {5, 3, 1},  {13, 9, 2},  // level 13 is the zombie level
-        {26, 20, 4}, {-3, 0, 0},
-        {40, 20, 4},  // past the last level the counts stop
+        {0, 0, 0},                             // index 0 (the training level) is never counted
+        {1, 1, 0},   {3, 2, 0},                // level 3 is an online level
+        {5, 3, 1},   {13, 9, 2},               // level 13 is the zombie level
+        {26, 20, 4}, {-3, 0, 0}, {40, 20, 4},  // past the last level the counts stop
     };
     for (const auto& c : cases) {
         EXPECT_EQ(BaseData::GetChampionLevel(c.levelSelected), c.champion) << c.levelSelected;

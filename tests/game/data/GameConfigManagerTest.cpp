@@ -51,7 +51,8 @@ TEST_F(GameConfigManagerTest, MissingAssetIsRetriedQuietly) {
     EXPECT_FALSE(GameConfigManager::IsChinaRegion());
     EXPECT_TRUE(log.lines.empty());
 
-    Write("GameConfig.json", R"({"currentPlatform":"China","platformConfigs":[{},{},{},{"serverRegion":"China_Region"},{}]})");
+    Write("GameConfig.json",
+          R"({"currentPlatform":"China","platformConfigs":[{},{},{},{"serverRegion":"China_Region"},{}]})");
     auto config = GameConfigManager::Config();
     ASSERT_TRUE(config);
     EXPECT_EQ(config->CurrentConfig().platform, Platform::China);
@@ -60,7 +61,8 @@ TEST_F(GameConfigManagerTest, MissingAssetIsRetriedQuietly) {
 
 TEST_F(GameConfigManagerTest, AssetThatIsNotSettingsIsRefusedWithoutShowingItsKeys) {
     int n = 0;
-    for (const char* text : {R"({"privateKey":"topsecret-1", "encrypt": "topsecret-2"})", "{\"privateKey\":\"topsecret-3\""}) {
+    for (const char* text :
+         {R"({"privateKey":"topsecret-1", "encrypt": "topsecret-2"})", "{\"privateKey\":\"topsecret-3\""}) {
         GameConfigManager::AssetPath(Write("bad" + std::to_string(++n) + ".json", text));
         data_test::LogLines log;
         EXPECT_FALSE(GameConfigManager::Config()) << text;

@@ -36,12 +36,14 @@ TEST_F(GameConfigTest, UrlChoice) {
         {"record url", nullptr, false, ServerRegion::Global_Region, "http://127.0.0.1:9/VN/index.php",
          "http://127.0.0.1:9/VN/index.php"},
         {"empty record url", nullptr, false, ServerRegion::China_Region, "", ""},
-        {"production global", nullptr, true, ServerRegion::Global_Region, "http://x/", "http://global.test/VN/index.php"},
-        {"production china", nullptr, true, ServerRegion::China_Region, "http://x/", "http://china.test/VN/index.php"},
+        {"production global", nullptr, true, ServerRegion::Global_Region, "http://x/",
+         "http://global.test/VN/index.php"},
+        {"production china", nullptr, true, ServerRegion::China_Region, "http://x/",
+         "http://china.test/VN/index.php"},
         {"override outside production", "http://127.0.0.1:5/VN/index.php", false, ServerRegion::Global_Region,
          "http://x/", "http://127.0.0.1:5/VN/index.php"},
-        {"override in production", "http://127.0.0.1:5/VN/index.php", true, ServerRegion::China_Region, "http://x/",
-         "http://127.0.0.1:5/VN/index.php"},
+        {"override in production", "http://127.0.0.1:5/VN/index.php", true, ServerRegion::China_Region,
+         "http://x/", "http://127.0.0.1:5/VN/index.php"},
         {"empty override still wins", "", true, ServerRegion::Global_Region, "http://x/", ""},
     };
     for (const auto& c : cases) {
@@ -68,8 +70,8 @@ TEST_F(GameConfigTest, PageAddressesReplaceIndexInTheCurrentRecordsUrl) {
     const GameConfig g = ConfigWithUrl("http://127.0.0.1:8080/VN/index.php");
     EXPECT_EQ(g.Store_url(), "http://127.0.0.1:8080/VN/Store.php?channelId=000084");
     EXPECT_EQ(g.Rate_url(), "http://127.0.0.1:8080/VN/Rate.php?channelId=000084");
-    EXPECT_EQ(g.CustomerService_url("wx"),
-              "http://127.0.0.1:8080/VN/CustomerService.php?device=" + engine::Platform::OperatingSystemName() + "&social=wx");
+    EXPECT_EQ(g.CustomerService_url("wx"), "http://127.0.0.1:8080/VN/CustomerService.php?device=" +
+                                               engine::Platform::OperatingSystemName() + "&social=wx");
     // Every occurrence is replaced.
     EXPECT_EQ(ConfigWithUrl("http://index.host/index/index.php").Store_url(),
               "http://Store.host/Store/Store.php?channelId=000084");
@@ -88,7 +90,8 @@ TEST_F(GameConfigTest, CurrentConfigIsTheRecordAtThePlatformsIndex) {
 }
 
 TEST(GameConfigFromJson, AbsentFieldsKeepTheirDefaults) {
-    const GameConfig g = GameConfig::FromJson(Json::parse(R"({"platformConfigs":[{}, {"version":"2.0.1"}]})"));
+    const GameConfig g =
+        GameConfig::FromJson(Json::parse(R"({"platformConfigs":[{}, {"version":"2.0.1"}]})"));
     EXPECT_EQ(g.gameSymbol, "VN");
     EXPECT_EQ(g.privateKey, "");
     EXPECT_FALSE(g.encrypt);
@@ -126,7 +129,8 @@ TEST(GameConfigFromJson, NotASettingsAssetNamesTheFieldButNeverItsValue) {
         {R"({"currentPlatform": 9})", "currentPlatform"},
         {R"({"platformConfigs": {"version":"1"}})", "platformConfigs"},
         {R"({"platformConfigs": [{}, "secret-record"]})", "platformConfigs[1]"},
-        {R"({"platformConfigs": [{"productionEnvironment": 1}]})", "platformConfigs[0].productionEnvironment"},
+        {R"({"platformConfigs": [{"productionEnvironment": 1}]})",
+         "platformConfigs[0].productionEnvironment"},
     };
     for (const auto& c : cases) {
         try {

@@ -8,7 +8,9 @@ namespace {
 
 class IdentifysTest : public data_test::PrefsTest {};
 
-bool IsLowerHex(const std::string& s) { return s.find_first_not_of("0123456789abcdef") == std::string::npos; }
+bool IsLowerHex(const std::string& s) {
+    return s.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
 
 TEST(DeviceIdDerivation, FormsOfThePlatformIdentifier) {
     struct Case {

@@ -102,7 +102,8 @@ TEST_F(LocalSettingManagerTest, ChangeUserIdMovesTheChoicesAndSaves) {
     EXPECT_EQ(switched_, (std::vector<bool>{false}));
     world_.reset();
     Restart();
-    for (const char* key : {"u1_Language", "u1_MusicOn", "u1_SoundOn"}) EXPECT_FALSE(Prefs::HasKey(key)) << key;
+    for (const char* key : {"u1_Language", "u1_MusicOn", "u1_SoundOn"})
+        EXPECT_FALSE(Prefs::HasKey(key)) << key;
     EXPECT_EQ(Prefs::GetString("VN_UserId"), "u2");
     EXPECT_EQ(Prefs::GetString("u2_Language"), "German");
     EXPECT_EQ(Prefs::GetInt("u2_MusicOn", -1), 0);
