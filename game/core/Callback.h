@@ -26,6 +26,11 @@ struct CallbackTag {
     static inline const char id = 0;
 };
 
+template <typename T>
+struct IsStdFunction : std::false_type {};
+template <typename S>
+struct IsStdFunction<std::function<S>> : std::true_type {};
+
 inline std::uint64_t NextCallbackKey() {
     static std::atomic<std::uint64_t> next{0};
     return ++next;
@@ -89,7 +94,8 @@ public:
     using Function = std::function<void(const std::remove_cvref_t<Args>&...)>;
 
     static const CallbackKind& StaticKind() {
-        static const CallbackKind kind{detail::kCallbackKindName<sizeof...(Args)>, static_cast<int>(sizeof...(Args))};
+        static const CallbackKind kind{detail::kCallbackKindName<sizeof...(Args)>,
+                                       static_cast<int>(sizeof...(Args))};
         return kind;
     }
 
@@ -99,8 +105,8 @@ public:
 
     // A free function (or static member function).
     template <typename F>
-        requires std::is_function_v<F> && std::invocable<F*, const std::remove_cvref_t<Args>&...>
-    Callback(F* function) : Callback() {
+    requires std::is_function_v<F> && std::invocable < F*, const std::remove_cvref_t<Args>
+    &... > Callback(F* function) : Callback() {
         if (!function) return;
         SetOperation(function);
         fn_ = [function](const std::remove_cvref_t<Args>&... args) { function(args...); };
@@ -109,20 +115,22 @@ public:
 
     // `method` of `object`; the same pair always makes the same handler.
     template <typename C, typename M>
-        requires std::is_member_function_pointer_v<M> && std::invocable<M, C*, const std::remove_cvref_t<Args>&...>
-    Callback(C* object, M method) : Callback() {
+    requires std::is_member_function_pointer_v<M> && std::invocable < M, C*, const std::remove_cvref_t<Args>
+    &... > Callback(C* object, M method) : Callback() {
         if (!object || !method) return;
         BindOwner(object);
         SetOperation(method);
-        fn_ = [object, method](const std::remove_cvref_t<Args>&... args) { std::invoke(method, object, args...); };
+        fn_ = [object, method](const std::remove_cvref_t<Args>&... args) {
+            std::invoke(method, object, args...);
+        };
         present_ = true;
     }
 
     // A closure bound to the life of `owner`. Each closure is its own handler: copies of this
     // Callback are equal to it, nothing else is.
     template <typename O, typename F>
-        requires std::derived_from<O, engine::Object> && std::invocable<F&, const std::remove_cvref_t<Args>&...>
-    Callback(const O* owner, F closure) : Callback() {
+    requires std::derived_from<O, engine::Object> && std::invocable < F&, const std::remove_cvref_t<Args>
+    &... > Callback(const O* owner, F closure) : Callback() {
         if (owner) BindOwner(owner);
         SetUniqueOperation();
         fn_ = std::move(closure);
@@ -131,11 +139,12 @@ public:
 
     // A closure without an owner; unique like the form above.
     template <typename F>
-        requires(!std::is_pointer_v<std::decay_t<F>> && !std::derived_from<std::decay_t<F>, CallbackBase> &&
-                 !std::is_null_pointer_v<std::decay_t<F>> && std::invocable<F&, const std::remove_cvref_t<Args>&...>)
-    Callback(F closure) : Callback() {
-        if constexpr (std::is_constructible_v<bool, F&>) {
-            if (!static_cast<bool>(closure)) return;  // an empty std::function is the absent handler
+    requires(!std::is_pointer_v<std::decay_t<F>> && !std::derived_from<std::decay_t<F>, CallbackBase> &&
+             !std::is_null_pointer_v<std::decay_t<F>> &&
+             std::invocable<F&, const std::remove_cvref_t<Args>&...>) Callback(F closure)
+        : Callback() {
+        if constexpr (detail::IsStdFunction<std::decay_t<F>>::value) {
+            if (!closure) return;  // an empty std::function is the absent handler
         }
         SetUniqueOperation();
         fn_ = std::move(closure);
@@ -144,7 +153,8 @@ public:
 
     // A handler whose identity the caller names: `tag` tells the family of keys apart, `key` the
     // handler within it. Bound to `owner` when given.
-    static Callback Keyed(std::shared_ptr<engine::LifeToken> owner, const void* tag, std::uint64_t key, Function fn) {
+    static Callback Keyed(std::shared_ptr<engine::LifeToken> owner, const void* tag, std::uint64_t key,
+                          Function fn) {
         Callback c;
         c.owner_ = std::move(owner);
         c.identity_.target = c.owner_.get();
