@@ -64,6 +64,31 @@ private:
     std::shared_ptr<LifeToken> token_;
 };
 
+class Transform;
+class SceneObject;
+
+// A transform lives inside its object, so a handle to one follows its object's life.
+template <>
+class Ref<Transform> {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(Transform* t);
+
+    Transform* get() const;
+    Transform* operator->() const { return get(); }
+    Transform& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    void reset() { object_.reset(); }
+    bool SameAs(const Ref& o) const { return object_.SameAs(o.object_); }
+    friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
+    friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
+    friend bool operator==(const Ref& a, const Transform* b) { return a.get() == b; }
+
+private:
+    Ref<SceneObject> object_;
+};
+
 template <typename T>
 Ref<T> MakeRef(T* p) {
     return Ref<T>(p);

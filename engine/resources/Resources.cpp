@@ -1,0 +1,215 @@
+#include "engine/resources/Resources.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/resources/Document.h"
+#include "engine/resources/MediaInfo.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string& ContentDirRef() {
+    static std::string dir = "content";
+    return dir;
+}
+
+struct Extension {
+    const char* ext;
+    ResourceKind kind;
+};
+// Resolution order of an untyped load.
+constexpr Extension kExtensions[] = {
+    {".json", ResourceKind::Template},   {".txt", ResourceKind::TextAsset}, {".png", ResourceKind::Texture},
+    {".svg", ResourceKind::Texture},     {".ogg", ResourceKind::AudioClip}, {".wav", ResourceKind::AudioClip},
+    {".ttf", ResourceKind::Font},        {".otf", ResourceKind::Font},      {".ttc", ResourceKind::Font},
+};
+
+bool Fits(const Extension& e, ResourceKind kind) {
+    if (kind == ResourceKind::Any || e.kind == kind) return true;
+    return kind == ResourceKind::TextAsset && e.kind == ResourceKind::Template;  // any .json reads as text
+}
+
+bool ReadFile(const std::string& file, std::string& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+void LogProblems(const std::vector<ContentProblem>& problems) {
+    for (const auto& p : problems) Log::Error(p.Text());
+}
+
+// Checked template documents by file, valid while the file keeps its size and time.
+struct CachedDoc {
+    fs::file_time_type time;
+    uintmax_t size;
+    std::shared_ptr<const Json> doc;
+};
+std::mutex g_cacheMutex;
+std::map<std::string, CachedDoc> g_docs;
+
+bool Stamp(const std::string& file, fs::file_time_type& time, uintmax_t& size) {
+    std::error_code ec;
+    time = fs::last_write_time(file, ec);
+    if (ec) return false;
+    size = fs::file_size(file, ec);
+    return !ec;
+}
+
+std::shared_ptr<Resource> LoadText(const std::string& path, const std::string& file) {
+    std::string data;
+    if (!ReadFile(file, data)) {
+        Log::Error(file + ": cannot be read");
+        return nullptr;
+    }
+    return std::make_shared<TextAsset>(path, file, std::move(data));
+}
+
+}  // namespace
+
+TextAsset::TextAsset(std::string path, std::string file, std::string content)
+    : Resource(std::move(path), std::move(file)), bytes_(content.begin(), content.end()) {
+    if (content.compare(0, 3, "\xEF\xBB\xBF") == 0) content.erase(0, 3);
+    text_ = std::move(content);
+}
+
+void Resources::Install(World& world, const std::string& contentDir) {
+    SetContentDir(contentDir);
+    world.SetSceneLoader([](World&, const std::string& name) { return LoadSceneFile(name); });
+}
+
+void Resources::SetContentDir(std::string dir) { ContentDirRef() = dir.empty() ? "content" : std::move(dir); }
+
+const std::string& Resources::ContentDir() { return ContentDirRef(); }
+
+bool Resources::IsValidPath(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
+        path.find('\0') != std::string_view::npos)
+        return false;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        if (path.substr(0, slash) == "..") return false;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return true;
+}
+
+std::string Resources::Resolve(std::string_view path, ResourceKind kind) {
+    if (!IsValidPath(path)) return {};
+    const std::string base = ContentDir() + "/resources/" + std::string(path);
+    for (const Extension& e : kExtensions) {
+        if (!Fits(e, kind)) continue;
+        std::error_code ec;
+        std::string file = base + e.ext;
+        if (fs::is_regular_file(file, ec)) return file;
+    }
+    return {};
+}
+
+std::shared_ptr<const Json> Resources::ReadJson(const std::string& file, std::vector<ContentProblem>& problems) {
+    std::string text;
+    if (!ReadFile(file, text)) {
+        problems.push_back({file, "", "cannot be read"});
+        return nullptr;
+    }
+    try {
+        return std::make_shared<const Json>(Json::parse(text));
+    } catch (const Json::parse_error& e) {
+        // Drop the library's "[json.exception.parse_error.101] " prefix.
+        std::string what = e.what();
+        if (size_t end = what.find("] "); what.rfind("[json.", 0) == 0 && end != std::string::npos) what.erase(0, end + 2);
+        problems.push_back({file, "", "not valid JSON: " + what});
+        return nullptr;
+    }
+}
+
+std::shared_ptr<Template> Resources::LoadTemplateFile(const std::string& path, const std::string& file,
+                                                      std::vector<ContentProblem>& problems) {
+    fs::file_time_type time;
+    uintmax_t size = 0;
+    const bool stamped = Stamp(file, time, size);
+    if (stamped) {
+        std::lock_guard lock(g_cacheMutex);
+        auto it = g_docs.find(file);
+        if (it != g_docs.end() && it->second.time == time && it->second.size == size)
+            return std::shared_ptr<Template>(new Template(path, file, it->second.doc));
+    }
+    auto doc = ReadJson(file, problems);
+    auto t = Template::Make(path, file, doc, problems);
+    if (t && stamped) {
+        std::lock_guard lock(g_cacheMutex);
+        g_docs[file] = {time, size, std::move(doc)};
+    }
+    return t;
+}
+
+std::shared_ptr<Resource> Resources::Load(std::string_view pathView, ResourceKind kind) {
+    const std::string file = Resolve(pathView, kind);
+    if (file.empty()) return nullptr;
+    const std::string path(pathView);
+    const std::string ext = fs::path(file).extension().string();
+    std::vector<ContentProblem> problems;
+    std::string error;
+
+    if (ext == ".json") {
+        if (kind == ResourceKind::TextAsset) return LoadText(path, file);
+        if (kind == ResourceKind::Any) {
+            // Untyped: the document's shape decides between a template and a text asset.
+            std::string text;
+            if (!ReadFile(file, text)) return LoadText(path, file);
+            Json doc = Json::parse(text, nullptr, false);
+            if (doc.is_discarded() || !LooksLikeTemplate(doc)) return std::make_shared<TextAsset>(path, file, std::move(text));
+        }
+        auto t = LoadTemplateFile(path, file, problems);
+        LogProblems(problems);
+        return t;
+    }
+    if (ext == ".txt") return LoadText(path, file);
+    if (ext == ".png" || ext == ".svg") {
+        media::ImageSize size;
+        if ((ext == ".png" ? media::ReadPngSize : media::ReadSvgSize)(file, size, error))
+            return std::make_shared<Texture>(path, file, size.width, size.height);
+    } else if (ext == ".ogg" || ext == ".wav") {
+        media::SoundInfo info;
+        if ((ext == ".ogg" ? media::ReadOggInfo : media::ReadWavInfo)(file, info, error))
+            return std::make_shared<AudioClip>(path, file, static_cast<float>(info.length), info.frequency,
+                                               info.channels);
+    } else if (media::CheckFontFile(file, error)) {
+        return std::make_shared<Font>(path, file);
+    }
+    Log::Error(file + ": " + error);
+    return nullptr;
+}
+
+std::string Resources::SceneFile(std::string_view name) { return ContentDir() + "/scenes/" + std::string(name) + ".json"; }
+
+bool Resources::LoadSceneFile(const std::string& name) {
+    if (!IsValidPath(name)) return false;
+    const std::string file = SceneFile(name);
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return false;
+    std::vector<ContentProblem> problems;
+    auto doc = ReadJson(file, problems);
+    detail::Document d;
+    if (doc && detail::SceneDocument(file, *doc, d, problems)) detail::Check(d, problems);
+    if (!problems.empty()) {
+        LogProblems(problems);
+        Log::Error("Scene '" + name + "' has problems; nothing of it was created");
+        return true;
+    }
+    World::CreationScope scope;
+    detail::Build(d, nullptr);
+    return true;
+}
+
+}  // namespace engine
