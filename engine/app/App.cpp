@@ -13,6 +13,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -184,6 +185,7 @@ int RunApp(int argc, char** argv, const AppSetup& setup) {
     int code = 0;
     {
         World world;
+        Resources::Install(world, opt.contentDir);  // resources by path and scene files from --content
         if (g_renderer)
             world.AddHook(FramePhase::Render, [] {
                 DrawTestPattern(g_renderer, g_width, g_height);
