@@ -22,7 +22,9 @@ namespace detail {
 // The text form of a logged value.
 template <typename T>
 std::string ToText(const T& value) {
-    if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+    if constexpr (std::is_same_v<T, const char*> || std::is_same_v<T, char*>) {
+        return value ? std::string(value) : std::string("Null");
+    } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
         return std::string(std::string_view(value));
     } else if constexpr (std::is_same_v<T, bool>) {
         return value ? "True" : "False";

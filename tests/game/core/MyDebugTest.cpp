@@ -49,8 +49,9 @@ TEST_F(MyDebugTest, AnyValueIsWrittenAsItsText) {
     Debug::Log(true);
     Debug::Log(1.5f);
     Debug::Log(Json{{"a", 1}});
+    Debug::Log(static_cast<const char*>(nullptr));
     Debug::LogError(std::runtime_error("broken"));
-    for (const char* text : {"42", "True", "1.5", "{\"a\":1}"})
+    for (const char* text : {"42", "True", "1.5", "{\"a\":1}", "Null"})
         EXPECT_EQ(log.Count(LogKind::Info, text), 1) << text;
     EXPECT_EQ(log.Count(LogKind::Error, "broken"), 1);
 }
