@@ -60,11 +60,12 @@ TEST_F(SceneFileTest, AsyncLoadReportsProgressAndWakesAWaitingTask) {
     EXPECT_EQ(load->progress, 0.0f);
     EXPECT_FALSE(load->isDone);
     bool sawScene = false;
-    auto waiter = [](std::shared_ptr<SceneLoad> l, bool& saw) -> Task {
+    // Plain parameters: g++ 12 mishandles by-value class parameters of coroutine lambdas.
+    auto waiter = [](const SceneLoad* l, bool& saw) -> Task {
         co_await WaitUntil([l] { return l->isDone; });
         saw = World::Current().Find("Camp") != nullptr;
     };
-    TaskHandle task = Task::Start(waiter(load, sawScene));
+    TaskHandle task = Task::Start(waiter(load.get(), sawScene));
     Frame();
     EXPECT_EQ(load->progress, 1.0f);
     EXPECT_TRUE(load->isDone);
