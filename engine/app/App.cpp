@@ -190,12 +190,21 @@ int RunApp(int argc, char** argv, const AppSetup& setup) {
             world.AddHook(FramePhase::Render, [] {
                 DrawTestPattern(g_renderer, g_width, g_height);
             });
-        if (setup.start) setup.start(world, opt);
+        if (setup.start) {
+            // The game's own start-up: a failure there ends the run with a message, not a crash.
+            try {
+                setup.start(world, opt);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "skirmish: could not start: %s\n", e.what());
+                Log::Error(std::string("could not start: ") + e.what());
+                code = 1;
+            }
+        }
         std::string first = !opt.scene.empty() ? opt.scene : setup.firstScene;
         if (!first.empty()) world.LoadScene(first);
 
         auto last = std::chrono::steady_clock::now();
-        for (int64_t frame = 0; opt.frames < 0 || frame < opt.frames; ++frame) {
+        for (int64_t frame = 0; code == 0 && (opt.frames < 0 || frame < opt.frames); ++frame) {
             double delta = kFrameSeconds;
             if (window) {
                 SDL_Event ev;
@@ -215,7 +224,7 @@ int RunApp(int argc, char** argv, const AppSetup& setup) {
             }
         }
         if (!world.quitRequested()) world.Quit();
-        if (offscreen) {
+        if (offscreen && code == 0) {
             if (!SaveScreenshot(g_renderer, g_width, g_height, opt.screenshot)) {
                 std::fprintf(stderr, "skirmish: could not write %s: %s\n", opt.screenshot.c_str(), SDL_GetError());
                 code = 1;

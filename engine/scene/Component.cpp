@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
+#include "engine/time/Time.h"
 
 namespace engine {
 
@@ -117,13 +118,14 @@ void Behaviour::InvokeRepeating(const std::string& method, float delay, float pe
 void Behaviour::Invoke(const std::string& name, float delay, std::function<void()> fn) {
     if (!alive()) return;
     if (calls_.size() > 16) Prune();
-    calls_.push_back(DelayedCalls::Instance().Schedule(name, delay, -1, std::move(fn)));
+    calls_.push_back(DelayedCalls::Instance().Schedule(name, DecimalSeconds(delay), -1, std::move(fn)));
 }
 
 void Behaviour::InvokeRepeating(const std::string& name, float delay, float period, std::function<void()> fn) {
     if (!alive()) return;
     if (calls_.size() > 16) Prune();
-    calls_.push_back(DelayedCalls::Instance().Schedule(name, delay, period < 0 ? 0 : period, std::move(fn)));
+    calls_.push_back(DelayedCalls::Instance().Schedule(name, DecimalSeconds(delay),
+                                                       period > 0 ? DecimalSeconds(period) : 0.0, std::move(fn)));
 }
 
 void Behaviour::CancelInvoke(const std::string& name) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <any>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,14 +55,11 @@ private:
     friend class World;
     friend class SceneObject;
     SceneObject* object_ = nullptr;
+    const TypeInfo* type_ = nullptr;  // set when attached; names the hook in error reports
     bool enabled_ = true;
     bool activeAndEnabled_ = false;
     bool awoken_ = false;
-    bool destroyQueued_ = false;
-};
-
-struct BehaviourHooks {
-    bool update = true, fixedUpdate = true, lateUpdate = true;
+    bool destroyHooksRun_ = false;
 };
 
 // The component with per-frame hooks, tasks and named delayed calls.
@@ -112,11 +110,53 @@ private:
     std::function<void()> MessageCall(const std::string& method);
     void RunStartByName();
     void Prune();
-    std::vector<TaskHandle> tasks_;
-    std::vector<std::shared_ptr<DelayedCall>> calls_;
-    BehaviourHooks hooks_;
+    // Read every frame: kept next to the component's flags.
     bool started_ = false;
     bool inStartList_ = false;
+    BehaviourHooks hooks_;
+    // Positions in the world's update, fixed, late and all lists (kNoSlot when absent).
+    static constexpr uint32_t kNoSlot = ~0u;
+    uint32_t slots_[4] = {kNoSlot, kNoSlot, kNoSlot, kNoSlot};
+    std::vector<TaskHandle> tasks_;
+    std::vector<std::shared_ptr<DelayedCall>> calls_;
 };
+
+namespace detail {
+// A class that hides its override (private or protected) cannot be inspected from here: it is
+// taken to override.
+template <typename T>
+constexpr bool OverridesUpdate() {
+    if constexpr (requires { &T::Update; })
+        return !std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>;
+    else
+        return true;
+}
+template <typename T>
+constexpr bool OverridesFixedUpdate() {
+    if constexpr (requires { &T::FixedUpdate; })
+        return !std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>;
+    else
+        return true;
+}
+template <typename T>
+constexpr bool OverridesLateUpdate() {
+    if constexpr (requires { &T::LateUpdate; })
+        return !std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>;
+    else
+        return true;
+}
+}  // namespace detail
+
+// Behaviours that keep the empty Update (FixedUpdate, LateUpdate) are left off that phase's list.
+template <typename T>
+BehaviourHooks HooksOf() {
+    BehaviourHooks h;
+    if constexpr (std::is_base_of_v<Behaviour, T>) {
+        h.update = detail::OverridesUpdate<T>();
+        h.fixedUpdate = detail::OverridesFixedUpdate<T>();
+        h.lateUpdate = detail::OverridesLateUpdate<T>();
+    }
+    return h;
+}
 
 }  // namespace engine

@@ -5,8 +5,11 @@ namespace {
 int nextId = 0;
 }
 
-// Negative like the usual engine ids, unique for the run.
+// Unique for the run; never reused.
 Object::Object() : id_(--nextId), life_(std::make_shared<LifeToken>()) {}
-Object::~Object() { life_->alive = false; }
+Object::~Object() {
+    life_->alive = false;
+    life_->freed = true;
+}
 
 }  // namespace engine

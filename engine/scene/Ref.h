@@ -6,9 +6,10 @@
 namespace engine {
 
 // Shared by an object and every handle to it; `alive` drops the moment the object is destroyed,
-// before its memory is reclaimed.
+// before its memory is reclaimed; `freed` is set once the memory is gone.
 struct LifeToken {
     bool alive = true;
+    bool freed = false;
 };
 
 // Common root of scene objects and components: a stable instance id and a life token.
@@ -21,14 +22,18 @@ public:
 
     int GetInstanceID() const { return id_; }
     // False from the moment Destroy was called.
-    bool alive() const { return life_->alive; }
+    bool alive() const { return !dead_; }
     const std::shared_ptr<LifeToken>& lifeToken() const { return life_; }
 
 protected:
-    void Kill() { life_->alive = false; }
+    void Kill() {
+        dead_ = true;
+        life_->alive = false;
+    }
 
 private:
     int id_;
+    bool dead_ = false;  // a copy of the token's flag on the object itself: the frame loop reads it often
     std::shared_ptr<LifeToken> life_;
 };
 

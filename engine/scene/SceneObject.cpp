@@ -37,8 +37,7 @@ Component* SceneObject::AddComponent(std::string_view typeName) {
         Log::Error("AddComponent: unknown or abstract component type " + std::string(typeName));
         return nullptr;
     }
-    BehaviourHooks all;  // a type known only by name is updated in every phase
-    return Attach(t->create(), &all);
+    return Attach(t->create(), &t->hooks);
 }
 
 Component* SceneObject::GetComponent(std::string_view typeName) const {

@@ -148,24 +148,14 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool persistent_ = false;
-    bool destroyQueued_ = false;
+    bool destroyHooksRun_ = false;
+    bool pendingActivation_ = false;  // waiting for the end of a creation scope
     size_t index_ = 0;  // slot in the world's object list
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };
 
 // ---- templates ----
-template <typename T>
-BehaviourHooks HooksOf() {
-    BehaviourHooks h;
-    if constexpr (std::is_base_of_v<Behaviour, T>) {
-        h.update = !std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>;
-        h.fixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>;
-        h.lateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>;
-    }
-    return h;
-}
-
 template <typename T, typename... Args>
 T* SceneObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);

@@ -34,12 +34,22 @@ struct MessageInfo {
     std::function<void(Component&, const std::any&)> call;
 };
 
+// Which per-frame phases a behaviour class takes part in.
+struct BehaviourHooks {
+    bool update = true, fixedUpdate = true, lateUpdate = true;
+};
+// Defined with Behaviour (engine/scene/Component.h).
+template <typename T>
+BehaviourHooks HooksOf();
+
 struct TypeInfo {
     std::string name;
     const TypeInfo* base = nullptr;
     std::function<std::unique_ptr<Component>()> create;  // null for abstract types
     std::vector<FieldInfo> fields;
     std::vector<MessageInfo> messages;
+    // For behaviours made by name: the phases the class overrides.
+    BehaviourHooks hooks;
 
     const FieldInfo* FindField(std::string_view n) const;
     const MessageInfo* FindMessage(std::string_view n) const;
@@ -156,6 +166,7 @@ public:
             i.base = base;
             if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
                 i.create = [] { return std::unique_ptr<Component>(new T()); };
+            i.hooks = HooksOf<T>();
             TypeBuilder<T> b(i);
             if (describe) describe(b);
             return i;

@@ -10,9 +10,38 @@
 
 namespace engine {
 
+namespace {
+// Runs one hook of game code. The report names the hook only when something was thrown, so the
+// per-frame calls build no text.
+template <typename F>
+inline void CallHook(const TypeInfo* type, const char* hook, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::Exception((type ? type->name : std::string("Component")) + "." + hook, e.what());
+    } catch (...) {
+        Log::Exception((type ? type->name : std::string("Component")) + "." + hook, "unknown exception");
+    }
+}
+
+bool AncestorDead(const SceneObject* o) {
+    for (const Transform* t = o->transform()->parent(); t; t = t->parent())
+        if (!t->gameObject()->alive()) return true;
+    return false;
+}
+
+// While a behaviour list is being walked, removals leave nulls and nothing is compacted.
+struct WalkGuard {
+    int& depth;
+    explicit WalkGuard(int& d) : depth(d) { ++depth; }
+    ~WalkGuard() { --depth; }
+};
+}  // namespace
+
 World::World() {
     if (current_) throw std::logic_error("only one World may exist at a time");
     current_ = this;
+    Time::Reset();  // a world is one run: its clocks start at zero
 }
 
 World::~World() {
@@ -39,10 +68,13 @@ World::CreationScope::CreationScope() { ++World::Current().scopeDepth_; }
 World::CreationScope::~CreationScope() {
     World& w = World::Current();
     if (--w.scopeDepth_ > 0) return;
-    // Objects made by hooks while flushing are appended and handled in the same pass.
+    // Objects made by hooks while flushing are appended and handled in the same pass; objects
+    // freed meanwhile leave a null.
     for (size_t i = 0; i < w.deferred_.size(); ++i) {
-        Ref<SceneObject> o(w.deferred_[i]);
-        if (o && o->activeInHierarchy()) w.Activate(o.get());
+        SceneObject* o = w.deferred_[i];
+        if (!o) continue;
+        o->pendingActivation_ = false;
+        if (o->alive() && o->activeInHierarchy()) w.Activate(o);
     }
     w.deferred_.clear();
 }
@@ -56,6 +88,11 @@ SceneObject* World::CreateObject(std::string name, Transform* parent, bool activ
     objects_.push_back(std::move(owned));
     Adopt(o, parent);
     o->activeInHierarchy_ = active && (!parent || parent->gameObject()->activeInHierarchy());
+    if (scopeDepth_ > 0) {
+        // Hooks at the end of the scope follow the order the objects were made in.
+        o->pendingActivation_ = true;
+        deferred_.push_back(o);
+    }
     return o;
 }
 
@@ -68,16 +105,24 @@ void World::Adopt(SceneObject* o, Transform* parent) {
 }
 
 void World::Register(Component* c, const BehaviourHooks* hooks) {
+    c->type_ = &c->GetType();
     if (auto* b = dynamic_cast<Behaviour*>(c)) {
         if (hooks) b->hooks_ = *hooks;
-        all_.push_back(b);
-        if (b->hooks_.update) update_.push_back(b);
-        if (b->hooks_.fixedUpdate) fixed_.push_back(b);
-        if (b->hooks_.lateUpdate) late_.push_back(b);
+        auto add = [b](std::vector<Behaviour*>& list, int k) {
+            b->slots_[k] = static_cast<uint32_t>(list.size());
+            list.push_back(b);
+        };
+        if (b->hooks_.update) add(update_, 0);
+        if (b->hooks_.fixedUpdate) add(fixed_, 1);
+        if (b->hooks_.lateUpdate) add(late_, 2);
+        add(all_, 3);
     }
     SceneObject* o = c->object_;
     if (scopeDepth_ > 0) {
-        if (deferred_.empty() || deferred_.back() != o) deferred_.push_back(o);
+        if (!o->pendingActivation_) {
+            o->pendingActivation_ = true;
+            deferred_.push_back(o);
+        }
         return;
     }
     if (o->activeInHierarchy()) Activate(o);
@@ -91,7 +136,7 @@ void World::Activate(SceneObject* o) {
         if (!c->alive()) continue;
         if (!c->awoken_) {
             c->awoken_ = true;
-            Guard(c->GetType().name + ".Awake", [&] { c->Awake(); });
+            CallHook(c->type_, "Awake", [&] { c->Awake(); });
         }
         if (c->alive() && c->enabled_ && !c->activeAndEnabled_ && o->activeInHierarchy()) EnableComponent(c);
     }
@@ -104,13 +149,13 @@ void World::EnableComponent(Component* c) {
         b->inStartList_ = true;
         startList_.push_back(b);
     }
-    Guard(c->GetType().name + ".OnEnable", [&] { c->OnEnable(); });
+    CallHook(c->type_, "OnEnable", [&] { c->OnEnable(); });
 }
 
 void World::DisableComponent(Component* c) {
     if (!c->activeAndEnabled_) return;
     c->activeAndEnabled_ = false;
-    Guard(c->GetType().name + ".OnDisable", [&] { c->OnDisable(); });
+    CallHook(c->type_, "OnDisable", [&] { c->OnDisable(); });
 }
 
 void World::RefreshActive(SceneObject* root) {
@@ -135,7 +180,7 @@ void World::RefreshActive(SceneObject* root) {
         // Hooks of objects still being created wait for the end of the creation scope.
         bool allDeferred = true;
         for (auto& r : changed)
-            if (std::find(deferred_.begin(), deferred_.end(), r.get()) == deferred_.end()) allDeferred = false;
+            if (r && !r->pendingActivation_) allDeferred = false;
         if (allDeferred) return;
     }
     for (auto& r : changed) {
@@ -145,6 +190,7 @@ void World::RefreshActive(SceneObject* root) {
             Activate(o);
         } else {
             for (size_t i = 0; i < o->components_.size(); ++i) {
+                if (o->activeInHierarchy_) break;  // a hook brought it back: Activate has run
                 Component* c = o->components_[i].get();
                 if (auto* b = dynamic_cast<Behaviour*>(c)) b->StopAllTasks();
                 DisableComponent(c);
@@ -174,7 +220,7 @@ void World::Destroy(Object* o, float delay) {
     if (!o || !o->alive()) return;
     if (delay <= 0) return Destroy(o);
     auto token = o->lifeToken();
-    DelayedCalls::Instance().Schedule("Destroy", delay, -1, [o, token] {
+    DelayedCalls::Instance().Schedule("Destroy", DecimalSeconds(delay), -1, [o, token] {
         if (token->alive) Destroy(o);
     });
 }
@@ -191,54 +237,82 @@ void World::KillTree(SceneObject* o) {
     for (Transform* t : o->transform_.children_) KillTree(t->gameObject());
 }
 
-void World::QueueDestroy(Object* o) { destroyQueue_.push_back(o); }
+void World::QueueDestroy(Object* o) { destroyQueue_.push_back({o, o->lifeToken()}); }
 
 void World::DestroyImmediate(Object* o) {
-    if (!o) return;
+    if (!o || !o->alive()) return;
     World& w = Current();
-    bool wasAlive = o->alive();
-    if (wasAlive) Destroy(o);
-    // Carry out this one now; it stays in the queue and is skipped there.
+    auto life = o->lifeToken();
+    Destroy(o);  // also queued: the queue skips it once it is freed
     if (auto* so = dynamic_cast<SceneObject*>(o)) {
-        if (so->destroyQueued_) return;
-        so->destroyQueued_ = true;
         w.FinishDestroy(so);
-        w.Free(so);
+        if (!life->freed) w.Free(so);
     } else if (auto* c = dynamic_cast<Component*>(o)) {
-        if (c->destroyQueued_) return;
-        c->destroyQueued_ = true;
         w.FinishDestroy(c);
-        w.ForgetComponent(c);
+        if (!life->freed) w.ForgetComponent(c);
     }
-    std::erase(w.destroyQueue_, o);
 }
 
 void World::FinishDestroy(Component* c) {
+    if (c->destroyHooksRun_) return;
+    c->destroyHooksRun_ = true;
     if (c->activeAndEnabled_) {
         c->activeAndEnabled_ = false;
-        Guard(c->GetType().name + ".OnDisable", [&] { c->OnDisable(); });
+        CallHook(c->type_, "OnDisable", [&] { c->OnDisable(); });
     }
-    if (c->awoken_) Guard(c->GetType().name + ".OnDestroy", [&] { c->OnDestroy(); });
+    if (c->awoken_) CallHook(c->type_, "OnDestroy", [&] { c->OnDestroy(); });
 }
 
 // Parent first: an object's components see their children still in place while they go.
 void World::FinishDestroy(SceneObject* o) {
-    for (size_t i = 0; i < o->components_.size(); ++i) FinishDestroy(o->components_[i].get());
-    for (size_t i = 0; i < o->transform_.children_.size(); ++i) FinishDestroy(o->transform_.children_[i]->gameObject());
+    if (o->destroyHooksRun_) return;
+    o->destroyHooksRun_ = true;
+    // Hooks may add, reparent or free what is listed here: walk copies and check each is still there.
+    std::vector<Doomed> parts;
+    for (auto& c : o->components_) parts.push_back({c.get(), c->lifeToken()});
+    for (auto& p : parts)
+        if (!p.life->freed) FinishDestroy(static_cast<Component*>(p.object));
+    parts.clear();
+    for (Transform* t : o->transform_.children_) parts.push_back({t->gameObject(), t->gameObject()->lifeToken()});
+    for (auto& p : parts)
+        if (!p.life->freed) FinishDestroy(static_cast<SceneObject*>(p.object));
+}
+
+void World::Unlist(Behaviour* b) {
+    std::vector<Behaviour*>* lists[] = {&update_, &fixed_, &late_, &all_};
+    for (int k = 0; k < 4; ++k) {
+        uint32_t s = b->slots_[k];
+        if (s == Behaviour::kNoSlot) continue;
+        (*lists[k])[s] = nullptr;
+        b->slots_[k] = Behaviour::kNoSlot;
+        ++deadEntries_;
+    }
+    if (b->inStartList_) {
+        for (auto* list : {&startList_, &starting_})
+            for (auto& e : *list)
+                if (e == b) e = nullptr;
+    }
+}
+
+void World::CompactLists() {
+    std::vector<Behaviour*>* lists[] = {&update_, &fixed_, &late_, &all_};
+    for (int k = 0; k < 4; ++k) {
+        auto& list = *lists[k];
+        size_t out = 0;
+        for (Behaviour* b : list) {
+            if (!b) continue;
+            b->slots_[k] = static_cast<uint32_t>(out);
+            list[out++] = b;
+        }
+        list.resize(out);
+    }
+    std::erase(startList_, nullptr);
+    deadEntries_ = 0;
 }
 
 void World::ForgetComponent(Component* c) {
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
-        for (auto* list : {&update_, &fixed_, &late_, &all_, &startList_}) {
-            auto it = std::find(list->begin(), list->end(), b);
-            if (it != list->end()) {
-                *it = nullptr;
-                ++deadEntries_;
-            }
-        }
-    }
-    SceneObject* o = c->object_;
-    auto& v = o->components_;
+    if (auto* b = dynamic_cast<Behaviour*>(c)) Unlist(b);
+    auto& v = c->object_->components_;
     auto it = std::find_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; });
     if (it != v.end()) v.erase(it);
 }
@@ -250,9 +324,13 @@ void World::Free(SceneObject* o) {
     if (Transform* p = o->transform_.parent_) {
         std::erase(p->children_, &o->transform_);
     } else {
-        std::erase(roots_, o);
+        // Searched from the back: whole scenes go in creation order, but lone roots are usually recent.
+        auto it = std::find(roots_.rbegin(), roots_.rend(), o);
+        if (it != roots_.rend()) roots_.erase(std::next(it).base());
     }
-    std::erase(deferred_, o);
+    if (o->pendingActivation_)
+        for (auto& d : deferred_)
+            if (d == o) d = nullptr;
     size_t idx = o->index_;
     if (idx != objects_.size() - 1) {
         std::swap(objects_[idx], objects_.back());
@@ -262,46 +340,32 @@ void World::Free(SceneObject* o) {
 }
 
 void World::FlushDestroys() {
-    // Destroys requested by OnDestroy hooks are carried out in the same flush.
+    // Destroys requested by hooks during the flush are carried out in the same flush. Entries are
+    // checked against their token before use: a hook may have freed them with DestroyImmediate.
     while (!destroyQueue_.empty()) {
-        std::vector<Object*> queue;
-        queue.swap(destroyQueue_);
-        std::vector<SceneObject*> objects;
-        std::vector<Component*> comps;
-        for (Object* o : queue) {
-            if (auto* so = dynamic_cast<SceneObject*>(o)) {
-                if (so->destroyQueued_) continue;
-                so->destroyQueued_ = true;
-                objects.push_back(so);
-            } else if (auto* c = dynamic_cast<Component*>(o)) {
-                if (c->destroyQueued_) continue;
-                c->destroyQueued_ = true;
-                comps.push_back(c);
-            }
-        }
-        // A component whose object goes too is handled with its object.
-        for (Component* c : comps) {
-            bool withObject = false;
-            for (const Transform* t = c->object_->transform(); t; t = t->parent())
-                if (t->gameObject()->destroyQueued_) withObject = true;
-            if (withObject) continue;
+        std::vector<Doomed> batch;
+        batch.swap(destroyQueue_);
+        // Components going alone first; a component whose object goes too is handled with it.
+        for (auto& d : batch) {
+            if (d.life->freed) continue;
+            auto* c = dynamic_cast<Component*>(d.object);
+            if (!c || !c->object_->alive() || AncestorDead(c->object_)) continue;
             FinishDestroy(c);
-            ForgetComponent(c);
+            if (!d.life->freed) ForgetComponent(c);
         }
-        std::vector<SceneObject*> tops;
-        for (SceneObject* so : objects) {
-            bool nested = false;
-            for (const Transform* t = so->transform_.parent_; t; t = t->parent())
-                if (t->gameObject()->destroyQueued_) nested = true;
-            if (!nested) tops.push_back(so);
+        // Then whole trees from their topmost destroyed object, parent first.
+        std::vector<Doomed> tops;
+        for (auto& d : batch) {
+            if (d.life->freed) continue;
+            auto* so = dynamic_cast<SceneObject*>(d.object);
+            if (so && !AncestorDead(so)) tops.push_back(d);
         }
-        for (SceneObject* so : tops) FinishDestroy(so);
-        for (SceneObject* so : tops) Free(so);
+        for (auto& d : tops)
+            if (!d.life->freed) FinishDestroy(static_cast<SceneObject*>(d.object));
+        for (auto& d : tops)
+            if (!d.life->freed) Free(static_cast<SceneObject*>(d.object));
     }
-    if (deadEntries_ > 64) {
-        for (auto* list : {&update_, &fixed_, &late_, &all_, &startList_}) std::erase(*list, nullptr);
-        deadEntries_ = 0;
-    }
+    if (deadEntries_ > 64 && walking_ == 0) CompactLists();
 }
 
 void World::DontDestroyOnLoad(SceneObject* o) {
@@ -351,16 +415,24 @@ void World::SetSceneLoader(std::function<bool(World&, const std::string&)> loade
 bool World::HasScene(const std::string& name) const { return scenes_.count(name) > 0; }
 
 void World::LoadScene(const std::string& name) {
+    if (!HasScene(name) && !sceneLoader_) {
+        Log::Error("Scene '" + name + "' couldn't be loaded: it is not registered");
+        return;
+    }
     pendingScene_ = name;
     hasPendingScene_ = true;
     pendingLoad_.reset();
 }
 
 std::shared_ptr<SceneLoad> World::LoadSceneAsync(const std::string& name) {
+    auto load = std::make_shared<SceneLoad>();
+    load->scene = name;
     LoadScene(name);
-    pendingLoad_ = std::make_shared<SceneLoad>();
-    pendingLoad_->scene = name;
-    return pendingLoad_;
+    if (hasPendingScene_ && pendingScene_ == name)
+        pendingLoad_ = load;
+    else
+        load->isDone = true;  // refused (and logged): nothing to wait for
+    return load;
 }
 
 void World::ApplyPendingScene() {
@@ -403,13 +475,18 @@ void World::RemoveHook(int id) {
 }
 
 void World::RunHooks(FramePhase p) {
+    // By index and on a copy of the function: a hook may add or remove hooks.
     for (size_t i = 0; i < hooks_.size(); ++i)
-        if (hooks_[i].phase == p) Guard("frame hook", hooks_[i].fn);
+        if (hooks_[i].phase == p) {
+            auto fn = hooks_[i].fn;
+            Guard("frame hook", fn);
+        }
 }
 
 template <typename F>
 void World::ForEachBehaviour(std::vector<Behaviour*>& list, F&& f) {
     // Behaviours added during the walk wait for the next frame (they have not started yet).
+    WalkGuard walk(walking_);
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = list[i];
@@ -419,37 +496,41 @@ void World::ForEachBehaviour(std::vector<Behaviour*>& list, F&& f) {
 }
 
 void World::RunStarts() {
-    std::vector<Behaviour*> list;
-    list.swap(startList_);
-    for (size_t i = 0; i < list.size(); ++i) {
-        Behaviour* b = list[i];
+    // The list being run stays reachable (starting_) so a Start that frees another behaviour
+    // due to start clears its entry.
+    WalkGuard walk(walking_);
+    starting_.swap(startList_);
+    for (size_t i = 0; i < starting_.size(); ++i) {
+        Behaviour* b = starting_[i];
         if (!b) continue;
         b->inStartList_ = false;
         if (b->started_ || !b->alive()) continue;
         if (!b->activeAndEnabled_) continue;  // waits for its next enable
         b->started_ = true;
-        Guard(b->GetType().name + ".Start", [&] { b->Start(); });
+        CallHook(b->type_, "Start", [&] { b->Start(); });
     }
+    starting_.clear();
 }
 
 void World::Frame(double realDelta) {
+    Time::OpenFrame();
     ApplyPendingScene();                                   // 1
     Time::BeginFrame(realDelta);                           // 2
     RunHooks(FramePhase::Input);                           // 3
     RunHooks(FramePhase::Network);
     while (Time::NextFixedStep()) {                        // 4
         Time::SetInFixedStep(true);
-        ForEachBehaviour(fixed_, [](Behaviour* b) { Guard(b->GetType().name + ".FixedUpdate", [&] { b->FixedUpdate(); }); });
+        ForEachBehaviour(fixed_, [](Behaviour* b) { CallHook(b->type_, "FixedUpdate", [b] { b->FixedUpdate(); }); });
         RunHooks(FramePhase::PhysicsStep);
         TaskScheduler::Instance().ResumeFixedStep();
         Time::SetInFixedStep(false);
     }
     RunStarts();                                           // 5
-    ForEachBehaviour(update_, [](Behaviour* b) { Guard(b->GetType().name + ".Update", [&] { b->Update(); }); });
+    ForEachBehaviour(update_, [](Behaviour* b) { CallHook(b->type_, "Update", [b] { b->Update(); }); });
     TaskScheduler::Instance().ResumeFrame();               // 6
     DelayedCalls::Instance().FireDue();
     RunHooks(FramePhase::Animation);                       // 7
-    ForEachBehaviour(late_, [](Behaviour* b) { Guard(b->GetType().name + ".LateUpdate", [&] { b->LateUpdate(); }); });  // 8
+    ForEachBehaviour(late_, [](Behaviour* b) { CallHook(b->type_, "LateUpdate", [b] { b->LateUpdate(); }); });  // 8
     RunHooks(FramePhase::Render);                          // 9
     TaskScheduler::Instance().ResumeEndOfFrame();          // 10
     FlushDestroys();
@@ -458,9 +539,10 @@ void World::Frame(double realDelta) {
 
 void World::Quit() {
     quit_ = true;
+    WalkGuard walk(walking_);
     for (size_t i = 0; i < all_.size(); ++i) {
         Behaviour* b = all_[i];
-        if (b && b->alive()) Guard(b->GetType().name + ".OnApplicationQuit", [&] { b->OnApplicationQuit(); });
+        if (b && b->alive()) CallHook(b->type_, "OnApplicationQuit", [b] { b->OnApplicationQuit(); });
     }
 }
 

@@ -34,6 +34,8 @@ public:
     // Handles read empty at once; hooks run and memory goes at the end of the frame.
     static void Destroy(Object* o);
     static void Destroy(Object* o, float delay);
+    // Hooks run and memory goes now. A target already destroyed this frame is left to the end of
+    // the frame (its destruction may be under way further up the stack).
     static void DestroyImmediate(Object* o);
     // Root objects only (a child is refused with a warning).
     static void DontDestroyOnLoad(SceneObject* o);
@@ -64,7 +66,8 @@ public:
     // Tried when no builder is registered under the name; returns false when it has no such scene.
     void SetSceneLoader(std::function<bool(World&, const std::string&)> loader);
     bool HasScene(const std::string& name) const;
-    // Applied at the start of the next frame.
+    // Applied at the start of the next frame. A name with neither a builder nor a loader is
+    // refused with an error and the current scene stays.
     void LoadScene(const std::string& name);
     std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& name);
     const std::string& activeScene() const { return activeScene_; }
@@ -97,22 +100,30 @@ private:
     void FinishDestroy(Component* c);
     void Free(SceneObject* o);
     void ForgetComponent(Component* c);
+    void Unlist(Behaviour* b);
+    void CompactLists();
     void ApplyPendingScene();
     void RunStarts();
     void RunHooks(FramePhase p);
     template <typename F>
     void ForEachBehaviour(std::vector<Behaviour*>& list, F&& f);
-    void Compact(std::vector<Behaviour*>& list);
 
     static inline World* current_ = nullptr;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<SceneObject*> roots_;
+    // Phase lists in creation order; a removed behaviour leaves a null until the lists are compacted
+    // (never while one is being walked).
     std::vector<Behaviour*> update_, fixed_, late_, all_;
-    std::vector<Behaviour*> startList_;
-    std::vector<Object*> destroyQueue_;
-    std::vector<SceneObject*> deferred_;
+    std::vector<Behaviour*> startList_, starting_;
+    struct Doomed {
+        Object* object;
+        std::shared_ptr<LifeToken> life;  // tells whether `object` was freed meanwhile
+    };
+    std::vector<Doomed> destroyQueue_;
+    std::vector<SceneObject*> deferred_;  // created in a scope, in creation order
     int scopeDepth_ = 0;
+    int walking_ = 0;
     size_t deadEntries_ = 0;
 
     std::map<std::string, SceneBuilder> scenes_;

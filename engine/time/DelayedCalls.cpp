@@ -32,7 +32,7 @@ std::shared_ptr<DelayedCall> DelayedCalls::Schedule(std::string name, double del
     c->due = Time::timeAsDouble() + std::max(0.0, delay);
     c->period = period;
     c->seq = ++seq_;
-    c->lastFrame = Time::frameCount();
+    c->lastFrame = Time::frameInProgress();  // never fires in the frame it was scheduled in
     Push(c);
     return c;
 }

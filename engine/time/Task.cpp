@@ -93,7 +93,7 @@ struct Later {
 
 void TaskScheduler::Add(TaskState* state, std::coroutine_handle<> h, WaitKind kind, double seconds,
                         std::function<bool()> predicate) {
-    Entry e{state->weak_from_this(), h, state->NewWait(), Time::frameCount(), 0, ++seq_, std::move(predicate)};
+    Entry e{state->weak_from_this(), h, state->NewWait(), Time::frameInProgress(), 0, ++seq_, std::move(predicate)};
     switch (kind) {
         case WaitKind::NextFrame: nextFrame_.push_back(std::move(e)); break;
         case WaitKind::EndOfFrame: endOfFrame_.push_back(std::move(e)); break;
@@ -174,6 +174,10 @@ void TaskScheduler::ResumeFrame() {
                     ready = !e.predicate || e.predicate();
                 } catch (const std::exception& ex) {
                     Log::Exception("task wait predicate " + s->name(), ex.what());
+                    s->Stop();
+                    continue;
+                } catch (...) {
+                    Log::Exception("task wait predicate " + s->name(), "unknown exception");
                     s->Stop();
                     continue;
                 }

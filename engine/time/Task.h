@@ -5,8 +5,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "engine/time/Time.h"
 
 namespace engine {
 
@@ -101,8 +104,9 @@ public:
     NestedAwaiter operator co_await() && noexcept { return NestedAwaiter{h_}; }
     NestedAwaiter operator co_await() & noexcept { return NestedAwaiter{h_}; }
 
-    // Starts a task with its own state (run synchronously up to its first wait).
-    static TaskHandle Start(Task task, std::string name = {});
+    // Starts a task with its own state (run synchronously up to its first wait). The handle owns
+    // the task: when the last one goes, the task ends.
+    [[nodiscard]] static TaskHandle Start(Task task, std::string name = {});
 
 private:
     explicit Task(Handle h) : h_(h) {}
@@ -138,12 +142,25 @@ struct EndOfFrame : WaitBase {
 struct NextFixedStep : WaitBase {
     NextFixedStep() : WaitBase{WaitKind::FixedStep, 0, {}} {}
 };
+namespace detail {
+template <typename T>
+double Seconds(T s) {
+    static_assert(std::is_arithmetic_v<T>, "a number of seconds");
+    if constexpr (std::is_same_v<T, float>)
+        return DecimalSeconds(s);
+    else
+        return static_cast<double>(s);
+}
+}  // namespace detail
+
 // Due on the first frame where the game time elapsed since the wait began reaches `s`.
 struct WaitSeconds : WaitBase {
-    explicit WaitSeconds(double s) : WaitBase{WaitKind::GameSeconds, s, {}} {}
+    template <typename T>
+    explicit WaitSeconds(T s) : WaitBase{WaitKind::GameSeconds, detail::Seconds(s), {}} {}
 };
 struct WaitRealSeconds : WaitBase {
-    explicit WaitRealSeconds(double s) : WaitBase{WaitKind::RealSeconds, s, {}} {}
+    template <typename T>
+    explicit WaitRealSeconds(T s) : WaitBase{WaitKind::RealSeconds, detail::Seconds(s), {}} {}
 };
 // Checked once a frame, from the frame after the wait began.
 struct WaitUntil : WaitBase {
