@@ -1,0 +1,1 @@
+-- The data package's main script; patches and formulas of a release go here.
