@@ -97,7 +97,7 @@ engine::Task FileAssetUtils::DownloadAssetBundle(std::string url, std::string fi
         if (!request->Succeeded()) {
             failure = request->Error();
         } else if (auto got = engine::Digest::Sha1Hex(request->Bytes()); !SameDigest(got, sha1)) {
-            // Never written: the cache file keeps whatever matched before.
+            // Neither written nor used: the cache file keeps what it held.
             failure = "SHA-1 " + got + " of the download does not match the listed " + sha1;
         }
         if (failure.empty()) {
