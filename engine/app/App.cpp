@@ -45,7 +45,8 @@ std::string DefaultUserDir() {
 void DrawTestPattern(SDL_Renderer* r, int w, int h) {
     SDL_SetRenderDrawColor(r, 32, 40, 56, 255);
     SDL_RenderClear(r);
-    const SDL_Color bars[] = {{200, 60, 60, 255}, {60, 180, 80, 255}, {60, 90, 200, 255}, {220, 200, 60, 255}};
+    const SDL_Color bars[] = {
+        {200, 60, 60, 255}, {60, 180, 80, 255}, {60, 90, 200, 255}, {220, 200, 60, 255}};
     for (int i = 0; i < 4; ++i) {
         SDL_Rect rect{w / 8 + i * w / 5, h / 3, w / 6, h / 3};
         SDL_SetRenderDrawColor(r, bars[i].r, bars[i].g, bars[i].b, 255);
@@ -121,10 +122,18 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args)
     return o;
 }
 
-SDL_Renderer* CurrentRenderer() { return g_renderer; }
-int ScreenWidth() { return g_width; }
-int ScreenHeight() { return g_height; }
-const AppOptions& CurrentOptions() { return g_options; }
+SDL_Renderer* CurrentRenderer() {
+    return g_renderer;
+}
+int ScreenWidth() {
+    return g_width;
+}
+int ScreenHeight() {
+    return g_height;
+}
+const AppOptions& CurrentOptions() {
+    return g_options;
+}
 
 int RunApp(int argc, char** argv, const AppSetup& setup) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -149,8 +158,8 @@ int RunApp(int argc, char** argv, const AppSetup& setup) {
         return 1;
     }
     Log::SetFile(opt.userDir + "/skirmish.log");
-    Random::InitState(opt.seed.value_or(static_cast<uint32_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count())));
+    Random::InitState(opt.seed.value_or(
+        static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
 
     const bool windowed = !opt.headless;
     const bool offscreen = !opt.screenshot.empty();
@@ -163,10 +172,11 @@ int RunApp(int argc, char** argv, const AppSetup& setup) {
             return 1;
         }
         if (windowed && !offscreen) {
-            window = SDL_CreateWindow("skirmish", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, g_width, g_height,
-                                      SDL_WINDOW_RESIZABLE);
+            window = SDL_CreateWindow("skirmish", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, g_width,
+                                      g_height, SDL_WINDOW_RESIZABLE);
             if (!window) {
-                std::fprintf(stderr, "skirmish: no window: %s (use --headless without a display)\n", SDL_GetError());
+                std::fprintf(stderr, "skirmish: no window: %s (use --headless without a display)\n",
+                             SDL_GetError());
                 SDL_Quit();
                 return 1;
             }
@@ -187,9 +197,7 @@ int RunApp(int argc, char** argv, const AppSetup& setup) {
         World world;
         Resources::Install(world, opt.contentDir);  // resources by path and scene files from --content
         if (g_renderer)
-            world.AddHook(FramePhase::Render, [] {
-                DrawTestPattern(g_renderer, g_width, g_height);
-            });
+            world.AddHook(FramePhase::Render, [] { DrawTestPattern(g_renderer, g_width, g_height); });
         if (setup.start) {
             // The game's own start-up: a failure there ends the run with a message, not a crash.
             try {
@@ -226,7 +234,8 @@ int RunApp(int argc, char** argv, const AppSetup& setup) {
         if (!world.quitRequested()) world.Quit();
         if (offscreen && code == 0) {
             if (!SaveScreenshot(g_renderer, g_width, g_height, opt.screenshot)) {
-                std::fprintf(stderr, "skirmish: could not write %s: %s\n", opt.screenshot.c_str(), SDL_GetError());
+                std::fprintf(stderr, "skirmish: could not write %s: %s\n", opt.screenshot.c_str(),
+                             SDL_GetError());
                 code = 1;
             }
         }

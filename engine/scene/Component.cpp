@@ -8,7 +8,7 @@
 namespace engine {
 
 const TypeInfo& Component::StaticType() {
-    static const TypeInfo& info = [] () -> const TypeInfo& {
+    static const TypeInfo& info = []() -> const TypeInfo& {
         static TypeInfo i;
         i.name = "Component";
         TypeRegistry::Register(i);
@@ -21,7 +21,9 @@ SK_REGISTER_NAMED(Behaviour, "Behaviour") {
     t.Message("Start", &Behaviour::RunStartByName);
 }
 
-Transform* Component::transform() const { return object_ ? object_->transform() : nullptr; }
+Transform* Component::transform() const {
+    return object_ ? object_->transform() : nullptr;
+}
 
 const std::string& Component::name() const {
     static const std::string empty;
@@ -102,14 +104,17 @@ std::function<void()> Behaviour::MessageCall(const std::string& method) {
         if (!b) return;
         const MessageInfo* m = b->GetType().FindMessage(method);
         if (!m) {
-            Log::Error("Trying to Invoke method: " + b->GetType().name + "." + method + " couldn't be called.");
+            Log::Error("Trying to Invoke method: " + b->GetType().name + "." + method +
+                       " couldn't be called.");
             return;
         }
         m->call(*b, {});
     };
 }
 
-void Behaviour::Invoke(const std::string& method, float delay) { Invoke(method, delay, MessageCall(method)); }
+void Behaviour::Invoke(const std::string& method, float delay) {
+    Invoke(method, delay, MessageCall(method));
+}
 
 void Behaviour::InvokeRepeating(const std::string& method, float delay, float period) {
     InvokeRepeating(method, delay, period, MessageCall(method));
@@ -121,11 +126,12 @@ void Behaviour::Invoke(const std::string& name, float delay, std::function<void(
     calls_.push_back(DelayedCalls::Instance().Schedule(name, DecimalSeconds(delay), -1, std::move(fn)));
 }
 
-void Behaviour::InvokeRepeating(const std::string& name, float delay, float period, std::function<void()> fn) {
+void Behaviour::InvokeRepeating(const std::string& name, float delay, float period,
+                                std::function<void()> fn) {
     if (!alive()) return;
     if (calls_.size() > 16) Prune();
-    calls_.push_back(DelayedCalls::Instance().Schedule(name, DecimalSeconds(delay),
-                                                       period > 0 ? DecimalSeconds(period) : 0.0, std::move(fn)));
+    calls_.push_back(DelayedCalls::Instance().Schedule(
+        name, DecimalSeconds(delay), period > 0 ? DecimalSeconds(period) : 0.0, std::move(fn)));
 }
 
 void Behaviour::CancelInvoke(const std::string& name) {

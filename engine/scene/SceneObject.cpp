@@ -5,7 +5,9 @@
 
 namespace engine {
 
-SceneObject::SceneObject(std::string name) : name_(std::move(name)) { transform_.owner_ = this; }
+SceneObject::SceneObject(std::string name) : name_(std::move(name)) {
+    transform_.owner_ = this;
+}
 SceneObject::~SceneObject() = default;
 
 void SceneObject::layer(int l) {

@@ -141,7 +141,8 @@ private:
     friend class Component;
     explicit SceneObject(std::string name);
     Component* Attach(std::unique_ptr<Component> c, const BehaviourHooks* hooks);
-    void CollectChildren(const TypeInfo* type, bool includeInactive, std::vector<Component*>& out, bool first) const;
+    void CollectChildren(const TypeInfo* type, bool includeInactive, std::vector<Component*>& out,
+                         bool first) const;
 
     std::string name_, tag_ = "Untagged", scene_;
     int layer_ = 0;
@@ -150,7 +151,7 @@ private:
     bool persistent_ = false;
     bool destroyHooksRun_ = false;
     bool pendingActivation_ = false;  // waiting for the end of a creation scope
-    size_t index_ = 0;  // slot in the world's object list
+    size_t index_ = 0;                // slot in the world's object list
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -7,8 +7,12 @@
 namespace engine {
 
 namespace {
-float SafeDiv(float a, float b) { return b == 0.0f ? 0.0f : a / b; }
-Vector3 DivScale(Vector3 v, Vector3 s) { return {SafeDiv(v.x, s.x), SafeDiv(v.y, s.y), SafeDiv(v.z, s.z)}; }
+float SafeDiv(float a, float b) {
+    return b == 0.0f ? 0.0f : a / b;
+}
+Vector3 DivScale(Vector3 v, Vector3 s) {
+    return {SafeDiv(v.x, s.x), SafeDiv(v.y, s.y), SafeDiv(v.z, s.z)};
+}
 }  // namespace
 
 void Transform::MarkDirty() {
@@ -31,8 +35,8 @@ void Transform::UpdateWorld() const {
         parent_->UpdateWorld();
         worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
         worldRotation_ = parent_->worldRotation_ * localRotation_;
-        worldPosition_ =
-            parent_->worldPosition_ + parent_->worldRotation_ * Vector3::Scale(parent_->worldScale_, localPosition_);
+        worldPosition_ = parent_->worldPosition_ +
+                         parent_->worldRotation_ * Vector3::Scale(parent_->worldScale_, localPosition_);
     } else {
         worldScale_ = localScale_;
         worldRotation_ = localRotation_;
@@ -70,7 +74,8 @@ Vector3 Transform::lossyScale() const {
 void Transform::position(Vector3 p) {
     if (parent_) {
         parent_->UpdateWorld();
-        localPosition_ = DivScale(parent_->worldRotation_.Inverse() * (p - parent_->worldPosition_), parent_->worldScale_);
+        localPosition_ =
+            DivScale(parent_->worldRotation_.Inverse() * (p - parent_->worldPosition_), parent_->worldScale_);
     } else {
         localPosition_ = p;
     }

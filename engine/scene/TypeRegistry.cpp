@@ -37,7 +37,9 @@ std::vector<const FieldInfo*> TypeInfo::AllFields() const {
     return out;
 }
 
-void TypeRegistry::Register(const TypeInfo& info) { registry()[info.name] = &info; }
+void TypeRegistry::Register(const TypeInfo& info) {
+    registry()[info.name] = &info;
+}
 
 const TypeInfo* TypeRegistry::Find(std::string_view name) {
     auto& r = registry();

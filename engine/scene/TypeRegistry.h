@@ -182,13 +182,15 @@ private:
 }  // namespace engine
 
 // Inside a component class: its type description and base.
-#define SK_COMPONENT(Class, Base)                                               \
-public:                                                                         \
-    using Super = Base;                                                         \
-    static const ::engine::TypeInfo& StaticType();                              \
-    const ::engine::TypeInfo& GetType() const override { return StaticType(); } \
-    static void DescribeType(::engine::TypeBuilder<Class>& t);                  \
-                                                                                \
+#define SK_COMPONENT(Class, Base)                              \
+public:                                                        \
+    using Super = Base;                                        \
+    static const ::engine::TypeInfo& StaticType();             \
+    const ::engine::TypeInfo& GetType() const override {       \
+        return StaticType();                                   \
+    }                                                          \
+    static void DescribeType(::engine::TypeBuilder<Class>& t); \
+                                                               \
 private:
 
 #define SK_CAT_(a, b) a##b
@@ -197,13 +199,13 @@ private:
 // In the class's .cpp, followed by the body of a member function that describes fields and
 // messages through `t` (so private members are reachable):
 //   SK_REGISTER(Gun) { t.Field("speed", &Gun::speed).Message("Fire", &Gun::Fire); }
-#define SK_REGISTER_NAMED(Class, Name)                                                      \
-    const ::engine::TypeInfo& Class::StaticType() {                                         \
-        static const ::engine::TypeInfo& info =                                             \
+#define SK_REGISTER_NAMED(Class, Name)                                                                    \
+    const ::engine::TypeInfo& Class::StaticType() {                                                       \
+        static const ::engine::TypeInfo& info =                                                           \
             ::engine::TypeBuilder<Class>::Build(Name, &Class::Super::StaticType(), &Class::DescribeType); \
-        return info;                                                                        \
-    }                                                                                       \
-    [[maybe_unused]] static const ::engine::TypeInfo& SK_CAT(sk_registered_, __LINE__) =    \
-        Class::StaticType();                                                                \
+        return info;                                                                                      \
+    }                                                                                                     \
+    [[maybe_unused]] static const ::engine::TypeInfo& SK_CAT(sk_registered_, __LINE__) =                  \
+        Class::StaticType();                                                                              \
     void Class::DescribeType([[maybe_unused]] ::engine::TypeBuilder<Class>& t)
 #define SK_REGISTER(Class) SK_REGISTER_NAMED(Class, #Class)

@@ -63,7 +63,9 @@ World& World::Current() {
 
 // ---------------------------------------------------------------- creation
 
-World::CreationScope::CreationScope() { ++World::Current().scopeDepth_; }
+World::CreationScope::CreationScope() {
+    ++World::Current().scopeDepth_;
+}
 
 World::CreationScope::~CreationScope() {
     World& w = World::Current();
@@ -237,7 +239,9 @@ void World::KillTree(SceneObject* o) {
     for (Transform* t : o->transform_.children_) KillTree(t->gameObject());
 }
 
-void World::QueueDestroy(Object* o) { destroyQueue_.push_back({o, o->lifeToken()}); }
+void World::QueueDestroy(Object* o) {
+    destroyQueue_.push_back({o, o->lifeToken()});
+}
 
 void World::DestroyImmediate(Object* o) {
     if (!o || !o->alive()) return;
@@ -273,7 +277,8 @@ void World::FinishDestroy(SceneObject* o) {
     for (auto& p : parts)
         if (!p.life->freed) FinishDestroy(static_cast<Component*>(p.object));
     parts.clear();
-    for (Transform* t : o->transform_.children_) parts.push_back({t->gameObject(), t->gameObject()->lifeToken()});
+    for (Transform* t : o->transform_.children_)
+        parts.push_back({t->gameObject(), t->gameObject()->lifeToken()});
     for (auto& p : parts)
         if (!p.life->freed) FinishDestroy(static_cast<SceneObject*>(p.object));
 }
@@ -317,16 +322,16 @@ void World::ForgetComponent(Component* c) {
     if (it != v.end()) v.erase(it);
 }
 
-void World::Free(SceneObject* o) {
+void World::Free(SceneObject* o, std::vector<SceneObject*>* freedRoots) {
     // Children go first so every pointer into the tree is dropped before memory is released.
     while (!o->transform_.children_.empty()) Free(o->transform_.children_.back()->gameObject());
     while (!o->components_.empty()) ForgetComponent(o->components_.back().get());
     if (Transform* p = o->transform_.parent_) {
         std::erase(p->children_, &o->transform_);
+    } else if (freedRoots) {
+        freedRoots->push_back(o);
     } else {
-        // Searched from the back: whole scenes go in creation order, but lone roots are usually recent.
-        auto it = std::find(roots_.rbegin(), roots_.rend(), o);
-        if (it != roots_.rend()) roots_.erase(std::next(it).base());
+        std::erase(roots_, o);
     }
     if (o->pendingActivation_)
         for (auto& d : deferred_)
@@ -362,8 +367,17 @@ void World::FlushDestroys() {
         }
         for (auto& d : tops)
             if (!d.life->freed) FinishDestroy(static_cast<SceneObject*>(d.object));
+        // No game code runs while freeing, so the root list may hold freed entries until the one
+        // pass below (a scene switch frees thousands of roots).
+        std::vector<SceneObject*> freedRoots;
         for (auto& d : tops)
-            if (!d.life->freed) Free(static_cast<SceneObject*>(d.object));
+            if (!d.life->freed) Free(static_cast<SceneObject*>(d.object), &freedRoots);
+        if (!freedRoots.empty()) {
+            std::sort(freedRoots.begin(), freedRoots.end());
+            std::erase_if(roots_, [&](SceneObject* r) {
+                return std::binary_search(freedRoots.begin(), freedRoots.end(), r);
+            });
+        }
     }
     if (deadEntries_ > 64 && walking_ == 0) CompactLists();
 }
@@ -408,11 +422,17 @@ SceneObject* World::Find(std::string_view path) const {
 
 // ---------------------------------------------------------------- scenes
 
-void World::RegisterScene(const std::string& name, SceneBuilder builder) { scenes_[name] = std::move(builder); }
+void World::RegisterScene(const std::string& name, SceneBuilder builder) {
+    scenes_[name] = std::move(builder);
+}
 
-void World::SetSceneLoader(std::function<bool(World&, const std::string&)> loader) { sceneLoader_ = std::move(loader); }
+void World::SetSceneLoader(std::function<bool(World&, const std::string&)> loader) {
+    sceneLoader_ = std::move(loader);
+}
 
-bool World::HasScene(const std::string& name) const { return scenes_.count(name) > 0; }
+bool World::HasScene(const std::string& name) const {
+    return scenes_.count(name) > 0;
+}
 
 void World::LoadScene(const std::string& name) {
     if (!HasScene(name) && !sceneLoader_) {
@@ -514,25 +534,30 @@ void World::RunStarts() {
 
 void World::Frame(double realDelta) {
     Time::OpenFrame();
-    ApplyPendingScene();                                   // 1
-    Time::BeginFrame(realDelta);                           // 2
-    RunHooks(FramePhase::Input);                           // 3
+    // 1. scene switch; 2. clocks; 3. input (and network polling)
+    ApplyPendingScene();
+    Time::BeginFrame(realDelta);
+    RunHooks(FramePhase::Input);
     RunHooks(FramePhase::Network);
-    while (Time::NextFixedStep()) {                        // 4
+    // 4. fixed steps
+    while (Time::NextFixedStep()) {
         Time::SetInFixedStep(true);
-        ForEachBehaviour(fixed_, [](Behaviour* b) { CallHook(b->type_, "FixedUpdate", [b] { b->FixedUpdate(); }); });
+        ForEachBehaviour(fixed_,
+                         [](Behaviour* b) { CallHook(b->type_, "FixedUpdate", [b] { b->FixedUpdate(); }); });
         RunHooks(FramePhase::PhysicsStep);
         TaskScheduler::Instance().ResumeFixedStep();
         Time::SetInFixedStep(false);
     }
-    RunStarts();                                           // 5
+    // 5. Start, Update; 6. tasks and delayed calls
+    RunStarts();
     ForEachBehaviour(update_, [](Behaviour* b) { CallHook(b->type_, "Update", [b] { b->Update(); }); });
-    TaskScheduler::Instance().ResumeFrame();               // 6
+    TaskScheduler::Instance().ResumeFrame();
     DelayedCalls::Instance().FireDue();
-    RunHooks(FramePhase::Animation);                       // 7
-    ForEachBehaviour(late_, [](Behaviour* b) { CallHook(b->type_, "LateUpdate", [b] { b->LateUpdate(); }); });  // 8
-    RunHooks(FramePhase::Render);                          // 9
-    TaskScheduler::Instance().ResumeEndOfFrame();          // 10
+    // 7. animation; 8. LateUpdate; 9. render; 10. end of frame
+    RunHooks(FramePhase::Animation);
+    ForEachBehaviour(late_, [](Behaviour* b) { CallHook(b->type_, "LateUpdate", [b] { b->LateUpdate(); }); });
+    RunHooks(FramePhase::Render);
+    TaskScheduler::Instance().ResumeEndOfFrame();
     FlushDestroys();
     RunHooks(FramePhase::AfterFrame);
 }

@@ -30,7 +30,8 @@ public:
     static World* TryCurrent() { return current_; }
 
     // ---- objects ----
-    SceneObject* CreateObject(std::string name = "GameObject", Transform* parent = nullptr, bool active = true);
+    SceneObject* CreateObject(std::string name = "GameObject", Transform* parent = nullptr,
+                              bool active = true);
     // Handles read empty at once; hooks run and memory goes at the end of the frame.
     static void Destroy(Object* o);
     static void Destroy(Object* o, float delay);
@@ -98,7 +99,8 @@ private:
     void KillTree(SceneObject* o);
     void FinishDestroy(SceneObject* o);
     void FinishDestroy(Component* c);
-    void Free(SceneObject* o);
+    // With `freedRoots`, a root is only noted there and the caller takes it off the root list.
+    void Free(SceneObject* o, std::vector<SceneObject*>* freedRoots = nullptr);
     void ForgetComponent(Component* c);
     void Unlist(Behaviour* b);
     void CompactLists();

@@ -23,14 +23,21 @@ struct DelayedCall {
 class DelayedCalls {
 public:
     static DelayedCalls& Instance();
-    std::shared_ptr<DelayedCall> Schedule(std::string name, double delay, double period, std::function<void()> fn);
+    std::shared_ptr<DelayedCall> Schedule(std::string name, double delay, double period,
+                                          std::function<void()> fn);
     void FireDue();
     size_t PendingCount() const { return heap_.size(); }
     void Clear();
 
 private:
+    // The heap keeps the ordering key beside the pointer, so sifting touches no call.
+    struct Slot {
+        unsigned __int128 key;  // due time, then scheduling order
+        std::shared_ptr<DelayedCall> call;
+    };
     void Push(std::shared_ptr<DelayedCall> c);
-    std::vector<std::shared_ptr<DelayedCall>> heap_;
+    std::vector<Slot> heap_;
+    std::vector<std::shared_ptr<DelayedCall>> later_;
     uint64_t seq_ = 0;
 };
 

@@ -1,13 +1,16 @@
 #include "engine/time/Task.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/base/Log.h"
 #include "engine/time/Time.h"
 
 namespace engine {
 
-TaskState::~TaskState() { ReleaseFrame(); }
+TaskState::~TaskState() {
+    ReleaseFrame();
+}
 
 void TaskState::ReleaseFrame() {
     if (root_) {
@@ -25,7 +28,6 @@ void TaskState::Stop() {
 
 void TaskState::Resume(std::coroutine_handle<> leaf) {
     if (finished() || !leaf) return;
-    auto keep = shared_from_this();
     running_ = true;
     try {
         leaf.resume();
@@ -82,30 +84,48 @@ TaskScheduler& TaskScheduler::Instance() {
 }
 
 namespace {
-// Min-heap on (due, seq): earlier due first, then scheduling order.
+// Min-heap on (due, seq): earlier due first, then scheduling order. Both are packed into one
+// 128-bit key (a non-negative double orders like its bit pattern), so a comparison is branch free:
+// the heap is sifted on every resume and mispredicted branches were most of its cost.
 struct Later {
     template <typename E>
     bool operator()(const E& a, const E& b) const {
-        return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+        return a.key > b.key;
     }
 };
+unsigned __int128 TimedKey(double due, uint64_t seq) {
+    return (static_cast<unsigned __int128>(std::bit_cast<uint64_t>(due)) << 64) | seq;
+}
+double DueOf(unsigned __int128 key) {
+    return std::bit_cast<double>(static_cast<uint64_t>(key >> 64));
+}
 }  // namespace
 
 void TaskScheduler::Add(TaskState* state, std::coroutine_handle<> h, WaitKind kind, double seconds,
                         std::function<bool()> predicate) {
-    Entry e{state->weak_from_this(), h, state->NewWait(), Time::frameInProgress(), 0, ++seq_, std::move(predicate)};
+    Entry e{state->weak_from_this(), h, state->NewWait(), Time::frameInProgress(), 0};
+    const uint64_t seq = ++seq_;
+    if (!(seconds > 0)) seconds = 0;  // a negative (or NaN) wait is a zero wait
     switch (kind) {
-        case WaitKind::NextFrame: nextFrame_.push_back(std::move(e)); break;
-        case WaitKind::EndOfFrame: endOfFrame_.push_back(std::move(e)); break;
-        case WaitKind::FixedStep: fixed_.push_back(std::move(e)); break;
-        case WaitKind::Until: until_.push_back(std::move(e)); break;
+        case WaitKind::NextFrame:
+            nextFrame_.push_back(std::move(e));
+            break;
+        case WaitKind::EndOfFrame:
+            endOfFrame_.push_back(std::move(e));
+            break;
+        case WaitKind::FixedStep:
+            fixed_.push_back(std::move(e));
+            break;
+        case WaitKind::Until:
+            until_.push_back({std::move(e), std::move(predicate)});
+            break;
         case WaitKind::GameSeconds:
-            e.due = Time::timeAsDouble() + seconds;
+            e.key = TimedKey(Time::timeAsDouble() + seconds, seq);
             game_.push_back(std::move(e));
             std::push_heap(game_.begin(), game_.end(), Later{});
             break;
         case WaitKind::RealSeconds:
-            e.due = Time::realtimeAsDouble() + seconds;
+            e.key = TimedKey(Time::realtimeAsDouble() + seconds, seq);
             real_.push_back(std::move(e));
             std::push_heap(real_.begin(), real_.end(), Later{});
             break;
@@ -119,6 +139,7 @@ bool TaskScheduler::Valid(const Entry& e, std::shared_ptr<TaskState>& out) {
 
 void TaskScheduler::ResumeList(std::vector<Entry>& list, bool requireLaterFrame) {
     if (list.empty()) return;
+    // Waits begun by the tasks resumed here go to `list` and wait for the next round.
     std::vector<Entry> now;
     now.swap(list);
     const int64_t frame = Time::frameCount();
@@ -131,12 +152,17 @@ void TaskScheduler::ResumeList(std::vector<Entry>& list, bool requireLaterFrame)
         }
         s->Resume(e.h);
     }
+    // Hand the storage back when nothing was added meanwhile, to keep the capacity.
+    if (list.empty()) {
+        now.clear();
+        list.swap(now);
+    }
 }
 
 void TaskScheduler::ResumeTimed(std::vector<Entry>& heap, double now) {
     const int64_t frame = Time::frameCount();
-    std::vector<Entry> deferred;
-    while (!heap.empty() && heap.front().due <= now + kTimeEpsilon) {
+    deferred_.clear();
+    while (!heap.empty() && DueOf(heap.front().key) <= now + kTimeEpsilon) {
         std::pop_heap(heap.begin(), heap.end(), Later{});
         Entry e = std::move(heap.back());
         heap.pop_back();
@@ -144,34 +170,37 @@ void TaskScheduler::ResumeTimed(std::vector<Entry>& heap, double now) {
         if (!Valid(e, s)) continue;
         // Never resume in the frame the wait began, even for zero seconds.
         if (e.frame >= frame) {
-            deferred.push_back(std::move(e));
+            deferred_.push_back(std::move(e));
             continue;
         }
         s->Resume(e.h);
     }
-    for (auto& e : deferred) {
+    for (auto& e : deferred_) {
         heap.push_back(std::move(e));
         std::push_heap(heap.begin(), heap.end(), Later{});
     }
+    deferred_.clear();
 }
 
-void TaskScheduler::ResumeFixedStep() { ResumeList(fixed_, false); }
+void TaskScheduler::ResumeFixedStep() {
+    ResumeList(fixed_, false);
+}
 
 void TaskScheduler::ResumeFrame() {
     ResumeList(nextFrame_, true);
     ResumeTimed(game_, Time::timeAsDouble());
     ResumeTimed(real_, Time::realtimeAsDouble());
     if (!until_.empty()) {
-        std::vector<Entry> now;
+        std::vector<UntilEntry> now;
         now.swap(until_);
         const int64_t frame = Time::frameCount();
-        for (auto& e : now) {
+        for (auto& u : now) {
             std::shared_ptr<TaskState> s;
-            if (!Valid(e, s)) continue;
+            if (!Valid(u.e, s)) continue;
             bool ready = false;
-            if (e.frame < frame) {
+            if (u.e.frame < frame) {
                 try {
-                    ready = !e.predicate || e.predicate();
+                    ready = !u.predicate || u.predicate();
                 } catch (const std::exception& ex) {
                     Log::Exception("task wait predicate " + s->name(), ex.what());
                     s->Stop();
@@ -183,17 +212,20 @@ void TaskScheduler::ResumeFrame() {
                 }
             }
             if (ready)
-                s->Resume(e.h);
+                s->Resume(u.e.h);
             else
-                until_.push_back(std::move(e));
+                until_.push_back(std::move(u));
         }
     }
 }
 
-void TaskScheduler::ResumeEndOfFrame() { ResumeList(endOfFrame_, false); }
+void TaskScheduler::ResumeEndOfFrame() {
+    ResumeList(endOfFrame_, false);
+}
 
 size_t TaskScheduler::WaitingCount() const {
-    return nextFrame_.size() + endOfFrame_.size() + fixed_.size() + until_.size() + game_.size() + real_.size();
+    return nextFrame_.size() + endOfFrame_.size() + fixed_.size() + until_.size() + game_.size() +
+           real_.size();
 }
 
 void TaskScheduler::Clear() {

@@ -31,6 +31,7 @@ public:
     // Scheduler use.
     uint64_t waitToken() const { return waitToken_; }
     uint64_t NewWait() { return ++waitToken_; }
+    // The caller holds a reference to this state for the duration.
     void Resume(std::coroutine_handle<> leaf);
     void MarkDone() { done_ = true; }
 
@@ -185,19 +186,24 @@ public:
     void Clear();
 
 private:
+    // Kept small and cheap to move: the timed lists are heaps that are sifted on every resume.
     struct Entry {
         std::weak_ptr<TaskState> state;
         std::coroutine_handle<> h;
         uint64_t token;
         int64_t frame;
-        double due;
-        uint64_t seq;
+        unsigned __int128 key;  // timed lists only: due time and scheduling order
+    };
+    struct UntilEntry {
+        Entry e;
         std::function<bool()> predicate;
     };
     static bool Valid(const Entry& e, std::shared_ptr<TaskState>& out);
     void ResumeList(std::vector<Entry>& list, bool requireLaterFrame);
     void ResumeTimed(std::vector<Entry>& heap, double now);
-    std::vector<Entry> nextFrame_, endOfFrame_, fixed_, until_, game_, real_;
+    std::vector<Entry> nextFrame_, endOfFrame_, fixed_, game_, real_;
+    std::vector<UntilEntry> until_;
+    std::vector<Entry> deferred_;  // scratch space of ResumeTimed
     uint64_t seq_ = 0;
 };
 

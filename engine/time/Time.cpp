@@ -22,7 +22,9 @@ bool Time::NextFixedStep() {
     return true;
 }
 
-void Time::Reset() { s_ = TimeState{}; }
+void Time::Reset() {
+    s_ = TimeState{};
+}
 
 double DecimalSeconds(float seconds) {
     // The shortest text that reads back as the same float, read as a double.

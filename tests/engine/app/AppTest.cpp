@@ -19,12 +19,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> Args(std::initializer_list<const char*> a) { return {a.begin(), a.end()}; }
+std::vector<std::string> Args(std::initializer_list<const char*> a) {
+    return {a.begin(), a.end()};
+}
 
 TEST(CommandLine, ParsesEveryFlag) {
     auto o = ParseCommandLine(Args({"--headless", "--user-dir", "/tmp/u", "--content", "c", "--server",
-                                    "http://127.0.0.1:1", "--seed", "4294967295", "--frames", "300", "--scene",
-                                    "Level0", "--script", "s.lua", "--screenshot", "a.png"}));
+                                    "http://127.0.0.1:1", "--seed", "4294967295", "--frames", "300",
+                                    "--scene", "Level0", "--script", "s.lua", "--screenshot", "a.png"}));
     ASSERT_TRUE(o);
     EXPECT_TRUE(o->headless);
     EXPECT_EQ(o->userDir, "/tmp/u");
@@ -77,8 +79,8 @@ TEST(CommandLine, HelpAndVersionPrintAndStop) {
     testing::internal::CaptureStdout();
     EXPECT_FALSE(ParseCommandLine(Args({"--help"})));
     std::string help = testing::internal::GetCapturedStdout();
-    for (const char* flag : {"--headless", "--user-dir", "--content", "--server", "--seed", "--frames", "--scene",
-                             "--script", "--screenshot", "--check-content", "--version"})
+    for (const char* flag : {"--headless", "--user-dir", "--content", "--server", "--seed", "--frames",
+                             "--scene", "--script", "--screenshot", "--check-content", "--version"})
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
     testing::internal::CaptureStdout();
     EXPECT_FALSE(ParseCommandLine(Args({"--frames", "3", "--version", "--bogus"})));

@@ -27,7 +27,8 @@ TEST_F(TimingTest, TasksDieWithDeactivationAndDestroyButSurviveDisable) {
     const Row rows[] = {
         {"disable component", [](Probe& p) { p.enabled(false); }, true},
         {"deactivate object", [](Probe& p) { p.gameObject()->SetActive(false); }, false},
-        {"deactivate parent", [](Probe& p) { p.transform()->parent()->gameObject()->SetActive(false); }, false},
+        {"deactivate parent", [](Probe& p) { p.transform()->parent()->gameObject()->SetActive(false); },
+         false},
         {"destroy component", [](Probe& p) { World::Destroy(&p); }, false},
         {"destroy parent", [](Probe& p) { World::Destroy(p.transform()->parent()->gameObject()); }, false},
     };

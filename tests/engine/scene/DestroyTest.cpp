@@ -36,9 +36,11 @@ TEST_F(DestroyTest, HandlesReadEmptyAtOnceAndHooksRunAtTheEndOfTheFrameParentFir
     Ref<Probe> z(t.kid->GetComponent<Probe>());
     Ref<Transform> kidTransform(t.kid->transform());
     Probe* y = t.root->GetComponents<Probe>()[1];
-    TaskHandle task = y->StartTask([]() -> Task {
-        for (;;) co_await NextFrame();
-    }(), "loop");
+    TaskHandle task = y->StartTask(
+        []() -> Task {
+            for (;;) co_await NextFrame();
+        }(),
+        "loop");
     bool called = false;
     y->Invoke("later", 0, [&] { called = true; });
 
@@ -56,8 +58,8 @@ TEST_F(DestroyTest, HandlesReadEmptyAtOnceAndHooksRunAtTheEndOfTheFrameParentFir
 
     Step(1);
     EXPECT_FALSE(called);
-    EXPECT_EQ(Journal(), (Lines{"o.Update", "x.OnDisable", "x.OnDestroy", "y.OnDisable", "y.OnDestroy", "z.OnDisable",
-                                "z.OnDestroy", "w.OnDisable", "w.OnDestroy", "|"}));
+    EXPECT_EQ(Journal(), (Lines{"o.Update", "x.OnDisable", "x.OnDestroy", "y.OnDisable", "y.OnDestroy",
+                                "z.OnDisable", "z.OnDestroy", "w.OnDisable", "w.OnDestroy", "|"}));
     EXPECT_EQ(world.ObjectCount(), 1u);
     EXPECT_EQ(world.roots(), std::vector<SceneObject*>{t.other});
 }
@@ -90,8 +92,8 @@ TEST_F(DestroyTest, DestroyImmediateRunsHooksAndUnlinksNow) {
     EXPECT_EQ(t.root->transform()->childCount(), 0);
     EXPECT_EQ(world.ObjectCount(), 2u);
     Step(1);
-    EXPECT_EQ(Journal(), (Lines{"z.OnDisable", "z.OnDestroy", "w.OnDisable", "w.OnDestroy", "x.Update", "y.Update",
-                                "o.Update", "|"}));
+    EXPECT_EQ(Journal(), (Lines{"z.OnDisable", "z.OnDestroy", "w.OnDisable", "w.OnDestroy", "x.Update",
+                                "y.Update", "o.Update", "|"}));
 }
 
 // Destroys requested while other destroys are pending or under way must neither run a hook twice
@@ -102,7 +104,9 @@ struct Reentry {
     Lines expectedTail;  // journal from the first OnDisable on
 };
 
-void PrintTo(const Reentry& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const Reentry& r, std::ostream* os) {
+    *os << r.name;
+}
 
 class DestroyReentry : public sktest::WorldTest, public ::testing::WithParamInterface<Reentry> {};
 

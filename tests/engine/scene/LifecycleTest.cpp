@@ -32,7 +32,9 @@ struct LifecycleCase {
     Lines expected;
 };
 
-void PrintTo(const LifecycleCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LifecycleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LifecycleTable : public sktest::WorldTest, public ::testing::WithParamInterface<LifecycleCase> {};
 
@@ -44,7 +46,11 @@ TEST_P(LifecycleTable, HooksRunInOrder) {
 }
 
 const LifecycleCase kLifecycle[] = {
-    {"CreatedActive", [](Ctx& c) { c.Make("a"); c.step(2); },
+    {"CreatedActive",
+     [](Ctx& c) {
+         c.Make("a");
+         c.step(2);
+     },
      {"a.Awake", "a.OnEnable", "a.Start", "a.Update", "|", "a.Update", "|"}},
     {"CreatedInactiveWaitsForActivation",
      [](Ctx& c) {
@@ -71,7 +77,8 @@ const LifecycleCase kLifecycle[] = {
          p->gameObject()->SetActive(true);
          c.step(1);
      },
-     {"a.Awake", "a.OnEnable", "a.Start", "a.Update", "|", "a.OnDisable", "|", "a.OnEnable", "a.Update", "|"}},
+     {"a.Awake", "a.OnEnable", "a.Start", "a.Update", "|", "a.OnDisable", "|", "a.OnEnable", "a.Update",
+      "|"}},
     {"ReenabledComponent",
      [](Ctx& c) {
          Probe* p = c.Make("a");
@@ -81,7 +88,8 @@ const LifecycleCase kLifecycle[] = {
          p->enabled(true);
          c.step(1);
      },
-     {"a.Awake", "a.OnEnable", "a.Start", "a.Update", "|", "a.OnDisable", "|", "a.OnEnable", "a.Update", "|"}},
+     {"a.Awake", "a.OnEnable", "a.Start", "a.Update", "|", "a.OnDisable", "|", "a.OnEnable", "a.Update",
+      "|"}},
     {"DeactivatedParentDisablesChild",
      [](Ctx& c) {
          SceneObject* parent = c.w.CreateObject("p");
@@ -160,10 +168,10 @@ TEST_F(LifecycleTest, ComponentsInOrderAndObjectsInCreationOrderInsideAScope) {
         EXPECT_TRUE(Journal().empty());
     }
     Step(1);
-    EXPECT_EQ(Journal(), (Lines{"root1.Awake", "root1.OnEnable", "root2.Awake", "root2.OnEnable", "kid1.Awake",
-                                "kid1.OnEnable", "kid2.Awake", "kid2.OnEnable", "root1.Start", "root2.Start",
-                                "kid1.Start", "kid2.Start", "kid1.Update", "root1.Update", "root2.Update",
-                                "kid2.Update", "|"}));
+    EXPECT_EQ(Journal(), (Lines{"root1.Awake", "root1.OnEnable", "root2.Awake", "root2.OnEnable",
+                                "kid1.Awake", "kid1.OnEnable", "kid2.Awake", "kid2.OnEnable", "root1.Start",
+                                "root2.Start", "kid1.Start", "kid2.Start", "kid1.Update", "root1.Update",
+                                "root2.Update", "kid2.Update", "|"}));
 }
 
 TEST_F(LifecycleTest, OneFrameRunsItsStepsInOrder) {
@@ -196,10 +204,29 @@ TEST_F(LifecycleTest, OneFrameRunsItsStepsInOrder) {
     d->onUpdate = [](Probe& q) { World::Destroy(q.gameObject()); };
     Step(1);
     // Frame 2 has room for two fixed steps (0.04 and 0.06 within 2/30 s).
-    EXPECT_EQ(Journal(), (Lines{"s.Awake", "s.OnEnable", "input", "a.FixedUpdate", "physics", "fixedTask@2",
-                                "a.FixedUpdate", "physics", "s.Start", "a.Update", "d.Update", "s.Update",
-                                "frameTask@2", "secondsTask@2", "call@2", "animation", "a.LateUpdate", "render",
-                                "endTask@2", "d.OnDisable", "d.OnDestroy", "after", "|"}));
+    EXPECT_EQ(Journal(), (Lines{"s.Awake",
+                                "s.OnEnable",
+                                "input",
+                                "a.FixedUpdate",
+                                "physics",
+                                "fixedTask@2",
+                                "a.FixedUpdate",
+                                "physics",
+                                "s.Start",
+                                "a.Update",
+                                "d.Update",
+                                "s.Update",
+                                "frameTask@2",
+                                "secondsTask@2",
+                                "call@2",
+                                "animation",
+                                "a.LateUpdate",
+                                "render",
+                                "endTask@2",
+                                "d.OnDisable",
+                                "d.OnDestroy",
+                                "after",
+                                "|"}));
 }
 
 TEST_F(LifecycleTest, StartRunsAgainWhenSentByName) {
@@ -256,7 +283,8 @@ TEST_F(LifecycleTest, ExceptionInAwakeStillEnablesAndDestroysCleanly) {
     Step(1);
     World::Destroy(p->gameObject());
     Step(1);
-    EXPECT_EQ(Journal(), (Lines{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "|", "a.OnDisable", "a.OnDestroy", "|"}));
+    EXPECT_EQ(Journal(), (Lines{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "|", "a.OnDisable",
+                                "a.OnDestroy", "|"}));
     EXPECT_EQ(Count(LogKind::Exception), 1u);
 }
 

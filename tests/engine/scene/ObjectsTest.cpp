@@ -47,12 +47,12 @@ TEST_F(ObjectsTest, ActiveInHierarchyFollowsEveryAncestor) {
     SceneObject* b = world.CreateObject("b", a->transform());
     SceneObject* c = world.CreateObject("c", b->transform());
     struct Row {
-        bool a, b, c;       // own flags
-        bool ha, hb, hc;    // in hierarchy
+        bool a, b, c;     // own flags
+        bool ha, hb, hc;  // in hierarchy
     };
     const Row rows[] = {
-        {true, true, true, true, true, true},     {false, true, true, false, false, false},
-        {true, false, true, true, false, false},  {true, true, false, true, true, false},
+        {true, true, true, true, true, true},       {false, true, true, false, false, false},
+        {true, false, true, true, false, false},    {true, true, false, true, true, false},
         {false, false, false, false, false, false}, {true, true, true, true, true, true},
     };
     for (const Row& r : rows) {
@@ -151,8 +151,8 @@ TEST_F(ObjectsTest, ComponentsAddedAtRunTimeJoinTheNextFrame) {
         p.gameObject()->AddComponent<Probe>()->label = "late";
     };
     Step(2);
-    EXPECT_EQ(Journal(), (Lines{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "late.Awake", "late.OnEnable", "|",
-                                "late.Start", "a.Update", "late.Update", "|"}));
+    EXPECT_EQ(Journal(), (Lines{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "late.Awake", "late.OnEnable",
+                                "|", "late.Start", "a.Update", "late.Update", "|"}));
 }
 
 TEST_F(ObjectsTest, MessagesReachEveryComponentThatHasThem) {
@@ -170,7 +170,7 @@ TEST_F(ObjectsTest, MessagesReachEveryComponentThatHasThem) {
     EXPECT_EQ(q->pings, 7);
     o->SendMessage("Ping", 2.9);  // numbers convert to the declared parameter type
     EXPECT_EQ(q->pings, 9);
-    o->SendMessage("Ping");       // missing argument: a default value
+    o->SendMessage("Ping");  // missing argument: a default value
     o->SendMessage("NoSuchMessage");
     Journal().clear();
     o->BroadcastMessage("Tick");
@@ -193,13 +193,20 @@ TEST_F(ObjectsTest, FindByNameAndPath) {
         SceneObject* expected;
     };
     const Case cases[] = {
-        {"a", a},          {"firePos", fire},         {"a/gun/firePos", fire}, {"/a/gun", gun},
-        {"gun/firePos", nullptr}, {"hidden", nullptr}, {"a/hidden", nullptr},  {"nobody", nullptr},
+        {"a", a},
+        {"firePos", fire},
+        {"a/gun/firePos", fire},
+        {"/a/gun", gun},
+        {"gun/firePos", nullptr},
+        {"hidden", nullptr},
+        {"a/hidden", nullptr},
+        {"nobody", nullptr},
         {"", nullptr},
     };
     for (const Case& c : cases) EXPECT_EQ(world.Find(c.query), c.expected) << c.query;
     EXPECT_EQ(a->transform()->Find("gun/firePos"), fire->transform());
-    EXPECT_EQ(a->transform()->Find("hidden"), hidden->transform());  // transform lookup sees inactive children
+    EXPECT_EQ(a->transform()->Find("hidden"),
+              hidden->transform());  // transform lookup sees inactive children
     EXPECT_EQ(a->transform()->Find("gun/none"), nullptr);
 }
 

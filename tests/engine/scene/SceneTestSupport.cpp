@@ -7,8 +7,14 @@ std::vector<std::string>& Journal() {
     return j;
 }
 
-SK_REGISTER(Probe) { t.Message("Ping", &Probe::Ping).Message("Tick", &Probe::Tick); }
-SK_REGISTER(Quiet) { t.Message("Ping", &Quiet::Ping); }
-SK_REGISTER(Marker) { t.Field("value", &Marker::value); }
+SK_REGISTER(Probe) {
+    t.Message("Ping", &Probe::Ping).Message("Tick", &Probe::Tick);
+}
+SK_REGISTER(Quiet) {
+    t.Message("Ping", &Quiet::Ping);
+}
+SK_REGISTER(Marker) {
+    t.Field("value", &Marker::value);
+}
 
 }  // namespace sktest

@@ -19,7 +19,7 @@ class Probe : public engine::Behaviour {
     SK_COMPONENT(Probe, engine::Behaviour)
 public:
     using Action = std::function<void(Probe&)>;
-    std::string label;  // the object's name when empty
+    std::string label;      // the object's name when empty
     bool traceAll = false;  // also FixedUpdate and LateUpdate
     Action onAwake, onEnable, onStart, onUpdate, onFixed, onLate, onDisable, onDestroy;
     int awakes = 0, enables = 0, starts = 0, updates = 0, fixeds = 0, lates = 0, disables = 0, destroys = 0;

@@ -47,7 +47,8 @@ TEST_F(TransformTest, SetParentKeepsOrKeepsNotTheWorldPosition) {
         ExpectNear(child->transform()->localPosition(), c.childLocal, c.name);
         // Points go out and back through the mirrored, rotated, scaled chain unchanged.
         Vector3 p{3, -2, 1};
-        ExpectNear(child->transform()->InverseTransformPoint(child->transform()->TransformPoint(p)), p, c.name);
+        ExpectNear(child->transform()->InverseTransformPoint(child->transform()->TransformPoint(p)), p,
+                   c.name);
         // Unparenting while keeping the world position leaves it where it is.
         Vector3 before = child->transform()->position();
         child->transform()->SetParent(nullptr);
@@ -83,7 +84,8 @@ TEST_F(TransformTest, WorldZEulerReadsBackInRange) {
     struct Case {
         float parentZ, childZ, expected;
     };
-    const Case cases[] = {{0, -90, 270}, {200, 200, 40}, {0, 720, 0}, {-10, -10, 340}, {90, 0, 90}, {359.5f, 1, 0.5f}};
+    const Case cases[] = {{0, -90, 270},   {200, 200, 40}, {0, 720, 0},
+                          {-10, -10, 340}, {90, 0, 90},    {359.5f, 1, 0.5f}};
     SceneObject* p = world.CreateObject("p");
     SceneObject* c = world.CreateObject("c", p->transform());
     for (const Case& k : cases) {

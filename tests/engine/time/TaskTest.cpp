@@ -18,7 +18,9 @@ struct WaitCase {
     int64_t expectedFrame;  // -1: still waiting after 60 frames
 };
 
-void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WaitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 template <typename W>
 Task After(W wait, int64_t* at) {
@@ -83,11 +85,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, TaskWaits, ::testing::ValuesIn(kWaits),
 
 TEST_F(TaskTest, FirstStepRunsInsideStart) {
     std::vector<std::string> log;
-    TaskHandle h = Task::Start([](std::vector<std::string>* log) -> Task {
-        log->push_back("first");
-        co_await NextFrame();
-        log->push_back("second");
-    }(&log), "steps");
+    TaskHandle h = Task::Start(
+        [](std::vector<std::string>* log) -> Task {
+            log->push_back("first");
+            co_await NextFrame();
+            log->push_back("second");
+        }(&log),
+        "steps");
     EXPECT_EQ(log, std::vector<std::string>{"first"});
     EXPECT_FALSE(h->finished());
     EXPECT_EQ(h->name(), "steps");
@@ -188,7 +192,8 @@ TEST_F(TaskTest, ExceptionsCrossNestedTasksAndStopOnlyTheirTask) {
     EXPECT_EQ(survivor, 4);
     // A predicate that throws ends its task.
     int64_t never = -1;
-    TaskHandle bad = Task::Start(After(WaitUntil([]() -> bool { throw std::runtime_error("pred"); }), &never));
+    TaskHandle bad =
+        Task::Start(After(WaitUntil([]() -> bool { throw std::runtime_error("pred"); }), &never));
     Frames(2);
     EXPECT_TRUE(bad->finished());
     EXPECT_EQ(errors.size(), 2u);

@@ -1,0 +1,1 @@
+sk_bench(engine_frame DEPS engine_scene)
