@@ -1,0 +1,1 @@
+sk_bench(pools DEPS game_core)
