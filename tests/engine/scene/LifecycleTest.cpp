@@ -138,6 +138,26 @@ const LifecycleCase kLifecycle[] = {
          c.step(1);
      },
      {"a.Awake", "a.OnEnable", "a.Start", "a.Update", "|", "a.OnDisable", "a.OnDestroy", "|"}},
+    {"ReactivatedFromItsOwnOnDisable",
+     [](Ctx& c) {
+         Probe* a = c.MakeScoped("a", [](Probe&) {});
+         Probe* b = nullptr;
+         {
+             World::CreationScope scope;
+             b = a->gameObject()->AddComponent<Probe>();
+             b->label = "b";
+         }
+         c.step(1);
+         a->onDisable = [](Probe& p) {
+             p.onDisable = nullptr;
+             p.gameObject()->SetActive(true);
+         };
+         a->gameObject()->SetActive(false);
+         EXPECT_TRUE(b->isActiveAndEnabled());
+         c.step(1);
+     },
+     {"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "a.Start", "b.Start", "a.Update", "b.Update", "|",
+      "a.OnDisable", "a.OnEnable", "a.Update", "b.Update", "|"}},
     {"CreatedInUpdateStartsNextFrame",
      [](Ctx& c) {
          Probe* p = c.Make("a");

@@ -262,6 +262,10 @@ TEST_F(ObjectsTest, UnknownSceneLeavesTheCurrentOneInPlace) {
     EXPECT_TRUE(Logged(LogKind::Error, "missing"));
     EXPECT_NE(world.Find("fromOne"), nullptr);
     EXPECT_EQ(world.activeScene(), "one");
+    auto load = world.LoadSceneAsync("missing too");  // nothing to wait for
+    EXPECT_TRUE(load->isDone);
+    Step(1);
+    EXPECT_NE(world.Find("fromOne"), nullptr);
 }
 
 TEST_F(ObjectsTest, SceneLoaderServesUnregisteredNames) {
