@@ -19,6 +19,7 @@
 SK_REGISTER(So) {}
 
 void So::Awake() {
+    SKIRMISH_PATCHABLE(So, Awake);
     if (und_ && und_.get() != this) {
         engine::World::Destroy(gameObject());
         return;
