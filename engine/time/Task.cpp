@@ -93,7 +93,7 @@ struct Later {
         return a.key > b.key;
     }
 };
-unsigned __int128 TimedKey(double due, uint64_t seq) {
+unsigned __int128 PackKey(double due, uint64_t seq) {
     return (static_cast<unsigned __int128>(std::bit_cast<uint64_t>(due)) << 64) | seq;
 }
 double DueOf(unsigned __int128 key) {
@@ -103,7 +103,7 @@ double DueOf(unsigned __int128 key) {
 
 void TaskScheduler::Add(TaskState* state, std::coroutine_handle<> h, WaitKind kind, double seconds,
                         std::function<bool()> predicate) {
-    Entry e{state->weak_from_this(), h, state->NewWait(), Time::frameInProgress(), 0};
+    Entry e{state->weak_from_this(), h, state->NewWait(), Time::frameInProgress()};
     const uint64_t seq = ++seq_;
     if (!(seconds > 0)) seconds = 0;  // a negative (or NaN) wait is a zero wait
     switch (kind) {
@@ -120,16 +120,26 @@ void TaskScheduler::Add(TaskState* state, std::coroutine_handle<> h, WaitKind ki
             until_.push_back({std::move(e), std::move(predicate)});
             break;
         case WaitKind::GameSeconds:
-            e.key = TimedKey(Time::timeAsDouble() + seconds, seq);
-            game_.push_back(std::move(e));
-            std::push_heap(game_.begin(), game_.end(), Later{});
+            AddTimed(game_, std::move(e), Time::timeAsDouble() + seconds, seq);
             break;
         case WaitKind::RealSeconds:
-            e.key = TimedKey(Time::realtimeAsDouble() + seconds, seq);
-            real_.push_back(std::move(e));
-            std::push_heap(real_.begin(), real_.end(), Later{});
+            AddTimed(real_, std::move(e), Time::realtimeAsDouble() + seconds, seq);
             break;
     }
+}
+
+void TaskScheduler::AddTimed(std::vector<TimedKey>& heap, Entry e, double due, uint64_t seq) {
+    uint32_t slot;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+        pool_[slot] = std::move(e);
+    } else {
+        slot = static_cast<uint32_t>(pool_.size());
+        pool_.push_back(std::move(e));
+    }
+    heap.push_back({PackKey(due, seq), slot});
+    std::push_heap(heap.begin(), heap.end(), Later{});
 }
 
 bool TaskScheduler::Valid(const Entry& e, std::shared_ptr<TaskState>& out) {
@@ -159,24 +169,26 @@ void TaskScheduler::ResumeList(std::vector<Entry>& list, bool requireLaterFrame)
     }
 }
 
-void TaskScheduler::ResumeTimed(std::vector<Entry>& heap, double now) {
+void TaskScheduler::ResumeTimed(std::vector<TimedKey>& heap, double now) {
     const int64_t frame = Time::frameCount();
     deferred_.clear();
     while (!heap.empty() && DueOf(heap.front().key) <= now + kTimeEpsilon) {
         std::pop_heap(heap.begin(), heap.end(), Later{});
-        Entry e = std::move(heap.back());
+        TimedKey k = heap.back();
         heap.pop_back();
-        std::shared_ptr<TaskState> s;
-        if (!Valid(e, s)) continue;
         // Never resume in the frame the wait began, even for zero seconds.
-        if (e.frame >= frame) {
-            deferred_.push_back(std::move(e));
+        if (pool_[k.slot].frame >= frame) {
+            deferred_.push_back(k);
             continue;
         }
-        s->Resume(e.h);
+        // Out of the pool before resuming: the task's next wait may reuse the slot or grow the pool.
+        Entry e = std::move(pool_[k.slot]);
+        freeSlots_.push_back(k.slot);
+        std::shared_ptr<TaskState> s;
+        if (Valid(e, s)) s->Resume(e.h);
     }
-    for (auto& e : deferred_) {
-        heap.push_back(std::move(e));
+    for (const TimedKey& k : deferred_) {
+        heap.push_back(k);
         std::push_heap(heap.begin(), heap.end(), Later{});
     }
     deferred_.clear();
@@ -235,6 +247,8 @@ void TaskScheduler::Clear() {
     until_.clear();
     game_.clear();
     real_.clear();
+    pool_.clear();
+    freeSlots_.clear();
 }
 
 }  // namespace engine

@@ -186,24 +186,32 @@ public:
     void Clear();
 
 private:
-    // Kept small and cheap to move: the timed lists are heaps that are sifted on every resume.
     struct Entry {
         std::weak_ptr<TaskState> state;
         std::coroutine_handle<> h;
         uint64_t token;
-        int64_t frame;
-        unsigned __int128 key;  // timed lists only: due time and scheduling order
+        int64_t frame;  // the frame the wait began in
     };
     struct UntilEntry {
         Entry e;
         std::function<bool()> predicate;
     };
+    // The timed waits are heaps sifted on every resume: they hold only a packed (due, seq) key and
+    // the slot of the waiting entry in pool_, to keep the sifting small and branch free.
+    struct TimedKey {
+        unsigned __int128 key;
+        uint32_t slot;
+    };
     static bool Valid(const Entry& e, std::shared_ptr<TaskState>& out);
     void ResumeList(std::vector<Entry>& list, bool requireLaterFrame);
-    void ResumeTimed(std::vector<Entry>& heap, double now);
-    std::vector<Entry> nextFrame_, endOfFrame_, fixed_, game_, real_;
+    void AddTimed(std::vector<TimedKey>& heap, Entry e, double due, uint64_t seq);
+    void ResumeTimed(std::vector<TimedKey>& heap, double now);
+    std::vector<Entry> nextFrame_, endOfFrame_, fixed_;
     std::vector<UntilEntry> until_;
-    std::vector<Entry> deferred_;  // scratch space of ResumeTimed
+    std::vector<TimedKey> game_, real_;
+    std::vector<Entry> pool_;
+    std::vector<uint32_t> freeSlots_;
+    std::vector<TimedKey> deferred_;  // scratch space of ResumeTimed
     uint64_t seq_ = 0;
 };
 
