@@ -2,11 +2,21 @@
 
 #include "engine/storage/PreferenceStore.h"
 #include "game/core/Messenger.h"
+#include "game/core/SoundSettings.h"
 #include "game/data/Identifys.h"
 
 using engine::Prefs;
 
 SK_REGISTER(LocalSettingManager) {}
+
+namespace {
+// The sound code sits below this library and reads the switches through these readers.
+[[maybe_unused]] const bool soundSettingsInstalled = [] {
+    SoundSettings::Install([] { return LocalSettingManager::inst()->SoundOn(); },
+                           [] { return LocalSettingManager::inst()->MusicOn(); });
+    return true;
+}();
+}  // namespace
 
 void LocalSettingManager::Awake() {
     ComponentSingleton::Awake();
