@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/base/Log.h"
+#include "game/core/MyDebug.h"
 
 namespace {
 
@@ -105,7 +105,7 @@ CSVParse::Table CSVParse::ArrayToDictionary(const Grid& grid) {
             continue;
         }
         if (std::any_of(headers.begin(), headers.end(), [&](auto& h) { return h.first == header; })) {
-            engine::Log::Error("Double Language [" + header + "]");
+            MyDebug::Debug::LogError("Double Language [" + header + "]");
             return result;
         }
         std::vector<std::string> values;
@@ -117,7 +117,7 @@ CSVParse::Table CSVParse::ArrayToDictionary(const Grid& grid) {
         for (std::size_t k = 0; k < keys.size(); ++k) {
             if (!keys[k]) continue;  // a key place left empty names nothing
             if (map.find(*keys[k]) != map.end()) {
-                engine::Log::Warning("Double key [" + *keys[k] + "], Replace!");
+                MyDebug::Debug::LogWarning("Double key [" + *keys[k] + "], Replace!");
                 continue;
             }
             map.emplace(*keys[k], k < values.size() ? values[k] : std::string());

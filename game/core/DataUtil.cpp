@@ -1,7 +1,7 @@
 #include "game/core/DataUtil.h"
 
-#include "engine/base/Log.h"
 #include "game/core/Errors.h"
+#include "game/core/MyDebug.h"
 #include "game/core/NumberParse.h"
 #include "game/core/TextForm.h"
 
@@ -104,14 +104,14 @@ engine::Vector3 DataUtil::TryGetVector2(const Json& dic, const std::string& key,
 engine::Vector3 DataUtil::ParseVector3(std::string_view valStr) {
     float f[3];
     if (ReadFloats(valStr, f, 3)) return {f[0], f[1], f[2]};
-    engine::Log::Error("ParseVector3 error :" + std::string(valStr));
+    MyDebug::Debug::LogError("ParseVector3 error :" + std::string(valStr));
     return engine::Vector3::Zero();
 }
 
 engine::Vector2 DataUtil::ParseVector2(std::string_view valStr) {
     float f[2];
     if (ReadFloats(valStr, f, 2)) return {f[0], f[1]};
-    engine::Log::Error("ParseVector2 error :" + std::string(valStr));
+    MyDebug::Debug::LogError("ParseVector2 error :" + std::string(valStr));
     return engine::Vector2::Zero();
 }
 

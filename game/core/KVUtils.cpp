@@ -1,11 +1,78 @@
 #include "game/core/KVUtils.h"
 
 #include <cmath>
+#include <stdexcept>
 
+#include "engine/script/LuaHost.h"
 #include "game/core/NumberParse.h"
 #include "game/core/TextForm.h"
 
 namespace KV {
+
+// The readers and sorts are templates in the header: their slots are named here so scripts can
+// patch them before any of them is instantiated.
+SKIRMISH_PATCHABLE_SLOT(Utils, ReadType);
+SKIRMISH_PATCHABLE_SLOT(Utils, ReadListType);
+SKIRMISH_PATCHABLE_SLOT(Utils, ReadDictType);
+SKIRMISH_PATCHABLE_SLOT(Utils, ReadArrayType);
+SKIRMISH_PATCHABLE_SLOT(Utils, BubbleSort);
+SKIRMISH_PATCHABLE_SLOT(Utils, QuikSort);
+SKIRMISH_PATCHABLE_SLOT(Utils, QuikSortMethod);
+SKIRMISH_PATCHABLE_SLOT(Utils, Swap);
+
+namespace detail {
+namespace {
+
+constexpr const char* kSortListClass = "KV.SortList";
+
+int IndexArg(const Json& args, std::size_t n, const SortList& list) {
+    if (args.size() <= n || !args[n].is_number_integer())
+        throw engine::ScriptError("argument " + std::to_string(n + 1) + " must be an integer index");
+    auto i = args[n].get<std::int64_t>();
+    if (i < 0 || i >= list.count())
+        throw engine::ScriptError("index " + std::to_string(i) + " is outside 0.." +
+                                  std::to_string(list.count() - 1));
+    return static_cast<int>(i);
+}
+
+SortList& ListOf(void* p) {
+    return *static_cast<SortList*>(p);
+}
+
+engine::ScriptClass SortListClass() {
+    engine::ScriptClass c;
+    c.name = kSortListClass;
+    c.methods = {
+        {"Count", [](void* p, const Json&) { return Json(ListOf(p).count()); }},
+        {"After",
+         [](void* p, const Json& args) {
+             SortList& l = ListOf(p);
+             return Json(l.after(IndexArg(args, 0, l), IndexArg(args, 1, l)));
+         }},
+        {"Swap",
+         [](void* p, const Json& args) {
+             SortList& l = ListOf(p);
+             l.swap(IndexArg(args, 0, l), IndexArg(args, 1, l));
+             return Json();
+         }},
+    };
+    return c;
+}
+
+}  // namespace
+
+engine::ScriptObject SkirmishScriptObject(SortList* list) {
+    if (!list) return {};
+    try {
+        engine::LuaHost::Instance().RegisterClass(SortListClass());
+    } catch (const std::logic_error&) {
+        // This interpreter has it already.
+    }
+    return engine::ScriptObject::Borrowed(kSortListClass, list);
+}
+
+}  // namespace detail
+
 namespace {
 
 [[noreturn]] void ThrowCast(const Json& node, const char* target) {
@@ -33,6 +100,7 @@ int RoundToInt32(double d) {
 }  // namespace
 
 int Utils::ToInt(const Json& node) {
+    SKIRMISH_PATCHABLE_STATIC(Utils, ToInt, node);
     switch (node.type()) {
         case Json::value_t::null:
             return 0;
@@ -62,6 +130,7 @@ int Utils::ToInt(const Json& node) {
 }
 
 double Utils::ToDouble(const Json& node) {
+    SKIRMISH_PATCHABLE_STATIC(Utils, ToDouble, node);
     switch (node.type()) {
         case Json::value_t::null:
             return 0.0;
@@ -83,6 +152,7 @@ double Utils::ToDouble(const Json& node) {
 }
 
 float Utils::ToFloat(const Json& node) {
+    SKIRMISH_PATCHABLE_STATIC(Utils, ToFloat, node);
     switch (node.type()) {
         case Json::value_t::null:
             return 0.0f;
@@ -104,6 +174,7 @@ float Utils::ToFloat(const Json& node) {
 }
 
 bool Utils::ToBool(const Json& node) {
+    SKIRMISH_PATCHABLE_STATIC(Utils, ToBool, node);
     switch (node.type()) {
         case Json::value_t::null:
             return false;
@@ -129,6 +200,7 @@ bool Utils::ToBool(const Json& node) {
 }
 
 std::string Utils::TextOf(const Json& node) {
+    SKIRMISH_PATCHABLE_STATIC(Utils, TextOf, node);
     return TextForm::Of(node);
 }
 
@@ -166,26 +238,26 @@ float PieceFloat(std::string_view piece) {
 }  // namespace
 
 engine::Vector3 Utils::ParseVector3(std::string_view text) {
-    // patchable (no script form for this signature yet)
+    SKIRMISH_PATCHABLE_STATIC(Utils, ParseVector3, text);
     auto p = TabPieces(text);
     if (p.size() != 3) return engine::Vector3::Zero();
     return {PieceFloat(p[0]), PieceFloat(p[1]), PieceFloat(p[2])};
 }
 
 engine::Quaternion Utils::ParseQuaternion(std::string_view text) {
-    // patchable (no script form for this signature yet)
+    SKIRMISH_PATCHABLE_STATIC(Utils, ParseQuaternion, text);
     auto p = TabPieces(text);
     if (p.size() != 4) return engine::Quaternion::Identity();
     return {PieceFloat(p[0]), PieceFloat(p[1]), PieceFloat(p[2]), PieceFloat(p[3])};
 }
 
 std::string Utils::Vector3ToString(engine::Vector3 v) {
-    // patchable (no script form for this signature yet)
+    SKIRMISH_PATCHABLE_STATIC(Utils, Vector3ToString, v);
     return TextForm::G7(v.x) + "\t" + TextForm::G7(v.y) + "\t" + TextForm::G7(v.z);
 }
 
 std::string Utils::QuaternionToString(engine::Quaternion q) {
-    // patchable (no script form for this signature yet)
+    SKIRMISH_PATCHABLE_STATIC(Utils, QuaternionToString, q);
     return TextForm::G7(q.x) + "\t" + TextForm::G7(q.y) + "\t" + TextForm::G7(q.z) + "\t" + TextForm::G7(q.w);
 }
 

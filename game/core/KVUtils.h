@@ -1,6 +1,7 @@
 #pragma once
 #include <nlohmann/ordered_map.hpp>
 
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "engine/base/Quaternion.h"
 #include "engine/base/Vector3.h"
+#include "engine/script/Patch.h"
 #include "game/core/Errors.h"
 #include "game/core/Json.h"
 
@@ -72,12 +74,89 @@ template <>
 struct DictTarget<Dict<std::optional<Dict<std::optional<List<std::string>>>>>> : std::true_type {};
 template <typename V>
 struct DictTarget<Dict<std::optional<List<V>>>, std::enable_if_t<kElement<V>>> : std::true_type {};
+
+template <typename T>
+struct IsOptional : std::false_type {};
+template <typename V>
+struct IsOptional<std::optional<V>> : std::true_type {};
+
+// Targets whose values scripts hand back directly; the others come back as Json.
+template <typename T>
+inline constexpr bool kScriptTarget =
+    std::is_same_v<T, float> || std::is_same_v<T, double> || std::is_same_v<T, int> ||
+    std::is_same_v<T, std::string> || std::is_same_v<T, bool> || std::is_same_v<T, engine::Vector3> ||
+    std::is_same_v<T, engine::Quaternion> || std::is_enum_v<T>;
+
+// The target as a reader's patch is told it: "int", "List<int>", "Dict<List<string>>" (map keys are
+// always text), "enum", or "unsupported".
+template <typename T>
+std::string TargetName() {
+    if constexpr (std::is_same_v<T, float>)
+        return "float";
+    else if constexpr (std::is_same_v<T, double>)
+        return "double";
+    else if constexpr (std::is_same_v<T, int>)
+        return "int";
+    else if constexpr (std::is_same_v<T, std::string>)
+        return "string";
+    else if constexpr (std::is_same_v<T, bool>)
+        return "bool";
+    else if constexpr (std::is_same_v<T, engine::Vector3>)
+        return "Vector3";
+    else if constexpr (std::is_same_v<T, engine::Quaternion>)
+        return "Quaternion";
+    else if constexpr (std::is_enum_v<T>)
+        return "enum";
+    else if constexpr (IsOptional<T>::value)
+        return TargetName<typename T::value_type>();
+    else if constexpr (IsList<T>::value)
+        return "List<" + TargetName<typename T::value_type>() + ">";
+    else if constexpr (IsArray<T>::value)
+        return "Array<" + TargetName<typename T::value_type>() + ">";
+    else if constexpr (IsDict<T>::value)
+        return "Dict<" + TargetName<typename T::mapped_type>() + ">";
+    else
+        return "unsupported";
+}
+
+// A list being sorted, as a patch of a sort sees it: Count(), After(i, j) (the sort's predicate on
+// items i and j) and Swap(i, j), indices from 0. It lives only as long as the patch call.
+class SortList {
+public:
+    std::function<int()> count;
+    std::function<bool(int, int)> after;
+    std::function<void(int, int)> swap;
+    SortList* Self() { return this; }
+};
+// Its proxy (KVUtils.cpp).
+engine::ScriptObject SkirmishScriptObject(SortList* list);
+
+template <typename L, typename After>
+SortList MakeSortList(L& list, After& after) {
+    SortList s;
+    s.count = [&list] { return static_cast<int>(list.size()); };
+    s.after = [&list, &after](int i, int j) { return static_cast<bool>(after(list[i], list[j])); };
+    s.swap = [&list](int i, int j) {
+        typename L::value_type tmp = list[i];
+        list[i] = list[j];
+        list[j] = tmp;
+    };
+    return s;
+}
 }  // namespace detail
 
 // Turns parsed JSON into values of a requested type. A null node reads as absent; a value that
 // cannot be converted throws FormatError, OverflowError, InvalidCastError or ArgumentError; an
 // unsupported target or a container node of the wrong shape reads as absent.
+//
+// Every operation is patchable (as "KV.Utils"). A reader's patch gets the node and the target's name
+// (detail::TargetName) and returns the value; for a container target it returns a Json value of
+// the container's shape, which the reader then reads as it would read the node (a value of
+// another shape reads as absent). A sort's or Swap's patch gets a detail::SortList and the other
+// arguments and reorders the list through it (Swap's list has no order: its After is false).
 class Utils {
+    SKIRMISH_PATCHABLE_CLASS_NAMED(Utils, "KV.Utils");
+
 public:
     // Targets: float, double, int, std::string, bool, engine::Vector3, engine::Quaternion, an
     // enumeration with EnumMembers, List<V> and Array<V> of text/int/float/bool, and the Dict
@@ -125,11 +204,17 @@ private:
     static E ReadEnum(const std::string& text);
     static std::string TrimBlanks(std::string_view s);
     static bool ParseEnumNumber(const std::string& text, long long& value);
+    // The predicate a Swap patch's list carries: Swap has none.
+    static inline auto NoOrder = [](const auto&, const auto&) { return false; };
 };
 
 template <typename T>
 std::optional<T> Utils::ReadType(const Json& node) {
-    // patchable (no script form for this signature yet)
+    if constexpr (detail::kScriptTarget<T>)
+        SKIRMISH_PATCHABLE_STATIC_R(Utils, ReadType, std::optional<T>, node, detail::TargetName<T>());
+    else
+        SKIRMISH_PATCHABLE_STATIC_JSON(
+            Utils, ReadType, [](const Json& v) { return ReadType<T>(v); }, node, detail::TargetName<T>());
     if (node.is_null()) return std::nullopt;
     if constexpr (std::is_same_v<T, float>) {
         return ToFloat(node);
@@ -163,7 +248,10 @@ std::optional<T> Utils::ReadType(const Json& node) {
 
 template <typename T>
 std::optional<T> Utils::ReadListType(const Json& list) {
-    // patchable (no script form for this signature yet)
+    SKIRMISH_PATCHABLE_STATIC_JSON(
+        Utils, ReadListType,
+        [](const Json& v) { return v.is_array() ? ReadListType<T>(v) : std::optional<T>(); }, list,
+        detail::TargetName<T>());
     if constexpr (detail::ListTarget<T>::value) {
         using V = typename T::value_type;
         T out;
@@ -186,7 +274,13 @@ std::optional<T> Utils::ReadListType(const Json& list) {
 
 template <typename T>
 std::optional<T> Utils::ReadArrayType(const std::vector<Json>& items) {
-    // patchable (no script form for this signature yet)
+    SKIRMISH_PATCHABLE_STATIC_JSON(
+        Utils, ReadArrayType,
+        [](const Json& v) {
+            return v.is_array() ? ReadArrayType<T>(std::vector<Json>(v.begin(), v.end()))
+                                : std::optional<T>();
+        },
+        Json(items), detail::TargetName<T>());
     if constexpr (detail::ArrayTarget<T>::value) {
         using V = typename T::value_type;
         T out(items.size());
@@ -209,7 +303,10 @@ std::optional<T> Utils::ReadArrayType(const std::vector<Json>& items) {
 
 template <typename T>
 std::optional<T> Utils::ReadDictType(const Json& object) {
-    // patchable (no script form for this signature yet)
+    SKIRMISH_PATCHABLE_STATIC_JSON(
+        Utils, ReadDictType,
+        [](const Json& v) { return v.is_object() ? ReadDictType<T>(v) : std::optional<T>(); }, object,
+        detail::TargetName<T>());
     if constexpr (detail::DictTarget<T>::value) {
         using V = typename T::mapped_type;
         T out;
@@ -269,7 +366,7 @@ E Utils::ReadEnum(const std::string& text) {
 
 template <typename L, typename After>
 void Utils::BubbleSort(L& list, After after) {
-    // patchable (no script form for this signature yet)
+    SKIRMISH_PATCHABLE_STATIC_R(Utils, BubbleSort, void, detail::MakeSortList(list, after).Self());
     bool swapped = true;
     while (swapped) {
         swapped = false;
@@ -284,13 +381,14 @@ void Utils::BubbleSort(L& list, After after) {
 
 template <typename L, typename After>
 void Utils::QuikSort(L& list, After after) {
-    // patchable (no script form for this signature yet)
+    SKIRMISH_PATCHABLE_STATIC_R(Utils, QuikSort, void, detail::MakeSortList(list, after).Self());
     QuikSortMethod(list, 0, static_cast<int>(list.size()) - 1, after);
 }
 
 template <typename L, typename After>
 void Utils::QuikSortMethod(L& list, int left, int right, After after) {
-    // patchable (no script form for this signature yet)
+    SKIRMISH_PATCHABLE_STATIC_R(Utils, QuikSortMethod, void, detail::MakeSortList(list, after).Self(), left,
+                                right);
     if (left >= right) return;
     typename L::value_type pivot = list[(left + right) / 2];
     int i = left - 1, j = right + 1;
@@ -309,7 +407,7 @@ void Utils::QuikSortMethod(L& list, int left, int right, After after) {
 
 template <typename L>
 void Utils::Swap(L& list, int i, int j) {
-    // patchable (no script form for this signature yet)
+    SKIRMISH_PATCHABLE_STATIC_R(Utils, Swap, void, detail::MakeSortList(list, NoOrder).Self(), i, j);
     typename L::value_type tmp = list[i];
     list[i] = list[j];
     list[j] = tmp;

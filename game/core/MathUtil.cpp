@@ -8,25 +8,25 @@ using engine::Vector2;
 using engine::Vector3;
 
 Vector2 MathUtil::GetVerticalVec(Vector2 v, bool clockwise) {
-    // patchable (vectors have no script form yet)
+    SKIRMISH_PATCHABLE_STATIC(MathUtil, GetVerticalVec, v, clockwise);
     return clockwise ? Vector2(v.y, -v.x) : Vector2(-v.y, v.x);
 }
 
 Vector3 MathUtil::RotateVector2(Vector2 v, float angle) {
-    // patchable (vectors have no script form yet)
+    SKIRMISH_PATCHABLE_STATIC(MathUtil, RotateVector2, v, angle);
     Vector2 r = RotateVector2(v.x, v.y, angle);
     return {r.x, r.y, 0.0f};
 }
 
 Vector2 MathUtil::RotateVector2(float x, float y, float angle) {
-    // patchable (vectors have no script form yet)
+    SKIRMISH_PATCHABLE_STATIC(MathUtil, RotateVector2, x, y, angle);
     float a = angle * engine::Mathf::Deg2Rad;
     float c = std::cos(a), s = std::sin(a);
     return {x * c - y * s, x * s + y * c};
 }
 
 Vector3 MathUtil::RotateVector3(Vector3 p, Vector3 n, float angle) {
-    // patchable (vectors have no script form yet)
+    SKIRMISH_PATCHABLE_STATIC(MathUtil, RotateVector3, p, n, angle);
     float a = angle * engine::Mathf::Deg2Rad;
     float c = std::cos(a), s = std::sin(a), t = 1.0f - c;
     float x = n.x, y = n.y, z = n.z;

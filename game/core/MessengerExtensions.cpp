@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/scene/SceneObject.h"
+#include "engine/scenescript/SceneScript.h"
 #include "engine/script/LuaHost.h"
 #include "game/core/Messenger.h"
 
@@ -114,8 +115,10 @@ void MessengerExtensions::RegisterScriptFunctions(engine::LuaHost& host) {
     host.RegisterFunction("MessengerExtensions.BroadcastStr", &MessengerExtensions::BroadcastStr);
     host.RegisterFunction("MessengerExtensions.BroadcastStrStr", &MessengerExtensions::BroadcastStrStr);
     host.RegisterFunction("MessengerExtensions.BroadcastStrBool", &MessengerExtensions::BroadcastStrBool);
-    // BroadcastTransform and BroadcastSceneObject stay C++ only: scene objects have no script
-    // conversion yet.
+    // A destroyed object or transform arrives as null.
+    host.RegisterFunction("MessengerExtensions.BroadcastTransform", &MessengerExtensions::BroadcastTransform);
+    host.RegisterFunction("MessengerExtensions.BroadcastSceneObject",
+                          &MessengerExtensions::BroadcastSceneObject);
 
     host.RegisterFunction("Messenger.__add", [](std::string eventType, std::int64_t id) {
         Messenger<>::AddListener(eventType, ScriptHandler(id));

@@ -13,8 +13,8 @@ void RandomUtils::UnitTest_RandomChoose() {
         int sum = 0;
         for (auto& [item, n] : tally) sum += n;
         if (sum == count * 10000)
-            engine::Log::Warning("pass Test");
+            MyDebug::Debug::LogWarning("pass Test");
         else
-            engine::Log::Error("Test Error");
+            MyDebug::Debug::LogError("Test Error");
     }
 }

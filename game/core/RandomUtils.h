@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "game/core/MyDebug.h"
 
 // Weighted random choice.
 class RandomUtils {
@@ -24,12 +24,12 @@ std::vector<T> RandomUtils::RandomChoose(const std::vector<T>& waitForChoose, co
                                          int chooseCnt, bool repeat) {
     std::vector<T> result;
     if (waitForChoose.empty() || waitForChoose.size() != prob.size()) {
-        engine::Log::Error("invalid args!");
+        MyDebug::Debug::LogError("invalid args!");
         return result;
     }
     if (!repeat && chooseCnt > static_cast<int>(waitForChoose.size())) {
         chooseCnt = static_cast<int>(waitForChoose.size());
-        engine::Log::Warning("chooseCnt is too big!");
+        MyDebug::Debug::LogWarning("chooseCnt is too big!");
     }
     std::vector<bool> chosen(waitForChoose.size());
     for (int draw = 0; draw < chooseCnt; ++draw) {

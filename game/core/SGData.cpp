@@ -1,42 +1,22 @@
 #include "game/core/SGData.h"
 
 #include <limits>
-#include <memory>
 
-namespace {
-SGData* g_registered = nullptr;
-std::unique_ptr<SGData> g_standIn;
-}  // namespace
-
-SGData::SGData() {
-    if (!g_registered) g_registered = this;
-}
-
-SGData::~SGData() {
-    // Destroying any SGData releases the registered one and clears the registration.
-    SGData* target = g_registered ? g_registered : this;
-    g_registered = nullptr;
-    target->Release();
-}
-
-SGData& SGData::inst() {
-    if (!g_registered) {
-        g_standIn.reset();
-        g_standIn = std::make_unique<SGData>();
-    }
-    return *g_registered;
-}
+SK_REGISTER(SGData) {}
 
 void SGData::Release() {
     sceneScopeDataDic.clear();
 }
 
 SGData::Map* SGData::MapOf(DataScope scope) {
-    return scope == DataScope::Game ? &gameScopeDataDic : &inst().sceneScopeDataDic;
+    if (scope == DataScope::Game) return &gameScopeDataDic;
+    SGData* data = inst();
+    return data ? &data->sceneScopeDataDic : nullptr;
 }
 
 void SGData::Put(const std::string& key, Json value, DataScope scope) {
     Map* map = MapOf(scope);
+    if (!map) return;
     if (value.is_null())
         map->erase(key);
     else
@@ -45,12 +25,14 @@ void SGData::Put(const std::string& key, Json value, DataScope scope) {
 
 Json SGData::Get(const std::string& key, DataScope scope) {
     Map* map = MapOf(scope);
+    if (!map) return Json();
     auto it = map->find(key);
     return it == map->end() ? Json() : it->second;
 }
 
 Json SGData::Pop(const std::string& key, DataScope scope) {
     Map* map = MapOf(scope);
+    if (!map) return Json();
     auto it = map->find(key);
     if (it == map->end()) return Json();
     Json value = std::move(it->second);
@@ -60,7 +42,8 @@ Json SGData::Pop(const std::string& key, DataScope scope) {
 
 bool SGData::HasKey(const std::string& key, DataScope scope) {
     if (key.empty()) return false;
-    return MapOf(scope)->count(key) > 0;
+    Map* map = MapOf(scope);
+    return map && map->count(key) > 0;
 }
 
 bool SGData::Cast2Bool(const Json& value, bool defaultValue) {

@@ -2,20 +2,20 @@
 #include <string>
 #include <unordered_map>
 
+#include "game/core/ComponentSingleton.h"
 #include "game/core/Json.h"
 
 // An in-memory blackboard that hands values from one scene to the next. Scene values live as long
-// as the scene's SGData; game values live for the whole run. A stored value is never null:
-// storing null removes the key.
-class SGData {
+// as the scene's SGData component; game values live for the whole run. A stored value is never
+// null: storing null removes the key.
+class SGData : public ComponentSingleton<SGData> {
+    SK_COMPONENT(SGData, ComponentSingleton<SGData>)
 public:
     enum class DataScope { Scene = 0, Game = 1 };
 
-    SGData();
-    virtual ~SGData();
-    SGData(const SGData&) = delete;
-    SGData& operator=(const SGData&) = delete;
-
+    // The scene scope goes to SGData::inst(), which makes a temporary SGData in a scene without
+    // one. Where none can be made (no world) scene values are not kept: puts do nothing, reads
+    // find nothing.
     static void Put(const std::string& key, Json value, DataScope scope);
     // Null when the key is absent.
     static Json Get(const std::string& key, DataScope scope);
@@ -39,16 +39,12 @@ public:
     static float Cast2Float(const Json& value, float defaultValue);
     static std::string Cast2String(const Json& value, const std::string& defaultValue);
 
-    // Drops the scene values.
-    virtual void Release();
-
-    // The owner of the scene values: the SGData registered when it was made (while no other was);
-    // when none is registered, a stand-in is made and registered. Destroying any SGData releases
-    // the registered one and clears the registration.
-    static SGData& inst();
+    // Drops the scene values (when any SGData is destroyed, see ComponentSingleton).
+    void Release() override;
 
 private:
     using Map = std::unordered_map<std::string, Json>;
+    // Null for the scene scope when no SGData can be made.
     static Map* MapOf(DataScope scope);
 
     Map sceneScopeDataDic;

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/base/Log.h"
 #include "engine/base/Text.h"
+#include "game/core/MyDebug.h"
 
 namespace {
 
@@ -55,8 +55,8 @@ std::optional<std::string> ReadExisting(const std::string& path, const char* mod
     errno = 0;
     File f(std::fopen(path.c_str(), mode), &std::fclose);
     if (!f) {
-        engine::Log::Info(std::string("cannot open ") + path + ": " + std::strerror(errno));
-        engine::Log::Error("ReadTextToFile ERROR:" + path);
+        MyDebug::Debug::Log(std::string("cannot open ") + path + ": " + std::strerror(errno));
+        MyDebug::Debug::LogError("ReadTextToFile ERROR:" + path);
         return std::nullopt;
     }
     std::string raw;
@@ -64,8 +64,8 @@ std::optional<std::string> ReadExisting(const std::string& path, const char* mod
     std::size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) raw.append(buf, n);
     if (std::ferror(f.get())) {
-        engine::Log::Info(std::string("cannot read ") + path + ": " + std::strerror(errno));
-        engine::Log::Error("ReadTextToFile ERROR:" + path);
+        MyDebug::Debug::Log(std::string("cannot read ") + path + ": " + std::strerror(errno));
+        MyDebug::Debug::LogError("ReadTextToFile ERROR:" + path);
         return std::nullopt;
     }
     return Decode(raw);
@@ -84,8 +84,8 @@ bool TextFileHelper::SaveTextToFile(const std::string& path, std::string_view te
     bool ok = f && std::fwrite(text.data(), 1, text.size(), f.get()) == text.size();
     if (ok) ok = std::fclose(f.release()) == 0;
     if (!ok) {
-        engine::Log::Info(std::string("cannot write ") + path + ": " + std::strerror(errno));
-        engine::Log::Error("SaveTextToFile ERROR:" + path);
+        MyDebug::Debug::Log(std::string("cannot write ") + path + ": " + std::strerror(errno));
+        MyDebug::Debug::LogError("SaveTextToFile ERROR:" + path);
     }
     return ok;
 }
@@ -95,8 +95,8 @@ std::optional<std::string> TextFileHelper::ReadTextFromFile(const std::string& p
     if (!Exists(path)) {
         File f(std::fopen(path.c_str(), "ab"), &std::fclose);
         if (!f) {
-            engine::Log::Info(std::string("cannot create ") + path + ": " + std::strerror(errno));
-            engine::Log::Error("ReadTextToFile ERROR:" + path);
+            MyDebug::Debug::Log(std::string("cannot create ") + path + ": " + std::strerror(errno));
+            MyDebug::Debug::LogError("ReadTextToFile ERROR:" + path);
             return std::nullopt;
         }
     }
@@ -108,8 +108,8 @@ std::optional<std::string> TextFileHelper::ReadTextFromFileIgnoreSuffix(const st
         std::string p = path + std::string(ext);
         if (Exists(p)) return ReadExisting(p, "rb");
     }
-    engine::Log::Info("no file " + path + " with any of the endings .txt, .xml, .json or none");
-    engine::Log::Error("ReadTextToFile ERROR:" + path);
+    MyDebug::Debug::Log("no file " + path + " with any of the endings .txt, .xml, .json or none");
+    MyDebug::Debug::LogError("ReadTextToFile ERROR:" + path);
     return std::nullopt;
 }
 

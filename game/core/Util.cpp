@@ -3,13 +3,13 @@
 #include <cmath>
 #include <regex>
 
-#include "engine/base/Log.h"
 #include "engine/base/Mathf.h"
 #include "engine/base/Random.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/time/Time.h"
 #include "game/core/EncryptionUtils.h"
 #include "game/core/Errors.h"
+#include "game/core/MyDebug.h"
 #include "game/core/NumberParse.h"
 
 namespace {
@@ -109,7 +109,7 @@ std::vector<std::string> Util::GetRealNames(const std::vector<std::vector<std::s
     std::vector<std::string> names;
     names.reserve(total);
     for (std::size_t j = 0; j < cntInGroup.size(); ++j) {
-        engine::Log::Info("i:" + std::to_string(j) + "    ");
+        MyDebug::Debug::Log("i:" + std::to_string(j) + "    ");
         const auto& group = nameGroups[j];
         std::vector<bool> taken(group.size());
         for (int k = 0; k < cntInGroup[j]; ++k) {
@@ -130,7 +130,7 @@ std::string Util::Md5Sum(std::string_view text) {
 std::string Util::ConvertOldColor(const std::string& old) {
     static const std::regex pattern(R"(RGBA\(((\d)*(\.)?(\d)+(,)?){3,4}\))");
     auto begin = std::sregex_iterator(old.begin(), old.end(), pattern), end = std::sregex_iterator();
-    engine::Log::Info("count=" + std::to_string(std::distance(begin, end)));
+    MyDebug::Debug::Log("count=" + std::to_string(std::distance(begin, end)));
     std::string out;
     std::size_t last = 0;
     bool first = true;

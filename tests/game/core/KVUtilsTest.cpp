@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LogCapture.h"
+#include "engine/script/LuaHost.h"
 #include "game/core/KVCastHelper.h"
 #include "game/core/KVJsonHelper.h"
 
@@ -197,6 +198,120 @@ TEST(KVUtils, SortsPutItemsInOrderOfTheComesAfterPredicate) {
         Utils::QuikSort(v, [](int a, int b) { return a >= b; });
         EXPECT_TRUE(std::is_permutation(v.begin(), v.end(), input.begin(), input.end()));
     }
+}
+
+// Patches live in the interpreter; closing it empties every slot again.
+class KVUtilsPatchTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::LuaHost::Reset(); }
+    void TearDown() override { engine::LuaHost::Destroy(); }
+    static void Run(const std::string& code) { engine::LuaHost::Instance().Run(code, "patch"); }
+};
+
+TEST_F(KVUtilsPatchTest, ReadersArePatchedWithTheTargetNamed) {
+    Run(R"(
+        seen = {}
+        patch.set("KV.Utils", "ReadType", function(node, target)
+            seen[#seen + 1] = target
+            if target == "int" then return node * 10 end
+            if target == "Vector3" then return {x = 1, y = 2, z = 3} end
+            if target == "List<int>" then return {"7", 8.4, true} end
+            if target == "Dict<int>" then return {1, 2} end
+            return nil
+        end)
+    )");
+    EXPECT_EQ(Utils::ReadType<int>(J("4")), 40);
+    EXPECT_EQ(Utils::ReadType<engine::Vector3>(Json("0\t0\t0")), engine::Vector3(1, 2, 3));
+    // A container comes back as Json and is read by the unpatched rules.
+    EXPECT_EQ(Utils::ReadType<KV::List<int>>(J("[]")), (KV::List<int>{7, 8, 1}));
+    EXPECT_FALSE(Utils::ReadType<KV::Dict<int>>(J("{}"))) << "a value of the wrong shape is absent";
+    EXPECT_FALSE(Utils::ReadType<std::string>(J("1")));
+    EXPECT_FALSE(Utils::ReadType<Flags>(J("1")));
+    EXPECT_FALSE(Utils::ReadType<KV::Array<bool>>(J("[]")));
+    EXPECT_FALSE((Utils::ReadType<KV::Dict<std::optional<KV::List<std::string>>>>(J("{}"))));
+    Run(R"(
+        names = table.concat(seen, " ")
+        patch.set("KV.Utils", "ReadType", function() return {"x"} end)
+    )");
+    Run("assert(names == 'int Vector3 List<int> Dict<int> string enum Array<bool> Dict<List<string>>', "
+        "names)");
+    EXPECT_THROW(Utils::ReadType<KV::List<int>>(J("[1]")), KV::FormatError) << "the read-back rules apply";
+    EXPECT_THROW(Utils::ReadType<int>(J("1")), engine::ScriptError) << "a table is no int";
+}
+
+TEST_F(KVUtilsPatchTest, ContainerStepsArePatchedOnTheirOwn) {
+    Run(R"(
+        patch.set("KV.Utils", "ReadListType", function(list, target) return {#list, target} end)
+        patch.set("KV.Utils", "ReadArrayType", function(items, target) return {items[2], items[1]} end)
+        patch.set("KV.Utils", "ReadDictType", function(object, target)
+            return {total = (object.a or 0) + (object.b or 0), target = target}
+        end)
+    )");
+    EXPECT_EQ(Utils::ReadType<KV::List<std::string>>(J("[5, 6, 7]")),
+              (KV::List<std::string>{"3", "List<string>"}));
+    EXPECT_EQ(Utils::ReadType<KV::Array<int>>(J("[1, 2]")), (KV::Array<int>{2, 1}));
+    EXPECT_EQ((Utils::ReadType<KV::Dict<std::string>>(J(R"({"a": 1, "b": 2})"))),
+              (KV::Dict<std::string>{{"target", "Dict<string>"}, {"total", "3"}}));
+}
+
+TEST_F(KVUtilsPatchTest, SortsAndSwapReorderTheListThroughIt) {
+    auto after = [](int a, int b) { return a > b; };
+    // A selection sort in the script, asking the C++ predicate.
+    Run(R"(
+        function selection(list)
+            for i = 0, list:Count() - 2 do
+                for j = i + 1, list:Count() - 1 do
+                    if list:After(i, j) then list:Swap(i, j) end
+                end
+            end
+        end
+        patch.set("KV.Utils", "BubbleSort", selection)
+        patch.set("KV.Utils", "QuikSort", function(list) list:Swap(0, list:Count() - 1) end)
+        patch.set("KV.Utils", "QuikSortMethod", function(list, left, right) list:Swap(left, right) end)
+        patch.set("KV.Utils", "Swap", function(list, i, j) swapped = i .. "," .. j end)
+    )");
+    std::vector<int> v{3, 1, 2, 5, 4};
+    Utils::BubbleSort(v, after);
+    EXPECT_EQ(v, (std::vector<int>{1, 2, 3, 4, 5}));
+    Utils::QuikSort(v, after);
+    EXPECT_EQ(v, (std::vector<int>{5, 2, 3, 4, 1}));
+    Utils::QuikSortMethod(v, 1, 3, after);
+    EXPECT_EQ(v, (std::vector<int>{5, 4, 3, 2, 1}));
+    Utils::Swap(v, 0, 4);
+    EXPECT_EQ(v, (std::vector<int>{5, 4, 3, 2, 1})) << "the patch ran instead of the exchange";
+
+    struct Case {
+        const char* code;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{"list:Swap(0, 5)", "KV.SortList.Swap: index 5 is outside 0..4"},
+          Case{"list:After(-1, 0)", "KV.SortList.After: index -1 is outside 0..4"},
+          Case{"list:Swap(0.5, 1)", "KV.SortList.Swap: argument 1 must be an integer index"}}) {
+        Run(std::string("patch.set('KV.Utils', 'BubbleSort', function(list) ") + c.code + " end)");
+        try {
+            Utils::BubbleSort(v, after);
+            ADD_FAILURE() << c.code;
+        } catch (const engine::ScriptError& e) {
+            EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message();
+        }
+    }
+    EXPECT_EQ(v, (std::vector<int>{5, 4, 3, 2, 1}));
+}
+
+TEST_F(KVUtilsPatchTest, TextFormsAndScalarRulesArePatchable) {
+    Run(R"(
+        patch.set("KV.Utils", "ParseVector3", function(text) return {x = #text, y = 0, z = 0} end)
+        patch.set("KV.Utils", "Vector3ToString", function(v) return v.x .. "|" .. v.y end)
+        patch.set("KV.Utils", "ToInt", function(node) return -1 end)
+        patch.set("KV.Utils", "TextOf", function(node) return "text" end)
+    )");
+    EXPECT_EQ(Utils::ParseVector3("abc"), engine::Vector3(3, 0, 0));
+    EXPECT_EQ(Utils::ReadType<engine::Vector3>(J("1")), engine::Vector3(4, 0, 0))
+        << "TextOf, then ParseVector3";
+    EXPECT_EQ(Utils::Vector3ToString({1, 2, 3}), "1.0|2.0");
+    EXPECT_EQ(Utils::ReadType<KV::List<int>>(J("[1, 2]")), (KV::List<int>{-1, -1}));
+    EXPECT_EQ(Utils::ReadType<int>(J("5")), -1);
 }
 
 TEST(KVCastHelper, NativeConversionsTruncateAndSaturate) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/World.h"
+#include "engine/scenescript/SceneScript.h"
 #include "engine/script/LuaHost.h"
 #include "game/core/Messenger.h"
 #include "game/core/MessengerExtensions.h"
@@ -88,6 +90,30 @@ TEST_F(MessengerScriptTest, ShortcutsReachTheFrontOfTheirKind) {
         ErrorOf(R"(MessengerExtensions.BroadcastInt("Bool", 1))")
             .find("Broadcasting message Bool but listeners have a different signature than the broadcaster."),
         std::string::npos);
+}
+
+TEST_F(MessengerScriptTest, SceneObjectsAndTransformsCanBeBroadcast) {
+    engine::World world;
+    engine::SceneObject* unit = world.CreateObject("unit");
+    LuaHost::Instance().RegisterFunction("TheUnit", [unit] { return unit; });
+    LuaHost::Instance().RegisterFunction("TheTransform", [unit] { return unit->transform(); });
+    std::vector<std::string> got;
+    Messenger<engine::SceneObject*>::AddListener(
+        "Picked", [&](engine::SceneObject* o) { got.push_back(o ? o->name() : "null"); });
+    Messenger<engine::Transform*>::AddListener(
+        "Moved", [&](engine::Transform* t) { got.push_back(t ? t->gameObject()->name() : "null"); });
+    Run(R"(
+        unit, tr = TheUnit(), TheTransform()
+        MessengerExtensions.BroadcastSceneObject("Picked", unit)
+        MessengerExtensions.BroadcastTransform("Moved", tr)
+        MessengerExtensions.BroadcastSceneObject("Picked", nil)
+    )");
+    engine::World::Destroy(unit);
+    Run(R"(MessengerExtensions.BroadcastSceneObject("Picked", unit) MessengerExtensions.BroadcastTransform("Moved", tr))");
+    EXPECT_EQ(got, (std::vector<std::string>{"unit", "unit", "null", "null", "null"}));
+    EXPECT_NE(ErrorOf(R"(MessengerExtensions.BroadcastTransform("Moved", unit))")
+                  .find("bad argument #2: expected Transform object, got SceneObject object"),
+              std::string::npos);
 }
 
 TEST_F(MessengerScriptTest, ScriptHandlersAreTheSameHandlerWhenTheSameFunction) {

@@ -4,11 +4,33 @@
 
 #include <memory>
 
+#include "engine/scene/World.h"
+#include "tests/game/core/LogCapture.h"
+
 namespace {
 
 using Scope = SGData::DataScope;
 
-TEST(SGData, PutGetPopAndNullRemoves) {
+class SGDataTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MyDebug::Debug::logLevel(MyDebug::LogLevel::ALL);
+        world = std::make_unique<engine::World>();
+        // Each scene carries its own SGData, as the game's scenes do.
+        for (const char* name : {"Level1", "Level2"})
+            world->RegisterScene(name,
+                                 [](engine::World& w) { w.CreateObject("data")->AddComponent<SGData>(); });
+    }
+    void TearDown() override { world.reset(); }
+    void Load(const std::string& scene) {
+        world->LoadScene(scene);
+        world->Frame(1.0 / 30);
+    }
+
+    std::unique_ptr<engine::World> world;
+};
+
+TEST_F(SGDataTest, PutGetPopAndNullRemoves) {
     for (Scope scope : {Scope::Game, Scope::Scene}) {
         SCOPED_TRACE(static_cast<int>(scope));
         SGData::Put("absent", nullptr, scope);
@@ -27,7 +49,7 @@ TEST(SGData, PutGetPopAndNullRemoves) {
     }
 }
 
-TEST(SGData, TypedReadsNeverConvert) {
+TEST_F(SGDataTest, TypedReadsNeverConvert) {
     const Scope g = Scope::Game;
     SGData::Put("f", 0.5f, g);
     SGData::Put("i", 7, g);
@@ -56,28 +78,51 @@ TEST(SGData, TypedReadsNeverConvert) {
     EXPECT_FALSE(SGData::HasKey("big", g));
 }
 
-TEST(SGData, SceneValuesEndWithTheirSceneGameValuesStay) {
-    // End whatever scene earlier uses of the scene scope stood in for.
-    std::make_unique<SGData>().reset();
-    auto scene1 = std::make_unique<SGData>();
-    EXPECT_EQ(&SGData::inst(), scene1.get());
+TEST_F(SGDataTest, SceneValuesEndWithTheirSceneGameValuesStay) {
+    Load("Level1");
+    engine::Ref<SGData> first(SGData::inst());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->gameObject()->name(), "data") << "the scene's own SGData, not a temporary one";
     SGData::Put("Level0LoadingTip", "tip", Scope::Scene);
     SGData::Put("Level0LoadingProgress", 0.9f, Scope::Game);
-    scene1.reset();  // the scene is unloaded
 
-    auto scene2 = std::make_unique<SGData>();
-    EXPECT_EQ(&SGData::inst(), scene2.get());
+    Load("Level2");
     EXPECT_FALSE(SGData::HasKey("Level0LoadingTip", Scope::Scene));
     EXPECT_EQ(SGData::PopFloat("Level0LoadingProgress", 0, Scope::Game), 0.9f);
-    SGData::Put("again", 1, Scope::Scene);
+    EXPECT_FALSE(first) << "went with its scene";
+    EXPECT_EQ(SGData::inst()->gameObject()->name(), "data");
+}
 
+TEST_F(SGDataTest, DestroyingAnySGDataReleasesTheRegisteredOne) {
+    Load("Level1");
+    SGData* registered = SGData::inst();
+    SGData::Put("again", 1, Scope::Scene);
     // A second component does not take over, but destroying it releases the registered one.
-    auto extra = std::make_unique<SGData>();
-    EXPECT_EQ(&SGData::inst(), scene2.get());
+    auto* extra = world->CreateObject("extra")->AddComponent<SGData>();
+    EXPECT_EQ(SGData::inst(), registered);
     EXPECT_TRUE(SGData::HasKey("again", Scope::Scene));
-    extra.reset();
-    EXPECT_NE(&SGData::inst(), scene2.get());
+    engine::World::Destroy(extra);
+    world->FlushDestroys();
     EXPECT_FALSE(SGData::HasKey("again", Scope::Scene));
+    EXPECT_EQ(SGData::inst(), registered) << "found again by the next use";
+}
+
+TEST_F(SGDataTest, WithoutAnSGDataInTheSceneATemporaryOneHoldsTheSceneValues) {
+    SGData::Put("k", 1, Scope::Scene);
+    ASSERT_TRUE(SGData::Exist());
+    EXPECT_EQ(SGData::inst()->gameObject()->name(), "A Temp Instance of SGData");
+    EXPECT_EQ(SGData::GetInt("k", 0, Scope::Scene), 1);
+}
+
+TEST_F(SGDataTest, WithoutAWorldSceneValuesAreNotKept) {
+    world.reset();
+    LogCapture log;
+    SGData::Put("k", 1, Scope::Scene);
+    EXPECT_FALSE(SGData::HasKey("k", Scope::Scene));
+    EXPECT_TRUE(SGData::Pop("k", Scope::Scene).is_null());
+    EXPECT_GE(log.Count(engine::LogKind::Error, "Problem during the creation of SGData"), 1);
+    SGData::Put("g", 2, Scope::Game);  // the game scope needs no component
+    EXPECT_EQ(SGData::PopInt("g", 0, Scope::Game), 2);
 }
 
 }  // namespace

@@ -11,10 +11,14 @@
 #include "engine/scene/World.h"
 #include "engine/script/LuaHost.h"
 #include "engine/time/Time.h"
+#include "game/core/CSVParse.h"
+#include "game/core/DataUtil.h"
 #include "game/core/EasingCurvesUtil.h"
 #include "game/core/Errors.h"
 #include "game/core/MathUtil.h"
+#include "game/core/MyDebug.h"
 #include "game/core/RandomUtils.h"
+#include "game/core/TextFileHelper.h"
 
 namespace {
 
@@ -229,6 +233,30 @@ TEST(MathUtil, AngleArithmeticCanBePatchedByScripts) {
     EXPECT_EQ(MathUtil::CalcClosedAn0_180(200), 160.0f);
 }
 
+TEST(MathUtil, VectorMethodsCanBePatchedByScripts) {
+    auto& host = engine::LuaHost::Instance();
+    host.Run(R"(
+      patch.set("MathUtil", "GetVerticalVec", function(v, clockwise)
+        return {x = v.y * 10, y = clockwise and 1 or 0}
+      end)
+      -- Both overloads share the slot.
+      patch.set("MathUtil", "RotateVector2", function(a, b, c)
+        if type(a) == "table" then return {x = a.x + b, y = a.y, z = 7} end
+        return {x = a + b + c, y = 0}
+      end)
+      patch.set("MathUtil", "RotateVector3", function(p, n, angle) return {x = p.z, y = n.x, z = angle} end)
+    )",
+             "patch");
+    EXPECT_EQ(MathUtil::GetVerticalVec({1, 2}, true), Vector2(20, 1));
+    EXPECT_EQ(MathUtil::RotateVector2(Vector2{1, 2}, 3), Vector3(4, 2, 7));
+    EXPECT_EQ(MathUtil::RotateVector2(1, 2, 3), Vector2(6, 0));
+    EXPECT_EQ(MathUtil::RotateVector3({1, 2, 3}, {4, 5, 6}, 90), Vector3(3, 4, 90));
+    host.Run(R"(patch.set("MathUtil", "RotateVector3", function() return {x = 1} end))", "patch");
+    EXPECT_THROW(MathUtil::RotateVector3({}, {}, 0), engine::ScriptError) << "a vector needs all its fields";
+    engine::LuaHost::Destroy();
+    EXPECT_EQ(MathUtil::GetVerticalVec({1, 2}, true), Vector2(2, -1));
+}
+
 TEST(EasingCurvesUtil, CurvesMeetTheirEndsAndKnownPoints) {
     using E = EasingCurvesUtil::EaseType;
     // Every curve starts at start and ends at end.
@@ -271,6 +299,31 @@ TEST(EasingCurvesUtil, CurvesMeetTheirEndsAndKnownPoints) {
     EXPECT_GT(EasingCurvesUtil::Easing(0, 10, 0.5f, E::spring), 10.0f);
     EXPECT_LT(EasingCurvesUtil::Easing(0, 10, 0.9f, E::easeInElastic), 0.0f);
     EXPECT_GT(EasingCurvesUtil::Easing(0, 10, 0.1f, E::easeOutElastic), 10.0f);
+}
+
+// These helpers write through the game's logging front: with the level at ERROR only their error
+// lines are left.
+TEST(GameLogFront, HelpersFollowTheGameLogLevel) {
+    LogCapture log;
+    MyDebug::Debug::logLevel(MyDebug::LogLevel::ERROR);
+    Util::GetRealNames({{"a"}}, {1});                                                       // information
+    Util::ConvertOldColor("RGBA(1,0,0)");                                                   // information
+    RandomUtils::RandomChoose<int>({1}, {1.0f}, 3, false);                                  // warning
+    RandomUtils::RandomChoose<int>({}, {}, 1, false);                                       // error
+    CSVParse::ArrayToDictionary(CSVParse::SplitCsvGrid("Key,en\nhi,a\nhi,b"));              // warning
+    CSVParse::ArrayToDictionary(CSVParse::SplitCsvGrid("Key,en,en\nhi,a,b"));               // error
+    DataUtil::ParseVector2("x");                                                            // error
+    TextFileHelper::ReadTextFromFileIgnoreSuffix(std::string(SK_SOURCE_DIR) + "/no-such");  // both
+    MyDebug::Debug::logLevel(MyDebug::LogLevel::ALL);
+
+    std::vector<std::string> errors;
+    for (const auto& e : log.entries) {
+        EXPECT_EQ(e.kind, engine::LogKind::Error) << e.message;
+        errors.push_back(e.message);
+    }
+    EXPECT_EQ(errors,
+              (std::vector<std::string>{"invalid args!", "Double Language [en]", "ParseVector2 error :x",
+                                        "ReadTextToFile ERROR:" + std::string(SK_SOURCE_DIR) + "/no-such"}));
 }
 
 }  // namespace
