@@ -11,10 +11,15 @@
 #include <stdexcept>
 #include <thread>
 
+#include "engine/audio/AudioDevice.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/net/Http.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
+#include "engine/script/LuaHost.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/PreferenceStore.h"
 
 namespace engine {
 namespace {
@@ -158,6 +163,8 @@ int RunApp(int argc, char** argv, const AppSetup& setup) {
         return 1;
     }
     Log::SetFile(opt.userDir + "/skirmish.log");
+    DataFolder::SetRoot(opt.userDir);
+    Prefs::Open(opt.userDir + "/prefs.db");  // a bad database is set aside and replaced (logged)
     Random::InitState(opt.seed.value_or(
         static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
 
@@ -196,6 +203,13 @@ int RunApp(int argc, char** argv, const AppSetup& setup) {
     {
         World world;
         Resources::Install(world, opt.contentDir);  // resources by path and scene files from --content
+        // Screenshot and headless runs keep sound timing on the null device.
+        AudioDevice::Open({.headless = opt.headless || offscreen});
+        AudioDevice::AttachTo(world);
+        world.AddHook(FramePhase::Network, [] { Http::Poll(); });
+        world.AddHook(FramePhase::AfterFrame, [] {
+            if (LuaHost::Exists()) LuaHost::Instance().Tick();
+        });
         if (g_renderer)
             world.AddHook(FramePhase::Render, [] { DrawTestPattern(g_renderer, g_width, g_height); });
         if (setup.start) {
@@ -209,7 +223,10 @@ int RunApp(int argc, char** argv, const AppSetup& setup) {
             }
         }
         std::string first = !opt.scene.empty() ? opt.scene : setup.firstScene;
-        if (!first.empty()) world.LoadScene(first);
+        if (code == 0 && !first.empty() && !world.LoadScene(first)) {
+            std::fprintf(stderr, "skirmish: no scene named '%s'\n", first.c_str());
+            code = 1;
+        }
 
         auto last = std::chrono::steady_clock::now();
         for (int64_t frame = 0; code == 0 && (opt.frames < 0 || frame < opt.frames); ++frame) {
@@ -232,6 +249,7 @@ int RunApp(int argc, char** argv, const AppSetup& setup) {
             }
         }
         if (!world.quitRequested()) world.Quit();
+        Prefs::Save();
         if (offscreen && code == 0) {
             if (!SaveScreenshot(g_renderer, g_width, g_height, opt.screenshot)) {
                 std::fprintf(stderr, "skirmish: could not write %s: %s\n", opt.screenshot.c_str(),
@@ -239,7 +257,9 @@ int RunApp(int argc, char** argv, const AppSetup& setup) {
                 code = 1;
             }
         }
+        Http::Shutdown();
     }
+    AudioDevice::Close();
     if (g_renderer) SDL_DestroyRenderer(g_renderer);
     g_renderer = nullptr;
     if (target) SDL_FreeSurface(target);

@@ -85,7 +85,11 @@ TextAsset::TextAsset(std::string path, std::string file, std::string content)
 
 void Resources::Install(World& world, const std::string& contentDir) {
     SetContentDir(contentDir);
-    world.SetSceneLoader([](World&, const std::string& name) { return LoadSceneFile(name); });
+    world.SetSceneLoader([](World&, const std::string& name) { return LoadSceneFile(name); },
+                         [](const std::string& name) {
+                             std::error_code ec;
+                             return IsValidPath(name) && std::filesystem::is_regular_file(SceneFile(name), ec);
+                         });
 }
 
 void Resources::SetContentDir(std::string dir) { ContentDirRef() = dir.empty() ? "content" : std::move(dir); }

@@ -1,5 +1,8 @@
 #pragma once
 #include <any>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -65,6 +68,29 @@ public:
     static std::vector<const TypeInfo*> All();
 };
 
+namespace detail {
+// Float-to-integer conversions saturate (NaN reads 0), integer ones clamp to the target's range.
+template <typename T, typename S>
+T SaturatingCast(S x) {
+    using L = std::numeric_limits<T>;
+    if constexpr (std::is_floating_point_v<T>) {
+        return static_cast<T>(x);
+    } else if constexpr (std::is_floating_point_v<S>) {
+        if (std::isnan(x)) return 0;
+        if (x <= static_cast<S>(L::lowest())) return L::lowest();
+        if (x >= static_cast<S>(L::max())) return L::max();
+        return static_cast<T>(x);
+    } else {
+        if constexpr (std::is_signed_v<S>) {
+            if (x < 0 && (!std::is_signed_v<T> || static_cast<int64_t>(x) < static_cast<int64_t>(L::lowest())))
+                return L::lowest();
+        }
+        if (x > 0 && static_cast<uint64_t>(x) > static_cast<uint64_t>(L::max())) return L::max();
+        return static_cast<T>(x);
+    }
+}
+}  // namespace detail
+
 // Conversion of one field value between C++ and template JSON. Other engine folders add
 // specialisations for their own value kinds (colours, enums, references, curves...).
 template <typename T, typename = void>
@@ -76,7 +102,17 @@ struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_
     static Json ToJson(const T& v) { return v; }
     static void FromJson(T& v, const Json& j, FieldContext*) {
         if (!j.is_number()) throw std::invalid_argument("expected a number");
-        v = j.get<T>();
+        if constexpr (std::is_floating_point_v<T>) {
+            v = j.get<T>();
+        } else if (j.is_number_float()) {
+            v = detail::SaturatingCast<T>(j.get<double>());
+        } else if (j.is_number_unsigned()) {
+            auto u = j.get<uint64_t>();
+            v = u > static_cast<uint64_t>(std::numeric_limits<T>::max()) ? std::numeric_limits<T>::max()
+                                                                           : static_cast<T>(u);
+        } else {
+            v = detail::SaturatingCast<T>(j.get<int64_t>());
+        }
     }
 };
 template <>
@@ -108,11 +144,11 @@ void InvokeMessage(T& self, void (T::*m)(P), const std::any& arg, const std::str
         (self.*m)(*p);
     } else if constexpr (std::is_arithmetic_v<A>) {
         if (auto* i = std::any_cast<int>(&arg))
-            (self.*m)(static_cast<A>(*i));
+            (self.*m)(SaturatingCast<A>(*i));
         else if (auto* f = std::any_cast<float>(&arg))
-            (self.*m)(static_cast<A>(*f));
+            (self.*m)(SaturatingCast<A>(*f));
         else if (auto* d = std::any_cast<double>(&arg))
-            (self.*m)(static_cast<A>(*d));
+            (self.*m)(SaturatingCast<A>(*d));
         else
             throw std::invalid_argument("message " + name + ": argument of the wrong type");
     } else {

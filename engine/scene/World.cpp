@@ -426,22 +426,26 @@ void World::RegisterScene(const std::string& name, SceneBuilder builder) {
     scenes_[name] = std::move(builder);
 }
 
-void World::SetSceneLoader(std::function<bool(World&, const std::string&)> loader) {
+void World::SetSceneLoader(std::function<bool(World&, const std::string&)> loader,
+                           std::function<bool(const std::string&)> exists) {
     sceneLoader_ = std::move(loader);
+    sceneExists_ = std::move(exists);
 }
 
 bool World::HasScene(const std::string& name) const {
     return scenes_.count(name) > 0;
 }
 
-void World::LoadScene(const std::string& name) {
-    if (!HasScene(name) && !sceneLoader_) {
-        Log::Error("Scene '" + name + "' couldn't be loaded: it is not registered");
-        return;
+bool World::LoadScene(const std::string& name) {
+    const bool known = HasScene(name) || (sceneLoader_ && (!sceneExists_ || sceneExists_(name)));
+    if (!known) {
+        Log::Error("Scene '" + name + "' couldn't be loaded: it is not registered and has no file");
+        return false;
     }
     pendingScene_ = name;
     hasPendingScene_ = true;
     pendingLoad_.reset();
+    return true;
 }
 
 std::shared_ptr<SceneLoad> World::LoadSceneAsync(const std::string& name) {
@@ -457,6 +461,10 @@ std::shared_ptr<SceneLoad> World::LoadSceneAsync(const std::string& name) {
 
 void World::ApplyPendingScene() {
     if (!hasPendingScene_) return;
+    if (pendingLoad_ && !pendingLoad_->allowSceneActivation) {
+        pendingLoad_->progress = 0.9f;
+        return;
+    }
     hasPendingScene_ = false;
     std::string name = pendingScene_;
     auto load = std::move(pendingLoad_);

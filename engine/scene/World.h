@@ -16,6 +16,8 @@ struct SceneLoad {
     std::string scene;
     float progress = 0;
     bool isDone = false;
+    // While false the load stops at progress 0.9 and the switch waits (loading screens use it).
+    bool allowSceneActivation = true;
 };
 
 // Owns every scene object, runs the lifecycle and the frame in its fixed order.
@@ -65,11 +67,14 @@ public:
     using SceneBuilder = std::function<void(World&)>;
     void RegisterScene(const std::string& name, SceneBuilder builder);
     // Tried when no builder is registered under the name; returns false when it has no such scene.
-    void SetSceneLoader(std::function<bool(World&, const std::string&)> loader);
+    // `exists` tells whether the loader has a scene of that name, so a misspelled name is refused
+    // before the current scene is torn down.
+    void SetSceneLoader(std::function<bool(World&, const std::string&)> loader,
+                        std::function<bool(const std::string&)> exists = {});
     bool HasScene(const std::string& name) const;
-    // Applied at the start of the next frame. A name with neither a builder nor a loader is
-    // refused with an error and the current scene stays.
-    void LoadScene(const std::string& name);
+    // Applied at the start of the next frame. A name that neither a builder nor the loader knows
+    // is refused with an error (false) and the current scene stays.
+    bool LoadScene(const std::string& name);
     std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& name);
     const std::string& activeScene() const { return activeScene_; }
 
@@ -130,6 +135,7 @@ private:
 
     std::map<std::string, SceneBuilder> scenes_;
     std::function<bool(World&, const std::string&)> sceneLoader_;
+    std::function<bool(const std::string&)> sceneExists_;
     std::string activeScene_;
     std::string pendingScene_;
     std::shared_ptr<SceneLoad> pendingLoad_;

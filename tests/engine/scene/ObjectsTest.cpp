@@ -291,6 +291,39 @@ TEST_F(ObjectsTest, SceneLoaderServesUnregisteredNames) {
     EXPECT_TRUE(Logged(LogKind::Error, "neither"));
 }
 
+TEST_F(ObjectsTest, LoaderThatKnowsItsScenesRefusesMisspelledNamesUpFront) {
+    world.SetSceneLoader(
+        [](World& w, const std::string&) {
+            w.CreateObject("fromFile");
+            return true;
+        },
+        [](const std::string& name) { return name == "file"; });
+    ASSERT_TRUE(world.LoadScene("file"));
+    Step(1);
+    EXPECT_FALSE(world.LoadScene("fiel"));
+    Step(1);
+    EXPECT_NE(world.Find("fromFile"), nullptr);
+    EXPECT_EQ(world.activeScene(), "file");
+}
+
+TEST_F(ObjectsTest, AsyncLoadHeldBackWaitsAtNinetyPercent) {
+    world.RegisterScene("one", [](World& w) { w.CreateObject("fromOne"); });
+    world.RegisterScene("two", [](World& w) { w.CreateObject("fromTwo"); });
+    world.LoadScene("one");
+    Step(1);
+    auto load = world.LoadSceneAsync("two");
+    load->allowSceneActivation = false;
+    Step(3);
+    EXPECT_FLOAT_EQ(load->progress, 0.9f);
+    EXPECT_FALSE(load->isDone);
+    EXPECT_NE(world.Find("fromOne"), nullptr);
+    load->allowSceneActivation = true;
+    Step(1);
+    EXPECT_TRUE(load->isDone);
+    EXPECT_EQ(world.Find("fromOne"), nullptr);
+    EXPECT_NE(world.Find("fromTwo"), nullptr);
+}
+
 TEST_F(ObjectsTest, TransformHandleFollowsItsObject) {
     SceneObject* o = world.CreateObject("o");
     Ref<Transform> t(o->transform());
@@ -322,3 +355,29 @@ TEST_F(ObjectsTest, RegisteredTypesDescribeFieldsAndMessages) {
 }
 
 }  // namespace
+
+namespace engine {
+namespace {
+// Out-of-range numbers from templates and messages clamp instead of wrapping.
+TEST(FieldNumbers, IntegerFieldsAndMessageArgumentsSaturate) {
+    struct Case {
+        Json in;
+        int expect;
+    };
+    for (const Case& c : std::vector<Case>{{Json(1e300), INT32_MAX},
+                                           {Json(-1e300), INT32_MIN},
+                                           {Json(2.9), 2},
+                                           {Json(int64_t{1} << 40), INT32_MAX},
+                                           {Json(-(int64_t{1} << 40)), INT32_MIN},
+                                           {Json(uint64_t{1} << 63), INT32_MAX},
+                                           {Json(-7), -7}}) {
+        int v = 0;
+        FieldTraits<int>::FromJson(v, c.in, nullptr);
+        EXPECT_EQ(v, c.expect) << c.in.dump();
+    }
+    EXPECT_EQ(detail::SaturatingCast<int>(std::nan("")), 0);
+    EXPECT_EQ(detail::SaturatingCast<uint8_t>(-5), 0);
+    EXPECT_EQ(detail::SaturatingCast<uint8_t>(300), 255);
+}
+}  // namespace
+}  // namespace engine
