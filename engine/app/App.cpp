@@ -123,7 +123,11 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args)
         }
     }
     if (o.userDir.empty()) o.userDir = DefaultUserDir();
-    if (o.contentDir.empty()) o.contentDir = "content";
+    if (o.contentDir.empty()) {
+        // Run from anywhere in a checkout: the content folder of the source tree is the fallback.
+        std::error_code ec;
+        o.contentDir = std::filesystem::is_directory("content", ec) ? "content" : SK_SOURCE_DIR "/content";
+    }
     return o;
 }
 
