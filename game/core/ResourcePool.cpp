@@ -5,6 +5,7 @@
 #include "game/core/KVJsonHelper.h"
 #include "game/core/MyDebug.h"
 #include "game/core/ObbManager.h"
+#include "engine/scenescript/SceneScript.h"  // patched methods get a Ref-backed self with fields
 
 SK_REGISTER(ResourcePool) {}
 

@@ -15,6 +15,7 @@
 #include "game/core/TimeEx.h"
 #include "game/core/UISound.h"
 #include "game/core/Util.h"
+#include "engine/scenescript/SceneScript.h"  // patched methods get a Ref-backed self with fields
 
 SK_REGISTER(So) {}
 

@@ -4,6 +4,7 @@
 #include "game/core/AudioClipHelper.h"
 #include "game/core/SoundSettings.h"
 #include "game/core/UISound.h"
+#include "engine/scenescript/SceneScript.h"  // patched methods get a Ref-backed self with fields
 
 SK_REGISTER(xUIBtnSound) {
     t.Field("btnClip", &xUIBtnSound::btnClip)

@@ -9,6 +9,7 @@
 #include "game/data/ConfigDataHelper.h"
 #include "game/data/FileAssetUtils.h"
 #include "game/data/GameConfigManager.h"
+#include "engine/scenescript/SceneScript.h"  // patched methods get a Ref-backed self with fields
 
 SK_REGISTER(ConfigFileAssetManager) {}
 
