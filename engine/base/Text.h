@@ -3,6 +3,7 @@
 // code units (a CJK character counts 1, an emoji 2). Invalid UTF-8 reads as U+FFFD, and every
 // text returned here is valid UTF-8.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,10 @@
 namespace engine {
 
 std::u16string ToUtf16(std::string_view s);
+// Appends one code point as UTF-8 (the caller keeps it a valid scalar value).
+void AppendUtf8(std::string& out, char32_t cp);
+// Two upper-case hexadecimal digits per byte.
+std::string HexUpper(std::span<const std::uint8_t> bytes);
 // Unpaired surrogates become U+FFFD.
 std::string ToUtf8(std::u16string_view s);
 

@@ -1,5 +1,7 @@
 #include "engine/storage/Digest.h"
 
+#include "engine/base/Text.h"
+
 #include <nettle/md5.h>
 #include <nettle/sha1.h>
 
@@ -59,15 +61,6 @@ std::optional<std::string> Digest::Sha1HexOfFile(const std::filesystem::path& pa
     return Hex(out);
 }
 
-std::string Digest::Hex(std::span<const std::uint8_t> bytes) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (std::uint8_t b : bytes) {
-        out += digits[b >> 4];
-        out += digits[b & 0xF];
-    }
-    return out;
-}
+std::string Digest::Hex(std::span<const std::uint8_t> bytes) { return HexUpper(bytes); }
 
 }  // namespace engine

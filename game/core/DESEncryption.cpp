@@ -103,14 +103,7 @@ int HexDigit(char c) {
 std::string DESEncryption::Encrypt(const std::string& data, std::string_view key) {
     if (data.empty()) return data;
     auto bytes = EncryptBytes(reinterpret_cast<const std::uint8_t*>(data.data()), data.size(), key);
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (std::uint8_t b : bytes) {
-        out += kDigits[b >> 4];
-        out += kDigits[b & 0xF];
-    }
-    return out;
+    return engine::HexUpper(bytes);
 }
 
 std::string DESEncryption::Decrypt(const std::string& data, std::string_view key) {

@@ -5,6 +5,7 @@
 #include "game/core/JsonHelper.h"
 #include "game/core/NumberParse.h"
 #include "game/core/TextForm.h"
+#include "engine/base/Text.h"
 
 namespace {
 
@@ -178,7 +179,7 @@ private:
                     }
                     // A lone surrogate has no UTF-8 form.
                     if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;
-                    AppendUtf8(out, cp);
+                    engine::AppendUtf8(out, static_cast<char32_t>(cp));
                     break;
                 }
                 default:
@@ -186,24 +187,6 @@ private:
             }
         }
         return false;
-    }
-
-    static void AppendUtf8(std::string& out, std::uint32_t cp) {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
     }
 
     bool Number(Json& out) {

@@ -1,5 +1,7 @@
 #include "game/data/FileHashUtils.h"
 
+#include "engine/base/Text.h"
+
 #include <nettle/md5.h>
 #include <nettle/sha1.h>
 
@@ -56,13 +58,4 @@ std::optional<std::string> FileHashUtils::HashData(std::istream& stream, HashMet
     return std::nullopt;
 }
 
-std::string FileHashUtils::ByteArrayToHexString(std::span<const std::uint8_t> bytes) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (std::uint8_t b : bytes) {
-        out += kDigits[b >> 4];
-        out += kDigits[b & 0xF];
-    }
-    return out;
-}
+std::string FileHashUtils::ByteArrayToHexString(std::span<const std::uint8_t> bytes) { return engine::HexUpper(bytes); }
