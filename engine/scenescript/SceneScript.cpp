@@ -133,6 +133,22 @@ ScriptMethod MessageOf(const MessageInfo* m) {
             }};
 }
 
+// obj:GetComponent("Type"): a proxy of the first live component of that registered type, or nil.
+ScriptObject FindComponent(SceneObject* object, const Json& args) {
+    if (args.size() != 1 || !args[0].is_string())
+        throw ScriptError("expects one argument, the component type's name");
+    const std::string typeName = args[0].get<std::string>();
+    if (!TypeRegistry::Find(typeName)) throw ScriptError("no component type named '" + typeName + "'");
+    return SkirmishScriptObject(object ? object->GetComponent(typeName) : nullptr);
+}
+
+ScriptMethod GetComponentMethod(std::function<SceneObject*(void*)> objectOf) {
+    ScriptMethod m;
+    m.name = "GetComponent";
+    m.callObject = [objectOf](void* o, const Json& args) { return FindComponent(objectOf(o), args); };
+    return m;
+}
+
 ScriptClass ComponentClass(const TypeInfo& t) {
     ScriptClass c;
     c.name = t.name;
@@ -140,6 +156,7 @@ ScriptClass ComponentClass(const TypeInfo& t) {
     for (const FieldInfo& f : t.fields) c.fields.push_back(FieldOf(&f));
     for (const MessageInfo& m : t.messages) c.methods.push_back(MessageOf(&m));
     if (&t == &Component::StaticType()) {
+        c.methods.push_back(GetComponentMethod([](void* o) { return AsComponent(o).gameObject(); }));
         c.fields.push_back({"name", [](void* o) { return Json(AsComponent(o).name()); }, nullptr});
         c.fields.push_back({"position",
                             [](void* o) -> Json {
@@ -172,6 +189,7 @@ ScriptClass SceneObjectClass() {
                       AsObject(o).SetActive(OnlyBoolArg(args));
                       return nullptr;
                   }}};
+    c.methods.push_back(GetComponentMethod([](void* o) { return &AsObject(o); }));
     return c;
 }
 

@@ -15,10 +15,14 @@ struct ScriptField {
     std::function<void(void* object, const Json& value)> set;  // empty: read-only
 };
 
+class ScriptObject;
+
 struct ScriptMethod {
     std::string name;
     // `args` is an array of the arguments after self; the result null is nil.
     std::function<Json(void* object, const Json& args)> call;
+    // Set instead of `call` for a method that hands back another object (as a proxy).
+    std::function<ScriptObject(void* object, const Json& args)> callObject = {};
 };
 
 struct ScriptClass {

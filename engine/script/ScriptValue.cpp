@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -301,17 +302,24 @@ int MethodCall(lua_State* L) {
                           " object (call it with ':'), got " + TypeName(L, 1));
     if (!target) throw ScriptError(where + ": the " + p->cls->desc.name + " object was destroyed");
     Json result;
+    std::optional<ScriptObject> object;
     try {
         Json args = Json::array();
         int top = lua_gettop(L);
         for (int i = 2; i <= top; ++i) args.push_back(ToJsonAt(L, i, 0));
-        result = method->call(target, args);
+        if (method->callObject)
+            object = method->callObject(target, args);
+        else
+            result = method->call(target, args);
     } catch (const ScriptError& e) {
         throw ScriptError(where + ": " + e.Message());
     } catch (const std::exception& e) {
         throw ScriptError(where + ": " + e.what());
     }
-    PushJsonAt(L, result, 0);
+    if (object)
+        PushObject(L, *object);
+    else
+        PushJsonAt(L, result, 0);
     return 1;
 }
 

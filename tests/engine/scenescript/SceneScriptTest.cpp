@@ -249,11 +249,16 @@ TEST_F(SceneScriptTest, GetComponentByTypeName) {
         {"scene.GetComponent(crate, 'Cannon')", "nil"},
         // A component stands for its object.
         {"scene.GetComponent(TheCannon(), 'HeavyCannon').name", "gun"},
+        // The same lookup as a member of objects and components.
+        {"o:GetComponent('HeavyCannon').armored", "true"},
+        {"crate:GetComponent('Cannon')", "nil"},
+        {"TheCannon():GetComponent('HeavyCannon').shells", "3"},
     };
     for (const Case& c : cases) EXPECT_EQ(Eval(c.expr), c.result) << c.expr;
 
     EXPECT_EQ(ErrorOf("return scene.GetComponent(o, 'Canon')"),
               "scene.GetComponent: no component type named 'Canon'");
+    EXPECT_EQ(ErrorOf("return o:GetComponent('Canon')"), "SceneObject.GetComponent: no component type named 'Canon'");
     EXPECT_EQ(ErrorOf("return scene.GetComponent(3, 'Cannon')"),
               "scene.GetComponent: bad argument #1: expected a SceneObject or a component");
     EXPECT_EQ(ErrorOf("return scene.GetComponent(nil, 'Cannon')"),
