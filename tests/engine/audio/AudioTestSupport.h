@@ -15,28 +15,13 @@
 #include "engine/base/Log.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
+#include "tests/support/TestSupport.h"
 
 namespace audio_test {
 
+using test_support::TempDir;
+
 inline constexpr double kFrame = 1.0 / 30.0;
-
-// A fresh resource root per test, removed afterwards.
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "sk-audio-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 inline void WriteFile(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
     std::filesystem::create_directories(file.parent_path());

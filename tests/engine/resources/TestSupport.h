@@ -11,8 +11,11 @@
 #include "engine/base/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
+#include "tests/support/TestSupport.h"
 
 namespace restest {
+
+using test_support::ErrorLog;
 
 std::vector<std::string>& Journal();
 
@@ -41,31 +44,6 @@ public:
 
 private:
     std::string dir_;
-};
-
-// Collects the errors logged while it lives.
-class ErrorLog {
-public:
-    ErrorLog() {
-        id_ = engine::Log::AddListener([this](const std::string& m, const std::string&, engine::LogKind kind) {
-            if (kind == engine::LogKind::Error) errors.push_back(m);
-        });
-    }
-    ~ErrorLog() { engine::Log::RemoveListener(id_); }
-    bool Mentions(const std::string& text) const {
-        for (auto& e : errors)
-            if (e.find(text) != std::string::npos) return true;
-        return false;
-    }
-    std::string All() const {
-        std::string out;
-        for (auto& e : errors) out += e + "\n";
-        return out;
-    }
-    std::vector<std::string> errors;
-
-private:
-    int id_;
 };
 
 // A world and a content folder for one test; the global content folder is put back afterwards.

@@ -11,26 +11,11 @@
 #include "engine/platform/Platform.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/data/Identifys.h"
+#include "tests/support/TestSupport.h"
 
 namespace data_test {
 
-// A fresh folder per test, removed afterwards.
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "sk-data-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using test_support::TempDir;
 
 // Every entry logged while it lives, console muted.
 class LogLines {

@@ -27,8 +27,11 @@
 #include "engine/time/Time.h"
 #include "game/core/DESEncryption.h"
 #include "game/data/GameConfigManager.h"
+#include "tests/support/TestSupport.h"
 
 namespace store_test {
+
+using test_support::LogEntries;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -154,40 +157,6 @@ private:
     std::map<std::string, Bytes> files_;
     std::map<std::string, int> failures_;
     std::vector<Arrival> arrivals_;
-};
-
-// Every log entry with its kind.
-class LogEntries {
-public:
-    struct Entry {
-        std::string message;
-        engine::LogKind kind;
-    };
-    LogEntries() {
-        engine::Log::SetConsole(false);
-        id_ = engine::Log::AddListener([this](const std::string& m, const std::string&, engine::LogKind k) {
-            entries.push_back({m, k});
-        });
-    }
-    ~LogEntries() {
-        engine::Log::RemoveListener(id_);
-        engine::Log::SetConsole(true);
-    }
-    int Count(engine::LogKind kind, const std::string& message) const {
-        int n = 0;
-        for (auto& e : entries) n += e.kind == kind && e.message == message;
-        return n;
-    }
-    // Entries of that kind whose message contains the text.
-    int CountContaining(engine::LogKind kind, const std::string& text) const {
-        int n = 0;
-        for (auto& e : entries) n += e.kind == kind && e.message.find(text) != std::string::npos;
-        return n;
-    }
-    std::vector<Entry> entries;
-
-private:
-    int id_;
 };
 
 // A world on the headless clock with a fresh data folder, game settings written by the test and
