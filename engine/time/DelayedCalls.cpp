@@ -1,26 +1,16 @@
 #include "engine/time/DelayedCalls.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "engine/base/Log.h"
+#include "engine/time/DueKey.h"
 #include "engine/time/Time.h"
 
 namespace engine {
 namespace {
-// (due, seq) packed into one key, as for timed task waits: branch-free comparisons while sifting.
-struct Later {
-    template <typename S>
-    bool operator()(const S& a, const S& b) const {
-        return a.key > b.key;
-    }
-};
-unsigned __int128 Key(double due, uint64_t seq) {
-    return (static_cast<unsigned __int128>(std::bit_cast<uint64_t>(due)) << 64) | seq;
-}
-double DueOf(unsigned __int128 key) {
-    return std::bit_cast<double>(static_cast<uint64_t>(key >> 64));
-}
+using detail::DueOf;
+using Later = detail::LaterKey;
+detail::DueKey Key(double due, uint64_t seq) { return detail::PackDueKey(due, seq); }
 }  // namespace
 
 DelayedCalls& DelayedCalls::Instance() {

@@ -1,9 +1,9 @@
 #include "engine/time/Task.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "engine/base/Log.h"
+#include "engine/time/DueKey.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -84,21 +84,9 @@ TaskScheduler& TaskScheduler::Instance() {
 }
 
 namespace {
-// Min-heap on (due, seq): earlier due first, then scheduling order. Both are packed into one
-// 128-bit key (a non-negative double orders like its bit pattern), so a comparison is branch free:
-// the heap is sifted on every resume and mispredicted branches were most of its cost.
-struct Later {
-    template <typename E>
-    bool operator()(const E& a, const E& b) const {
-        return a.key > b.key;
-    }
-};
-unsigned __int128 PackKey(double due, uint64_t seq) {
-    return (static_cast<unsigned __int128>(std::bit_cast<uint64_t>(due)) << 64) | seq;
-}
-double DueOf(unsigned __int128 key) {
-    return std::bit_cast<double>(static_cast<uint64_t>(key >> 64));
-}
+using detail::DueOf;
+using Later = detail::LaterKey;
+detail::DueKey PackKey(double due, uint64_t seq) { return detail::PackDueKey(due, seq); }
 }  // namespace
 
 void TaskScheduler::Add(TaskState* state, std::coroutine_handle<> h, WaitKind kind, double seconds,
