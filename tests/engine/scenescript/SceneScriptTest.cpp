@@ -9,11 +9,14 @@
 #include "engine/scene/World.h"
 #include "engine/script/LuaHost.h"
 #include "engine/script/Patch.h"
+#include "tests/support/ScriptTestSupport.h"
 
 namespace {
 
 using engine::Component;
 using engine::LuaHost;
+using script_test::ErrorOf;
+using script_test::Eval;
 using engine::SceneObject;
 using engine::ScriptError;
 using engine::Transform;
@@ -101,17 +104,8 @@ protected:
         host().RegisterFunction("XOf", [](Transform* t) { return t ? t->position().x : -1.0f; });
     }
     static LuaHost& host() { return LuaHost::Instance(); }
-    static void Run(const std::string& code) { host().Run(code, "chunk"); }
-    static std::string Eval(const std::string& expr) {
-        Run("function Eval() return tostring(" + expr + ") end");
-        return host().Global<std::string()>("Eval")();
-    }
-    // The error message of running `code`, without its position.
-    static std::string ErrorOf(const std::string& code) {
-        Run("local ok, e = pcall(function() " + code +
-            " end) err = not ok and e:gsub('^chunk:%d+: ', '') or 'no error'");
-        return Eval("err");
-    }
+    // testing::Test has a Run of its own, which hides a namespace-scope one.
+    static void Run(const std::string& code) { script_test::Run(code); }
 
     std::unique_ptr<World> world;
     SceneObject* gun = nullptr;

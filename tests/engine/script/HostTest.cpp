@@ -7,11 +7,13 @@
 
 #include "engine/script/LuaHost.h"
 #include "engine/script/Patch.h"
+#include "tests/support/ScriptTestSupport.h"
 
 namespace {
 
 using engine::Json;
 using engine::LuaHost;
+using script_test::Eval;
 using engine::ScriptError;
 
 int collected = 0;
@@ -28,11 +30,8 @@ protected:
     void SetUp() override { LuaHost::Reset(); }
     void TearDown() override { LuaHost::Destroy(); }
     static LuaHost& host() { return LuaHost::Instance(); }
-    static void Run(const std::string& code) { host().Run(code, "chunk"); }
-    static std::string Eval(const std::string& expr) {
-        Run("function Eval() return tostring(" + expr + ") end");
-        return host().Global<std::string()>("Eval")();
-    }
+    // testing::Test has a Run of its own, which hides a namespace-scope one.
+    static void Run(const std::string& code) { script_test::Run(code); }
 };
 
 TEST_F(HostTest, ScriptsCallRegisteredFunctions) {

@@ -7,11 +7,14 @@
 
 #include "engine/script/LuaHost.h"
 #include "engine/script/Patch.h"
+#include "tests/support/ScriptTestSupport.h"
 
 namespace {
 
 using engine::Json;
 using engine::LuaHost;
+using script_test::ErrorOf;
+using script_test::Eval;
 using engine::ScriptClass;
 using engine::ScriptError;
 using engine::ScriptObject;
@@ -78,17 +81,8 @@ protected:
     }
     void TearDown() override { LuaHost::Destroy(); }
     static LuaHost& host() { return LuaHost::Instance(); }
-    static void Run(const std::string& code) { host().Run(code, "chunk"); }
-    static std::string Eval(const std::string& expr) {
-        Run("function Eval() return tostring(" + expr + ") end");
-        return host().Global<std::string()>("Eval")();
-    }
-    // The error message of running `code`, without its position.
-    static std::string ErrorOf(const std::string& code) {
-        Run("local ok, e = pcall(function() " + code +
-            " end) err = not ok and e:gsub('^chunk:%d+: ', '') or 'no error'");
-        return Eval("err");
-    }
+    // testing::Test has a Run of its own, which hides a namespace-scope one.
+    static void Run(const std::string& code) { script_test::Run(code); }
 
     std::shared_ptr<Tank> tank_;
 };
