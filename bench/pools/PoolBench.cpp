@@ -15,7 +15,7 @@
 #include "engine/resources/Template.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
-#include "game/core/ObjectPoolManager.h"
+#include "game/core/pools/ObjectPoolManager.h"
 
 namespace {
 

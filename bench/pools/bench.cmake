@@ -1,1 +1,1 @@
-sk_bench(pools DEPS game_core)
+sk_bench(pools DEPS game_core_pools)

@@ -11,6 +11,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/ClipFormats.h"
 #include "engine/base/Log.h"
+#include "engine/scene/PerWorld.h"
 
 namespace engine {
 namespace {
@@ -19,10 +20,10 @@ std::string& Root() {
     return root;
 }
 
-// Missing clips are asked for again and again (every shot of a unit); say so once per path.
+// Missing clips are asked for again and again (every shot of a unit); say so once per path and World.
 void WarnOnce(const std::string& path, const std::string& why) {
-    static std::set<std::string> warned;
-    if (warned.insert(path).second) Log::Warning("Audio clip " + why + ": " + path);
+    static PerWorld<std::set<std::string>> warned;
+    if (warned->insert(path).second) Log::Warning("Audio clip " + why + ": " + path);
 }
 
 // Resource paths stay inside the resource root.

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/base/Log.h"
+#include "engine/scene/PerWorld.h"
 #include "engine/time/DelayedCalls.h"
 #include "engine/time/Task.h"
 #include "engine/time/Time.h"
@@ -42,6 +43,7 @@ World::World() {
     if (current_) throw std::logic_error("only one World may exist at a time");
     current_ = this;
     Time::Reset();  // a world is one run: its clocks start at zero
+    PerWorldBase::ResetAll();
 }
 
 World::~World() {
@@ -54,6 +56,7 @@ World::~World() {
     roots_.clear();
     objects_.clear();
     current_ = nullptr;
+    PerWorldBase::ResetAll();
 }
 
 World& World::Current() {

@@ -21,9 +21,9 @@
 
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/Digest.h"
-#include "game/core/DESEncryption.h"
-#include "game/core/Json.h"
-#include "game/data/GameConfig.h"
+#include "game/core/base/Json.h"
+#include "game/core/crypto/DESEncryption.h"
+#include "game/data/settings/GameConfig.h"
 
 namespace fs = std::filesystem;
 

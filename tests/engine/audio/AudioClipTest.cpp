@@ -98,8 +98,9 @@ TEST_F(Clips, WavIsFoundBeforeOgg) {
     EXPECT_NEAR(AudioClipLoader::Load("Sound/both")->length(), 0.1f, 1e-6);
 }
 
-// Paths here are not used by any other test: the warning is once per path per run.
+// The warning is once per path and World.
 TEST_F(Clips, EachUnplayablePathWarnsOnceAndGivesNothing) {
+    World world;
     Put("Sound/garbage.wav", std::vector<uint8_t>(64, 0x5a));
     Put("Sound/empty.wav", Wav(8000, 1, 16, 0));
     Put("Sound/no-stream.ogg", std::vector<uint8_t>{'O', 'g', 'g', 'S'});

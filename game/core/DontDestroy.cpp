@@ -1,9 +1,0 @@
-#include "game/core/DontDestroy.h"
-
-#include "engine/scene/World.h"
-
-SK_REGISTER(DontDestroy) {}
-
-void DontDestroy::Awake() {
-    engine::World::DontDestroyOnLoad(gameObject());
-}

@@ -1,0 +1,92 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "game/core/base/Json.h"
+#include "game/core/json/KVUtils.h"
+
+// The store build; the value is also the index of the build's record in GameConfig::platformConfigs.
+enum class Platform { Official = 0, AppStore = 1, GooglePlay = 2, China = 3, Amazon = 4 };
+
+enum class ServerRegion { Global_Region = 0, China_Region = 1 };
+
+template <>
+struct KV::EnumMembers<Platform> {
+    static constexpr std::pair<std::string_view, Platform> members[] = {
+        {"Official", Platform::Official},     {"AppStore", Platform::AppStore},
+        {"GooglePlay", Platform::GooglePlay}, {"China", Platform::China},
+        {"Amazon", Platform::Amazon},
+    };
+};
+template <>
+struct KV::EnumMembers<ServerRegion> {
+    static constexpr std::pair<std::string_view, ServerRegion> members[] = {
+        {"Global_Region", ServerRegion::Global_Region},
+        {"China_Region", ServerRegion::China_Region},
+    };
+};
+
+// Member names as the server, the payment data and the log header spell them.
+std::string ToString(Platform platform);
+std::string ToString(ServerRegion region);
+
+// One store build's record of the game settings.
+class PlatformConfig {
+public:
+    PlatformConfig() = default;
+    explicit PlatformConfig(Platform made) : platform(made) {}
+
+    Platform platform = Platform::Official;
+    std::string version = "1.0.0";
+    std::string displayVersion = "1.0.0";
+    std::string url;  // the game server outside production
+    ServerRegion serverRegion = ServerRegion::Global_Region;
+    std::string channelId;
+    bool productionEnvironment = false;
+
+    // The built-in production game-server endpoints; their hosts are settings of the build, set
+    // when the settings asset is loaded.
+    static const std::string& productionEnvironmentURL();
+    static void productionEnvironmentURL(std::string url);
+    static const std::string& productionChinaEnvironmentURL();
+    static void productionChinaEnvironmentURL(std::string url);
+
+    // The address to post to: the preference "ServerAddress" when stored, else the record's url
+    // outside production, else the region's production endpoint.
+    std::string URL() const;
+};
+
+// The game settings asset: one per build, read-only at run time. Key texts are secrets of the
+// build; nothing may log them.
+class GameConfig {
+public:
+    std::string gameSymbol = "VN";
+    std::string privateKey;
+    bool encrypt = false;
+    std::string assetPrivateKey;
+    bool assetEncrypt = false;
+    Platform currentPlatform = Platform::Official;
+    std::vector<PlatformConfig> platformConfigs;
+
+    // Also settings of the build, kept with the others: the hosts of the two production
+    // endpoints (handed to PlatformConfig when the asset is loaded), the key that verifies the
+    // server's diagnostic scripts and the store's public key for purchase signatures (base64 DER).
+    std::string productionEnvironmentURL;
+    std::string productionChinaEnvironmentURL;
+    std::string luaDebugKey;
+    std::string iap_secret;
+
+    // The record of currentPlatform. Throws std::runtime_error when the asset has none.
+    const PlatformConfig& CurrentConfig() const;
+
+    std::string Store_url() const;
+    std::string Rate_url() const;
+    std::string CustomerService_url(const std::string& social) const;
+
+    // Reads the asset's JSON: absent fields keep their defaults, enumerations are given by member
+    // name or number. Throws std::invalid_argument naming the field (never its value) when the
+    // document is not a settings asset.
+    static GameConfig FromJson(const Json& doc);
+};

@@ -1,0 +1,112 @@
+#include "game/core/json/KVJsonHelper.h"
+
+#include <gtest/gtest.h>
+
+#include "game/core/json/JsonHelper.h"
+
+namespace {
+
+TEST(KVJsonHelper, ObjectsKeepDocumentOrderAndTheLastRepeatedValue) {
+    Json v = KVJsonHelper::Deserialize(R"({"z":1,"a":2,"m":{"y":0,"b":0},"a":3})");
+    std::vector<std::string> keys;
+    for (auto& [k, _] : v.items()) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"z", "a", "m"}));
+    EXPECT_EQ(v["a"], 3);
+    EXPECT_EQ(v["m"].begin().key(), "y");
+}
+
+TEST(KVJsonHelper, NumbersAreIntegersWithoutAPointAndDoublesWithOne) {
+    struct Case {
+        const char* text;
+        Json::value_t kind;
+        double value;
+    };
+    const Case cases[] = {
+        {"3", Json::value_t::number_integer, 3},
+        {"-42", Json::value_t::number_integer, -42},
+        {"9223372036854775807", Json::value_t::number_integer, 9223372036854775807.0},
+        {"3.0", Json::value_t::number_float, 3.0},
+        {"-0.5e1", Json::value_t::number_float, -5.0},
+        // Words that do not fit their kind read as 0 of that kind.
+        {"1e5", Json::value_t::number_integer, 0},
+        {"9223372036854775808", Json::value_t::number_integer, 0},
+        {"1.5e400", Json::value_t::number_float, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Json v = KVJsonHelper::Deserialize(std::string("[") + c.text + "]")[0];
+        EXPECT_EQ(v.type(), c.kind);
+        EXPECT_EQ(v.get<double>(), c.value);
+    }
+}
+
+TEST(KVJsonHelper, MalformedOrEmptyTextGivesNullAndTrailingTextIsIgnored) {
+    for (const char* bad : {"", "   ", "{", R"({"a":})", "[1,]", "{'a':1}", "tru", R"(["a)", "[01]",
+                            "\"tab\there\"", R"("\x")", "[1 2]"}) {
+        EXPECT_TRUE(KVJsonHelper::Deserialize(bad).is_null()) << bad;
+    }
+    EXPECT_EQ(KVJsonHelper::Deserialize(R"({"a":1} trailing {garbage)"), Json({{"a", 1}}));
+    EXPECT_EQ(KVJsonHelper::Deserialize("12 34"), 12);
+}
+
+TEST(KVJsonHelper, ExcessiveNestingIsRefusedInsteadOfOverflowingTheStack) {
+    std::string deep(100000, '[');
+    EXPECT_TRUE(KVJsonHelper::Deserialize(deep).is_null());
+    std::string ok = std::string(100, '[') + std::string(100, ']');
+    EXPECT_TRUE(KVJsonHelper::Deserialize(ok).is_array());
+}
+
+TEST(KVJsonHelper, StringEscapesAreDecoded) {
+    Json v = KVJsonHelper::Deserialize(R"(["\"\\\/\b\f\n\r\t", "\u00e9\u4e2d", "\ud83d\ude00", "\ud800x"])");
+    EXPECT_EQ(v[0], "\"\\/\b\f\n\r\t");
+    EXPECT_EQ(v[1], "é中");
+    EXPECT_EQ(v[2], "😀");
+    EXPECT_EQ(v[3], "\xEF\xBF\xBDx");  // a lone surrogate has no UTF-8 form
+}
+
+TEST(KVJsonHelper, SerializeWritesCompactTextWithTheNamedEscapesAndRawNonAscii) {
+    Json v = Json::object();
+    v["name"] = "张三 \"q\" \\ \b\f\n\r\t";
+    v["n"] = 12;
+    v["f"] = 0.1 + 0.2;
+    v["b"] = false;
+    v["nil"] = nullptr;
+    v["list"] = Json::array({1, "x", Json::array()});
+    EXPECT_EQ(KVJsonHelper::Serialize(v),
+              R"({"name":"张三 \"q\" \\ \b\f\n\r\t","n":12,"f":0.3,"b":false,"nil":null,"list":[1,"x",[]]})");
+}
+
+TEST(KVJsonHelper, EveryWrittenTextParsesBack) {
+    std::string controls;
+    for (int c = 0; c < 0x20; ++c) controls += static_cast<char>(c);
+    controls += "\x7F end";
+    Json v = Json::array({controls, std::nan(""), HUGE_VAL, 1e20, -1.5e-7});
+    std::string text = KVJsonHelper::Serialize(v);
+    EXPECT_NE(text.find("\\u0001"), std::string::npos);
+    EXPECT_NE(text.find("\\u001f"), std::string::npos);
+    Json back = KVJsonHelper::Deserialize(text);
+    ASSERT_TRUE(back.is_array()) << text;
+    EXPECT_EQ(back[0], controls);
+    // JSON has no word for a non-finite number.
+    EXPECT_TRUE(back[1].is_null());
+    EXPECT_TRUE(back[2].is_null());
+    // Exponent forms keep their value (a bare "1E+20" would read as the integer 0).
+    EXPECT_EQ(back[3], 1e20);
+    EXPECT_TRUE(back[3].is_number_float());
+    EXPECT_EQ(back[4], -1.5e-7);
+    EXPECT_EQ(KVJsonHelper::Serialize(Json(1e-5)), "1.0E-05");
+}
+
+TEST(JsonHelper, FormatJsonIndentsOutsideStringsOnly) {
+    EXPECT_EQ(JsonHelper::FormatJson(R"({"a":[1,2],"s":"x,{y}:\"z\\"})"),
+              "{\n"
+              "    \"a\": [\n"
+              "        1,\n"
+              "        2\n"
+              "    ],\n"
+              "    \"s\": \"x,{y}:\\\"z\\\\\"\n"
+              "}");
+    EXPECT_EQ(KVJsonHelper::FormatJson("[]"), "[\n    \n]");
+}
+
+}  // namespace
