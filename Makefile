@@ -1,6 +1,6 @@
 # The two everyday commands are `make run` and `make test`.
 JOBS ?= $(shell nproc)
-.PHONY: deps configure build run test test-asan bench format clean
+.PHONY: deps configure build run test test-repeat test-asan bench format format-check clean
 
 deps:
 	@bash scripts/deps.sh
@@ -17,6 +17,10 @@ run: build
 test: build
 	@ctest --preset release -j $(JOBS)
 
+# Each test program twice, shuffled: state must not leak from one test into the next.
+test-repeat: build
+	@bash scripts/repeat-tests.sh build/release
+
 test-asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
@@ -29,6 +33,9 @@ bench: deps
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+format-check:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 clean:
 	rm -rf build

@@ -7,7 +7,7 @@ packages=(
   libbox2d-dev nlohmann-json3-dev libzip-dev libpugixml-dev nettle-dev
   libcurl4-openssl-dev liblua5.4-dev libsqlite3-dev libcpp-httplib-dev
   fonts-noto-cjk fonts-dejavu-core
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev clang-format
 )
 missing=()
 for p in "${packages[@]}"; do
