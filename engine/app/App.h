@@ -20,8 +20,9 @@ struct AppOptions {
     std::string script;
     std::string screenshot;
     std::optional<uint32_t> seed;
-    int64_t frames = -1;  // < 0: until quit
+    int64_t frames = -1;  // < 0: until quit (a screenshot run without a script takes one frame)
     bool checkContent = false;
+    bool verbose = false;  // backtraces on the console too (--verbose or SKIRMISH_BACKTRACE=1)
 };
 
 // Parses the command line; throws std::invalid_argument with a message for the user on bad input.
@@ -39,14 +40,24 @@ struct AppSetup {
     std::string firstScene;
 };
 
-// Runs the frame loop with the windowed (SDL2) or headless driver until quit or --frames.
+// Exit codes of RunApp.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;         // start-up, first scene, screenshot or test script failed
+inline constexpr int kExitUsage = 2;          // bad command line, unreadable --script file
+inline constexpr int kExitInterrupted = 130;  // SIGINT
+inline constexpr int kExitTerminated = 143;   // SIGTERM
+
+// Runs the frame loop with the windowed (SDL2) or headless driver until quit, --frames or the end
+// of the --script.
 int RunApp(int argc, char** argv, const AppSetup& setup = {});
 
-// The renderer of the current frame's target; null in headless runs without --screenshot.
+// The renderer of the current frame's target; null in headless runs without --screenshot and
+// outside a run.
 SDL_Renderer* CurrentRenderer();
 // Virtual size of the drawing target.
 int ScreenWidth();
 int ScreenHeight();
+// The options of the run in progress (defaults outside a run).
 const AppOptions& CurrentOptions();
 
 }  // namespace engine

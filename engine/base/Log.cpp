@@ -16,6 +16,7 @@ struct Sink {
     std::vector<std::pair<int, Log::Listener>> listeners;
     int nextId = 1;
     bool console = true;
+    bool consoleBacktraces = false;
     std::FILE* file = nullptr;
     bool dispatching = false;
 };
@@ -73,38 +74,23 @@ const char* kindName(LogKind k) {
     }
     return "?";
 }
-}  // namespace
 
-void Log::Info(std::string_view m) {
-    Write(LogKind::Info, m);
-}
-void Log::Warning(std::string_view m) {
-    Write(LogKind::Warning, m);
-}
-void Log::Error(std::string_view m) {
-    Write(LogKind::Error, m, captureStack());
-}
-void Log::Exception(std::string_view where, std::string_view what) {
-    std::string stack = "at " + std::string(where);
-    std::string trace = captureStack();
-    if (!trace.empty()) stack += "\n" + trace;
-    Write(LogKind::Exception, what, stack);
-}
-
-void Log::Write(LogKind kind, std::string_view message, std::string_view stack) {
+// One entry: `context` is what the caller says about where it happened, `trace` the backtrace.
+void Emit(LogKind kind, std::string_view message, const std::string& context, const std::string& trace,
+          bool toConsole) {
     Sink& s = sink();
     std::lock_guard lock(s.mutex);
-    std::string msg(message), st(stack);
-    if (st.empty() && kind == LogKind::Error) st = captureStack();
-    std::string shown = indented(st);
-    if (s.console) {
-        std::FILE* out = kind == LogKind::Info ? stdout : stderr;
+    std::string msg(message);
+    std::string stack = context;
+    if (!trace.empty()) stack += (stack.empty() ? "" : "\n") + trace;
+    auto print = [&](std::FILE* out, const std::string& st) {
         std::fprintf(out, "[%s] %s%s%s\n", kindName(kind), msg.c_str(), st.empty() ? "" : "\n  ",
-                     shown.c_str());
-    }
+                     indented(st).c_str());
+    };
+    if (s.console && toConsole)
+        print(kind == LogKind::Info ? stdout : stderr, s.consoleBacktraces ? stack : context);
     if (s.file) {
-        std::fprintf(s.file, "[%s] %s%s%s\n", kindName(kind), msg.c_str(), st.empty() ? "" : "\n  ",
-                     shown.c_str());
+        print(s.file, stack);
         std::fflush(s.file);
     }
     // A listener that logs must not recurse into the listeners.
@@ -117,11 +103,34 @@ void Log::Write(LogKind kind, std::string_view message, std::string_view stack) 
     auto copy = s.listeners;
     for (auto& [id, l] : copy) {
         try {
-            l(msg, st, kind);
+            l(msg, stack, kind);
         } catch (...) {
             // A faulty listener must not stop the others or the caller.
         }
     }
+}
+}  // namespace
+
+void Log::Info(std::string_view m) {
+    Emit(LogKind::Info, m, {}, {}, true);
+}
+void Log::Warning(std::string_view m) {
+    Emit(LogKind::Warning, m, {}, {}, true);
+}
+void Log::Error(std::string_view m) {
+    Emit(LogKind::Error, m, {}, captureStack(), true);
+}
+void Log::Exception(std::string_view where, std::string_view what) {
+    Emit(LogKind::Exception, what, "at " + std::string(where), captureStack(), true);
+}
+
+void Log::Write(LogKind kind, std::string_view message, std::string_view stack) {
+    std::string trace = stack.empty() && kind == LogKind::Error ? captureStack() : std::string();
+    Emit(kind, message, std::string(stack), trace, true);
+}
+
+void Log::Record(LogKind kind, std::string_view message, std::string_view stack) {
+    Emit(kind, message, std::string(stack), {}, false);
 }
 
 int Log::AddListener(Listener listener) {
@@ -142,6 +151,11 @@ void Log::SetConsole(bool on) {
     sink().console = on;
 }
 
+void Log::SetConsoleBacktraces(bool on) {
+    std::lock_guard lock(sink().mutex);
+    sink().consoleBacktraces = on;
+}
+
 bool Log::SetFile(const std::string& path) {
     Sink& s = sink();
     std::lock_guard lock(s.mutex);
@@ -157,6 +171,7 @@ void Log::Reset() {
     std::lock_guard lock(s.mutex);
     s.listeners.clear();
     s.console = true;
+    s.consoleBacktraces = false;
     if (s.file) std::fclose(s.file);
     s.file = nullptr;
 }

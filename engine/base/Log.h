@@ -10,6 +10,10 @@ enum class LogKind { Info, Warning, Error, Exception };
 
 // The engine's log sink. Every entry reaches the console (unless muted), the log file when one is
 // open, and every listener, with its message, a stack text and its kind.
+//
+// The stack text of an error or exception ends with a backtrace of the caller. The file and the
+// listeners get it whole; the console shows the message and the context lines before the backtrace
+// (an exception's "at <hook>", a stack text given to Write) and the backtrace only when asked.
 class Log {
 public:
     using Listener = std::function<void(const std::string& message, const std::string& stack, LogKind kind)>;
@@ -25,10 +29,16 @@ public:
     static int AddListener(Listener listener);
     static void RemoveListener(int id);
 
+    // For a message the caller has already shown the user in its own words: the log file and the
+    // listeners get it (with the stack text given, no backtrace of its own), the console does not.
+    static void Record(LogKind kind, std::string_view message, std::string_view stack = {});
+
     static void SetConsole(bool on);
+    // Backtraces on the console as well (off by default; they always go to the file).
+    static void SetConsoleBacktraces(bool on);
     // Opens (appends to) a log file; an empty path closes it.
     static bool SetFile(const std::string& path);
-    // Tests: drop listeners, close the file, console back on.
+    // Tests: drop listeners, close the file, console back on without backtraces.
     static void Reset();
 };
 

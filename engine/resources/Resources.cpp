@@ -197,15 +197,31 @@ std::shared_ptr<Resource> Resources::Load(std::string_view pathView, ResourceKin
 
 std::string Resources::SceneFile(std::string_view name) { return ContentDir() + "/scenes/" + std::string(name) + ".json"; }
 
-bool Resources::LoadSceneFile(const std::string& name) {
-    if (!IsValidPath(name)) return false;
-    const std::string file = SceneFile(name);
+namespace {
+// Reads and checks a scene file into `d`, which points into `doc`. False when there is no such file.
+bool ReadScene(const std::string& name, std::shared_ptr<const Json>& doc, detail::Document& d,
+               std::vector<ContentProblem>& problems) {
+    if (!Resources::IsValidPath(name)) return false;
+    const std::string file = Resources::SceneFile(name);
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) return false;
-    std::vector<ContentProblem> problems;
-    auto doc = ReadJson(file, problems);
-    detail::Document d;
+    doc = Resources::ReadJson(file, problems);
     if (doc && detail::SceneDocument(file, *doc, d, problems)) detail::Check(d, problems);
+    return true;
+}
+}  // namespace
+
+bool Resources::CheckSceneFile(const std::string& name, std::vector<ContentProblem>& problems) {
+    std::shared_ptr<const Json> doc;
+    detail::Document d;
+    return ReadScene(name, doc, d, problems);
+}
+
+bool Resources::LoadSceneFile(const std::string& name) {
+    std::shared_ptr<const Json> doc;
+    detail::Document d;
+    std::vector<ContentProblem> problems;
+    if (!ReadScene(name, doc, d, problems)) return false;
     if (!problems.empty()) {
         LogProblems(problems);
         Log::Error("Scene '" + name + "' has problems; nothing of it was created");

@@ -41,6 +41,9 @@ public:
     // caller's creation scope, if any). False when there is no such file; a file with problems
     // logs them and creates nothing.
     static bool LoadSceneFile(const std::string& name);
+    // The checks LoadSceneFile makes, without creating anything: false when there is no such file,
+    // else true with the file's problems added to `problems`.
+    static bool CheckSceneFile(const std::string& name, std::vector<ContentProblem>& problems);
     static std::string SceneFile(std::string_view name);
 
     // Reads and parses a JSON file; null, with the problem, when it cannot be read or parsed.

@@ -1,9 +1,8 @@
 #include "game/core/layers/PhysicsLayerTable.h"
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
+#include "engine/base/FileIO.h"
 #include "engine/scene/PerWorld.h"
 #include "game/core/base/MyDebug.h"
 
@@ -54,12 +53,9 @@ PhysicsLayerTable PhysicsLayerTable::FromJson(const Json& settings) {
 }
 
 PhysicsLayerTable PhysicsLayerTable::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path);
-    std::stringstream text;
-    text << in.rdbuf();
+    const std::string text = engine::ReadFileText(path);  // says so when the path is a folder
     try {
-        return FromJson(Json::parse(text.str()));
+        return FromJson(Json::parse(text));
     } catch (const std::exception& e) {
         throw std::runtime_error(path + ": " + e.what());
     }

@@ -1,0 +1,90 @@
+#include "engine/app/FrameLoop.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "engine/app/TestScript.h"
+#include "engine/app/Video.h"
+#include "engine/base/Log.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 30.0;
+
+}  // namespace
+
+StopSignals::StopSignals() {
+    received_ = 0;
+    struct sigaction sa {};
+    sa.sa_handler = &StopSignals::OnSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, &oldInt_);
+    sigaction(SIGTERM, &sa, &oldTerm_);
+}
+
+StopSignals::~StopSignals() {
+    sigaction(SIGINT, &oldInt_, nullptr);
+    sigaction(SIGTERM, &oldTerm_, nullptr);
+    received_ = 0;
+}
+
+void StopSignals::OnSignal(int signal) {
+    received_ = signal;
+}
+
+FrameLoop::FrameLoop(World& world, const AppOptions& options, Video& video, TestScript* script)
+    : world_(world), options_(options), video_(video), script_(script) {
+    if (video_.renderer())
+        renderHook_ = world_.AddHook(FramePhase::Render, [this] { video_.DrawTestPattern(); });
+}
+
+FrameLoop::~FrameLoop() {
+    if (renderHook_) world_.RemoveHook(renderHook_);
+}
+
+int FrameLoop::Run() {
+    if (options_.headless && options_.frames < 0 && !script_)
+        std::fprintf(stderr,
+                     "skirmish: running headless until the game quits (--frames N stops after N frames; "
+                     "Ctrl+C or SIGTERM ends it cleanly)\n");
+    int code = kExitOk;
+    auto last = std::chrono::steady_clock::now();
+    for (int64_t frame = 0; options_.frames < 0 || frame < options_.frames; ++frame) {
+        if (video_.PollQuitRequest()) world_.Quit();
+        if (int signal = StopSignals::Received()) {
+            std::fprintf(stderr, "skirmish: stopped by %s\n", signal == SIGINT ? "SIGINT" : "SIGTERM");
+            code = 128 + signal;
+            break;
+        }
+        if (world_.quitRequested()) break;
+        double delta = kFrameSeconds;
+        if (video_.windowed()) {
+            auto now = std::chrono::steady_clock::now();
+            delta = std::chrono::duration<double>(now - last).count();
+            last = now;
+        }
+        world_.Frame(delta);
+        video_.Present();
+        if (script_) {
+            script_->Step();
+            if (script_->state() == TestScript::State::Failed) {
+                code = kExitFailed;
+                break;
+            }
+            // Without --frames the script's end is the run's end; with it, the run keeps its length.
+            if (script_->state() == TestScript::State::Done && options_.frames < 0) break;
+        }
+        if (video_.windowed()) {
+            auto spent = std::chrono::steady_clock::now() - last;
+            auto budget = std::chrono::duration<double>(kFrameSeconds);
+            if (spent < budget) std::this_thread::sleep_for(budget - spent);
+        }
+    }
+    if (!world_.quitRequested()) world_.Quit();
+    return code;
+}
+
+}  // namespace engine

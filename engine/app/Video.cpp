@@ -1,0 +1,182 @@
+#include "engine/app/Video.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+#include "engine/app/RunExit.h"
+#include "engine/base/FileIO.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kUseHeadless = "; use --headless without a display";
+
+bool EnvSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// SDL falls back to drivers that show nothing when it finds no display; a run that chose one on
+// purpose (SDL_VIDEODRIVER) gets it.
+void CheckDisplay(bool started) {
+    if (EnvSet("SDL_VIDEODRIVER")) return;
+    if (!started) {
+        if (!EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY"))
+            throw RunExit(kExitFailed,
+                          std::string("no display to open a window on (DISPLAY and WAYLAND_DISPLAY "
+                                      "are not set)") +
+                              kUseHeadless);
+        return;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
+        throw RunExit(kExitFailed,
+                      std::string("no display to open a window on (SDL found none and chose its '") + driver +
+                          "' driver)" + kUseHeadless);
+}
+
+// PNG bytes gathered in memory, so the file write can be checked as a whole.
+std::vector<std::uint8_t>& BufferOf(SDL_RWops* rw) {
+    return *static_cast<std::vector<std::uint8_t>*>(rw->hidden.unknown.data1);
+}
+Sint64 SDLCALL BufferSize(SDL_RWops* rw) {
+    return static_cast<Sint64>(BufferOf(rw).size());
+}
+Sint64 SDLCALL BufferSeek(SDL_RWops* rw, Sint64 offset, int whence) {
+    // Telling where the end is, nothing else: the encoder only appends.
+    if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END)) return BufferSize(rw);
+    return SDL_SetError("seeking is not supported while encoding");
+}
+size_t SDLCALL BufferRead(SDL_RWops*, void*, size_t, size_t) {
+    return 0;
+}
+size_t SDLCALL BufferWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+    if (size == 0 || count == 0) return 0;
+    if (count > SIZE_MAX / size) return 0;
+    auto* bytes = static_cast<const std::uint8_t*>(data);
+    BufferOf(rw).insert(BufferOf(rw).end(), bytes, bytes + size * count);
+    return count;
+}
+int SDLCALL BufferClose(SDL_RWops*) {
+    return 0;
+}
+
+std::vector<std::uint8_t> EncodePng(SDL_Surface* s) {
+    std::vector<std::uint8_t> out;
+    std::unique_ptr<SDL_RWops, decltype(&SDL_FreeRW)> rw(SDL_AllocRW(), &SDL_FreeRW);
+    if (!rw) throw std::runtime_error(SDL_GetError());
+    rw->size = BufferSize;
+    rw->seek = BufferSeek;
+    rw->read = BufferRead;
+    rw->write = BufferWrite;
+    rw->close = BufferClose;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &out;
+    if (IMG_SavePNG_RW(s, rw.get(), 0) != 0) throw std::runtime_error(SDL_GetError());
+    return out;
+}
+
+}  // namespace
+
+Video::Sdl::~Sdl() {
+    if (started) SDL_Quit();
+}
+void Video::Deleter::operator()(SDL_Window* w) const {
+    SDL_DestroyWindow(w);
+}
+void Video::Deleter::operator()(SDL_Surface* s) const {
+    SDL_FreeSurface(s);
+}
+void Video::Deleter::operator()(SDL_Renderer* r) const {
+    SDL_DestroyRenderer(r);
+}
+
+Video::Video(const AppOptions& o) {
+    // A screenshot run draws into a surface: no display needed, also when not headless.
+    const bool offscreen = !o.screenshot.empty();
+    if (o.headless && !offscreen) return;
+    const bool windowed = !offscreen;
+    if (windowed) CheckDisplay(false);
+    // The frame loop handles SIGINT and SIGTERM itself, alike in every driver.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(windowed ? SDL_INIT_VIDEO : 0) != 0)
+        throw RunExit(kExitFailed,
+                      std::string("SDL could not start: ") + SDL_GetError() + (windowed ? kUseHeadless : ""));
+    sdl_.started = true;
+    if (windowed) {
+        CheckDisplay(true);
+        window_.reset(SDL_CreateWindow("skirmish", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
+                                       kHeight, SDL_WINDOW_RESIZABLE));
+        if (!window_) throw RunExit(kExitFailed, std::string("no window: ") + SDL_GetError() + kUseHeadless);
+        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
+        if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+    } else {
+        surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32));
+        if (surface_) renderer_.reset(SDL_CreateSoftwareRenderer(surface_.get()));
+    }
+    if (!renderer_) throw RunExit(kExitFailed, std::string("no renderer: ") + SDL_GetError());
+    previous_ = current_;
+    current_ = this;
+}
+
+Video::~Video() {
+    if (current_ == this) current_ = previous_;
+}
+
+bool Video::PollQuitRequest() {
+    if (!window_) return false;
+    bool quit = false;
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev))
+        if (ev.type == SDL_QUIT) quit = true;
+    return quit;
+}
+
+void Video::DrawTestPattern() {
+    SDL_Renderer* r = renderer_.get();
+    if (!r) return;
+    SDL_SetRenderDrawColor(r, 32, 40, 56, 255);
+    SDL_RenderClear(r);
+    const SDL_Color bars[] = {
+        {200, 60, 60, 255}, {60, 180, 80, 255}, {60, 90, 200, 255}, {220, 200, 60, 255}};
+    for (int i = 0; i < 4; ++i) {
+        SDL_Rect rect{kWidth / 8 + i * kWidth / 5, kHeight / 3, kWidth / 6, kHeight / 3};
+        SDL_SetRenderDrawColor(r, bars[i].r, bars[i].g, bars[i].b, 255);
+        SDL_RenderFillRect(r, &rect);
+    }
+}
+
+void Video::Present() {
+    if (window_) SDL_RenderPresent(renderer_.get());
+}
+
+void Video::SaveScreenshot(const std::string& path) const {
+    const std::string failed = "could not write the screenshot " + path + ": ";
+    if (!renderer_) throw RunExit(kExitFailed, failed + "nothing was drawn");
+    std::unique_ptr<SDL_Surface, Deleter> shot(
+        SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32));
+    if (!shot) throw RunExit(kExitFailed, failed + SDL_GetError());
+    if (SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) !=
+        0)
+        throw RunExit(kExitFailed, failed + SDL_GetError());
+    std::vector<std::uint8_t> png;
+    try {
+        png = EncodePng(shot.get());
+    } catch (const std::runtime_error& e) {
+        throw RunExit(kExitFailed, failed + e.what());
+    }
+    try {
+        WriteFileBytes(path, png);
+    } catch (const std::runtime_error& e) {
+        // Its message starts with the path.
+        throw RunExit(kExitFailed, std::string("could not write the screenshot ") + e.what());
+    }
+}
+
+}  // namespace engine
