@@ -11,8 +11,9 @@ configure: deps
 build: configure
 	@cmake --build --preset release -j $(JOBS)
 
+# Extra arguments for the game: make run ARGS="--scene Level0"
 run: build
-	@bash scripts/run.sh
+	@bash scripts/run.sh $(ARGS)
 
 test: build
 	@ctest --preset release -j $(JOBS)

@@ -113,12 +113,16 @@ int RunGame(const RunOptions& options, const AppSetup& setup, UserFolder& user) 
     AudioOutput audio(o);
     GameWorld game(o, setup);
     std::optional<TestScript> script;
+    auto scriptFailed = [&] {
+        if (script && script->state() == TestScript::State::Failed)
+            throw RunExit(kExitFailed, "script failed: " + script->failure(), script->traceback());
+    };
     if (!o.script.empty()) script.emplace(o.script, options.scriptText());
+    scriptFailed();  // one that does not compile runs no frame
     FrameLoop loop(game.world(), o, video, script ? &*script : nullptr);
     const int code = loop.Run();
     user.SavePreferences();
-    if (script && script->state() == TestScript::State::Failed)
-        throw RunExit(kExitFailed, "script failed: " + script->failure(), script->traceback());
+    scriptFailed();
     if (code == kExitOk && !o.screenshot.empty()) video.SaveScreenshot(o.screenshot);
     return code;
 }

@@ -1,19 +1,25 @@
 // The command line and the drivers, run in process.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/app/App.h"
 #include "engine/base/Log.h"
-#include "engine/base/Random.h"
 #include "engine/scene/World.h"
-#include "engine/time/Time.h"
+#include "engine/storage/PreferenceStore.h"
+#include "tests/engine/app/AppRunFixture.h"
 
 using namespace engine;
+using app_test::AppRun;
+using app_test::Count;
+
+SK_REGISTER_NAMED(app_test::AppProbe, "AppProbe") {
+    t.Field("updates", &app_test::AppProbe::updates).Field("step", &app_test::AppProbe::step);
+}
 
 namespace {
 
@@ -64,6 +70,11 @@ TEST(CommandLine, RejectsBadInputWithAMessage) {
         {Args({"--seed", "4294967296"}), "--seed expects a whole number"},
         {Args({"--seed", "99999999999999999999999"}), "--seed expects a whole number"},
         {Args({"--headless", "--user-dir"}), "--user-dir needs a value"},
+        {Args({"--user-dir", "--frames", "1"}), "--user-dir needs a value"},
+        {Args({"--scene", ""}), "--scene needs a value, got an empty one"},
+        {Args({"--script", ""}), "--script needs a value, got an empty one"},
+        {Args({"--content", ""}), "--content needs a value, got an empty one"},
+        {Args({"--frames", "0", "--screenshot", "a.png"}), "--screenshot needs at least one frame"},
     };
     for (const Case& c : cases) {
         try {
@@ -87,56 +98,19 @@ TEST(CommandLine, HelpAndVersionPrintAndStop) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string("skirmish ") + SK_VERSION + "\n");
 }
 
-// Runs the app in process with a small scene that draws random numbers every frame.
-class AppRun : public ::testing::Test {
-protected:
-    AppRun() : dir_(fs::temp_directory_path() / ("sk-app-" + std::to_string(::getpid()))) {
-        Log::SetConsole(false);
-    }
-    ~AppRun() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-        Log::Reset();
-        unsetenv("SDL_VIDEODRIVER");
-    }
-
-    struct Outcome {
-        int code;
+TEST(CommandLine, ScreenshotTakesOneFrameUnlessToldOtherwise) {
+    struct Case {
+        std::vector<std::string> args;
         int64_t frames;
-        std::vector<float> draws;
-        double gameTime;
     };
-
-    Outcome Run(std::vector<std::string> args, int quitAt = -1) {
-        Outcome out{0, 0, {}, 0};
-        AppSetup setup;
-        setup.firstScene = "test";
-        setup.start = [&](World& w, const AppOptions&) {
-            w.AddHook(FramePhase::AfterFrame, [&out, quitAt] {
-                ++out.frames;
-                out.gameTime = Time::timeAsDouble();
-                if (out.frames == quitAt) World::Current().Quit();
-            });
-            w.RegisterScene("test", [&out](World& world) {
-                struct Drawer : Behaviour {
-                    std::vector<float>* draws;
-                    explicit Drawer(std::vector<float>* d) : draws(d) {}
-                    void Update() override { draws->push_back(Random::Range(0.0f, 1.0f)); }
-                };
-                world.CreateObject("drawer")->AddComponent<Drawer>(&out.draws);
-            });
-        };
-        args.insert(args.begin(), "skirmish");
-        args.push_back("--user-dir");
-        args.push_back(dir_.string());
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        out.code = RunApp(static_cast<int>(argv.size()), argv.data(), setup);
-        return out;
-    }
-
-    fs::path dir_;
-};
+    const Case cases[] = {
+        {Args({"--screenshot", "a.png"}), 1},
+        {Args({"--screenshot", "a.png", "--frames", "5"}), 5},
+        {Args({"--screenshot", "a.png", "--script", "s.lua"}), -1},  // the script decides
+        {Args({"--headless"}), -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ParseCommandLine(c.args)->frames, c.frames) << c.args.size();
+}
 
 TEST_F(AppRun, HeadlessRunsTheAskedFramesOnAVirtualClock) {
     Outcome o = Run({"--headless", "--frames", "300", "--seed", "7"});
@@ -162,26 +136,25 @@ TEST_F(AppRun, QuitEndsTheLoopCleanly) {
 }
 
 TEST_F(AppRun, BadFlagsExitWithTwo) {
-    testing::internal::CaptureStderr();
     Outcome o = Run({"--headless", "--bogus"});
-    std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(o.code, 2);
     EXPECT_EQ(o.frames, 0);
-    EXPECT_NE(err.find("unknown option '--bogus'"), std::string::npos) << err;
+    EXPECT_NE(o.err.find("unknown option '--bogus'"), std::string::npos) << o.err;
 }
 
 TEST_F(AppRun, FailingGameSetupIsReportedNotThrown) {
     AppSetup setup;
     setup.start = [](World&, const AppOptions&) { throw std::runtime_error("no content"); };
-    std::string d = dir_.string();
-    std::vector<std::string> args{"skirmish", "--headless", "--frames", "3", "--user-dir", d};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    testing::internal::CaptureStderr();
-    int code = RunApp(static_cast<int>(argv.size()), argv.data(), setup);
-    std::string err = testing::internal::GetCapturedStderr();
+    Log::SetConsole(true);
+    std::string err;
+    int code = RunWith(setup, {"--headless", "--frames", "3"}, &err);
     EXPECT_EQ(code, 1);
-    EXPECT_NE(err.find("no content"), std::string::npos) << err;
+    EXPECT_EQ(Count(err, "could not start: no content"), 1) << err;
+    EXPECT_EQ(err.find("0x"), std::string::npos) << "a backtrace on the console: " << err;
+    // The log file has it as well.
+    std::ifstream log(dir_ / "skirmish.log");
+    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("could not start: no content"), std::string::npos) << text;
 }
 
 TEST_F(AppRun, ScreenshotWithoutADisplay) {
@@ -213,6 +186,165 @@ TEST_F(AppRun, WindowedDriverOpensAndClosesAWindow) {
     EXPECT_EQ(o.code, 0);
     EXPECT_EQ(o.frames, 4);
     EXPECT_EQ(CurrentRenderer(), nullptr);  // released on the way out
+}
+
+TEST_F(AppRun, ScreenshotWriteFailuresAreReported) {
+    fs::path file = Write("plain", "x");
+    struct Case {
+        std::string target;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"/dev/full", "No space left on device"},
+        {(file / "x.png").string(), "Not a directory"},
+        {dir_.string(), "is a folder"},
+    };
+    for (const Case& c : cases) {
+        Outcome o = Run({"--headless", "--screenshot", c.target});
+        EXPECT_EQ(o.code, 1) << c.target;
+        EXPECT_EQ(o.frames, 1) << c.target;
+        EXPECT_NE(o.err.find("could not write the screenshot " + c.target + ": " + c.reason),
+                  std::string::npos)
+            << o.err;
+    }
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));  // a device is never removed
+}
+
+TEST_F(AppRun, StopSignalsEndTheRunCleanlyAndSavePreferences) {
+    const std::pair<int, int> cases[] = {{SIGINT, kExitInterrupted}, {SIGTERM, kExitTerminated}};
+    for (auto [signal, exitCode] : cases) {
+        Outcome o = Run({"--headless"}, -1, [signal](int64_t frame) {
+            if (frame == 1) Prefs::SetInt("app.signal", signal);
+            if (frame == 5) std::raise(signal);
+        });
+        EXPECT_EQ(o.code, exitCode);
+        EXPECT_EQ(o.frames, 5);  // ends before the next frame
+        EXPECT_EQ(Count(o.err, "running headless until the game quits"), 1) << o.err;
+        EXPECT_NE(o.err.find(signal == SIGINT ? "stopped by SIGINT" : "stopped by SIGTERM"),
+                  std::string::npos)
+            << o.err;
+        PreferenceStore saved;
+        ASSERT_TRUE(saved.Open((dir_ / "prefs.db").string()));
+        EXPECT_EQ(saved.GetInt("app.signal"), signal);
+    }
+    // The handlers are gone with the run: nothing is left to swallow a later signal.
+    struct sigaction now {};
+    sigaction(SIGTERM, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+TEST_F(AppRun, UnusableUserFolderIsSaidOnceAndTheRunGoesOn) {
+    fs::path file = Write("plain", "x");
+    fs::create_symlink(dir_ / "gone", dir_ / "dangling");
+    fs::create_directories(dir_ / "logdir" / "skirmish.log");
+    struct Case {
+        fs::path userDir;
+        std::string said;
+    };
+    const Case cases[] = {
+        {file / "user", "'" + file.string() + "' is a file, not a folder"},
+        {file, "it is a file, not a folder"},
+        {dir_ / "dangling",
+         "it is a symbolic link to '" + (dir_ / "gone").string() + "', which does not exist"},
+        {dir_ / "logdir", "the log file '" + (dir_ / "logdir" / "skirmish.log").string() +
+                              "' cannot be opened: Is a directory"},
+    };
+    Log::SetConsole(true);
+    for (const Case& c : cases) {
+        Outcome o = Run({"--headless", "--frames", "3", "--user-dir", c.userDir.string()});
+        EXPECT_EQ(o.code, 0) << c.userDir;
+        EXPECT_EQ(o.frames, 3) << c.userDir;
+        EXPECT_EQ(Count(o.err, c.said), 1) << o.err;
+        EXPECT_EQ(Count(o.err, "[warning]"), 1) << o.err;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "gone"));
+}
+
+TEST_F(AppRun, FirstSceneThatCannotBeBuiltEndsTheRun) {
+    const fs::path content = dir_ / "content";
+    Write("content/scenes/Broken.json", "{\"objects\": [");
+    Write("content/scenes/Wrong.json", R"({"objects": [{"name": "a", "layer": "front"}]})");
+    Write("content/scenes/Fine.json", R"({"objects": [{"name": "fine"}]})");
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<std::string> firstScene;
+        int code;
+        std::string said;
+    };
+    const std::string c = content.string();
+    const Case cases[] = {
+        {{"--scene", "Broken"},
+         {},
+         1,
+         "scene 'Broken' cannot be built:\n  " + c + "/scenes/Broken.json: not valid JSON"},
+        {{"--scene", "Wrong"}, {}, 1, c + "/scenes/Wrong.json: /objects/0/layer: expected a layer number"},
+        {{}, "Wrong", 1, "scene 'Wrong' cannot be built"},  // the game's own first scene alike
+        {{"--scene", "Nowhere"}, {}, 1, "no scene named 'Nowhere'"},
+        {{"--scene", "Fine"}, {}, 0, ""},
+        {{"--scene", "test"}, "Broken", 0, ""},  // --scene wins; a registered scene needs no file
+    };
+    for (const Case& k : cases) {
+        std::vector<std::string> args{"--headless", "--frames", "2", "--content", c};
+        args.insert(args.end(), k.args.begin(), k.args.end());
+        Outcome o = Run(args, -1, {}, k.firstScene);
+        EXPECT_EQ(o.code, k.code) << o.err;
+        EXPECT_EQ(o.frames, k.code == 0 ? 2 : 0);
+        if (!k.said.empty()) {
+            EXPECT_EQ(Count(o.err, k.said), 1) << o.err;
+        }
+    }
+}
+
+TEST_F(AppRun, WindowedRunWithoutARealDisplayAsksForHeadless) {
+    struct Case {
+        const char* display;  // null: unset
+        const char* said;
+    };
+    const Case cases[] = {
+        {nullptr, "DISPLAY and WAYLAND_DISPLAY are not set"},
+        // An X display nobody serves: SDL falls back to a driver that shows nothing.
+        {":4242", "SDL found none"},
+    };
+    for (const Case& c : cases) {
+        unsetenv("SDL_VIDEODRIVER");
+        unsetenv("WAYLAND_DISPLAY");
+        if (c.display)
+            setenv("DISPLAY", c.display, 1);
+        else
+            unsetenv("DISPLAY");
+        Outcome o = Run({"--frames", "2"});
+        EXPECT_EQ(o.code, 1);
+        EXPECT_EQ(o.frames, 0);
+        EXPECT_NE(o.err.find(c.said), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find("use --headless without a display"), std::string::npos) << o.err;
+        EXPECT_EQ(SDL_WasInit(0), 0u);
+    }
+}
+
+TEST_F(AppRun, EveryWayOutReleasesTheWindowAndSdl) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    fs::path script = Write("fails.lua", "test.frames(2)\ntest.fail('enough')\n");
+    fs::path file = Write("plain", "x");
+    AppSetup throwing;
+    throwing.start = [](World&, const AppOptions&) { throw std::runtime_error("no content"); };
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        bool throwingStart;
+    };
+    const Case cases[] = {
+        {{"--frames", "3"}, 0, false},
+        {{"--frames", "3"}, 1, true},
+        {{"--script", script.string()}, 1, false},
+        {{"--scene", "Nowhere"}, 1, false},
+        {{"--screenshot", (file / "x.png").string()}, 1, false},
+    };
+    for (const Case& c : cases) {
+        int code = c.throwingStart ? RunWith(throwing, c.args) : Run(c.args).code;
+        EXPECT_EQ(code, c.code) << c.args[0];
+        EXPECT_EQ(CurrentRenderer(), nullptr);
+        EXPECT_EQ(SDL_WasInit(0), 0u) << c.args[0];
+    }
 }
 
 }  // namespace

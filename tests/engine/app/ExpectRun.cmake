@@ -1,10 +1,17 @@
 # Runs EXE with ARGS (separated by |) and checks its exit code, optionally a text on stdout or
-# stderr (regular expressions) and a PNG file it must write.
+# stderr (regular expressions) and a PNG file it must write. ENV (separated by |) changes the
+# environment of the run in `cmake -E env` form (NAME=VALUE, --unset=NAME). A run taking longer
+# than TIMEOUT seconds (default 60) fails.
 string(REPLACE "|" ";" args "${ARGS}")
+string(REPLACE "|" ";" env "${ENV}")
+if(NOT TIMEOUT)
+  set(TIMEOUT 60)
+endif()
 if(PNG)
   file(REMOVE "${PNG}")
 endif()
-execute_process(COMMAND "${EXE}" ${args} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env ${env} "${EXE}" ${args} TIMEOUT ${TIMEOUT}
+  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT code STREQUAL "${CODE}")
   message(FATAL_ERROR "exit code ${code}, expected ${CODE}\nstdout: ${out}\nstderr: ${err}")
 endif()

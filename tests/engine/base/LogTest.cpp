@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -100,6 +101,42 @@ TEST_F(LogTest, FileGetsEveryEntryAndGuardLogs) {
     EXPECT_NE(text.str().find("[exception] boom"), std::string::npos);
     EXPECT_NE(text.str().find("at Start of Camp"), std::string::npos);
     EXPECT_FALSE(Log::SetFile("/nonexistent-dir/x/y.log"));
+    std::remove(path.c_str());
+}
+
+TEST_F(LogTest, ConsoleShowsBacktracesOnlyWhenAsked) {
+    std::string path = testing::TempDir() + "skirmish_log_console.log";
+    std::remove(path.c_str());
+    ASSERT_TRUE(Log::SetFile(path));
+    Log::SetConsole(true);
+    auto console = [] {
+        testing::internal::CaptureStderr();
+        Log::Error("broken");
+        Log::Exception("Update of Hero", "bad cast");
+        Log::Write(LogKind::Warning, "custom", "object Hero");
+        Log::Record(LogKind::Error, "said already", "details");
+        return testing::internal::GetCapturedStderr();
+    };
+    // The message and what the caller says about where, once each; no backtrace, no recorded entry.
+    EXPECT_EQ(console(),
+              "[error] broken\n[exception] bad cast\n  at Update of Hero\n[warning] custom\n  object Hero\n");
+    Log::SetConsoleBacktraces(true);
+    std::string verbose = console();
+    EXPECT_GT(std::count(verbose.begin(), verbose.end(), '\n'), 6) << verbose;
+    EXPECT_EQ(verbose.find("said already"), std::string::npos);
+    ASSERT_TRUE(Log::SetFile(""));
+
+    // The file has every entry whole, the recorded one with its details.
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string file = text.str();
+    EXPECT_NE(file.find("[error] broken\n  "), std::string::npos) << file;
+    EXPECT_NE(file.find("[exception] bad cast\n  at Update of Hero\n  "), std::string::npos) << file;
+    EXPECT_NE(file.find("[error] said already\n  details\n"), std::string::npos) << file;
+    // The listener hears the recorded entry too.
+    EXPECT_EQ(entries.back().message, "said already");
+    EXPECT_EQ(entries.back().stack, "details");
     std::remove(path.c_str());
 }
 

@@ -1,0 +1,160 @@
+// --script runs: the test table, how a script ends a run, and what a failure reports.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/script/LuaHost.h"
+#include "tests/engine/app/AppRunFixture.h"
+
+namespace {
+
+using app_test::AppRun;
+
+struct ScriptCase {
+    const char* name;
+    std::string script;
+    std::vector<std::string> args;  // besides --headless --script FILE
+    int code;
+    int64_t frames;         // frames the run took
+    std::string said = "";  // on stderr (empty: nothing from the script)
+};
+
+// The fixture's scene has "drawer" with an AppProbe that adds `step` to `updates` every update.
+const ScriptCase kCases[] = {
+    {"waits, reads and sets the game",
+     R"(local f = test.frame()
+        test.check(f == 1, "starts after the first frame, not " .. f)
+        local drawer = test.find("drawer")
+        test.check(drawer ~= nil and drawer.name == "drawer", "finds the scene's object")
+        local probe = scene.GetComponent(drawer, "AppProbe")
+        test.check(probe.updates == 1, "one update so far: " .. probe.updates)
+        probe.step = 10
+        test.frames(2)
+        test.check(test.frame() == 3 and probe.updates == 21, "two frames of ten: " .. probe.updates)
+        test.seconds(1)
+        test.check(test.frame() == 33, "a second is thirty frames: " .. test.frame())
+        drawer.name = "renamed"
+        drawer.position = {x = 5}
+        test.check(test.find("drawer") == nil and test.find("renamed").position.x == 5)
+        test.check(test.find("nobody") == nil))",
+     {},
+     0,
+     33},
+    {"a zero-second wait still waits a frame", "test.seconds(0)\ntest.check(test.frame() == 2)", {}, 0, 2},
+    {"the end of the script ends the run", "test.frames(4)", {}, 0, 5},
+    {"--frames keeps the run's length", "test.frames(2)", {"--frames", "9"}, 0, 9},
+    {"--frames cuts a longer script short",
+     "test.frames(100)\ntest.fail('not reached')",
+     {"--frames", "3"},
+     0,
+     3},
+    {"quit ends the run at once",
+     "test.frames(1)\ntest.quit()\ntest.fail('after quit')",
+     {"--frames", "50"},
+     0,
+     2},
+    {"a failed check names its line",
+     "test.frames(1)\n\ntest.check(1 == 2, 'one is two')\n",
+     {},
+     1,
+     2,
+     "script failed: @.lua:3: check failed: one is two"},
+    {"a failed check without a message",
+     "test.check(false)",
+     {},
+     1,
+     1,
+     "script failed: @.lua:1: check failed"},
+    {"fail names its line", "\ntest.fail({})", {}, 1, 1, "script failed: @.lua:2: failed: table: "},
+    {"a check caught by the script still fails the run",
+     "pcall(test.check, false, 'hidden')\ntest.frames(5)",
+     {},
+     1,
+     1,
+     "script failed: check failed: hidden"},
+    {"a failure ends the run even with --frames",
+     "test.fail('now')",
+     {"--frames", "40"},
+     1,
+     1,
+     "@.lua:1: failed: now"},
+    {"a script error names its line",
+     "test.frames(1)\nlocal t = nil\nprint(t.x)",
+     {},
+     1,
+     2,
+     "script failed: @.lua:3: attempt to index a nil value (local 't')"},
+    {"a script that does not compile runs no frame",
+     "test.frames(1)\nif then",
+     {},
+     1,
+     0,
+     "script failed: @.lua:2: unexpected symbol near 'then'"},
+    {"error values that are not text",
+     "error(nil)",
+     {},
+     1,
+     1,
+     "script failed: error raised without a message"},
+    {"bad wait arguments",
+     "test.frames(0)",
+     {},
+     1,
+     1,
+     "@.lua:1: test.frames expects a whole number of frames"},
+    {"bad seconds", "test.seconds(-1)", {}, 1, 1, "@.lua:1: test.seconds expects a number of seconds"},
+    {"waits only in the script's own body",
+     "coroutine.wrap(function() test.frames(1) end)()",
+     {},
+     1,
+     1,
+     "can wait only in the script's own body"},
+};
+
+TEST_F(AppRun, TestScripts) {
+    for (const ScriptCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = Write("s.lua", c.script).string();
+        std::vector<std::string> args{"--headless", "--script", file};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Outcome o = Run(args);
+        EXPECT_EQ(o.code, c.code) << o.err;
+        EXPECT_EQ(o.frames, c.frames);
+        std::string said = c.said;
+        // "@.lua" stands for the script's path.
+        if (size_t at = said.find("@.lua"); at != std::string::npos) said.replace(at, 5, file);
+        if (said.empty()) {
+            EXPECT_EQ(o.err, "");
+        } else {
+            EXPECT_NE(o.err.find(said), std::string::npos) << o.err;
+        }
+        EXPECT_EQ(o.err.find("running headless until"), std::string::npos);
+    }
+}
+
+TEST_F(AppRun, TestScriptRunsWindowedAndLeavesNoTestTable) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    const std::string file =
+        Write("w.lua", "test.frames(3)\ntest.check(test.find('drawer') ~= nil)").string();
+    Outcome o = Run({"--script", file});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.frames, 4);
+    engine::LuaHost::Instance().Run("assert(test == nil, 'test table left behind')", "after");
+}
+
+TEST_F(AppRun, ScriptTracebackGoesToTheLogOrWhenAsked) {
+    const std::string file = Write("t.lua", "local function deep() error('down here') end\ndeep()").string();
+    Outcome quiet = Run({"--headless", "--script", file});
+    EXPECT_EQ(quiet.code, 1);
+    EXPECT_EQ(quiet.err.find("stack traceback"), std::string::npos) << quiet.err;
+    std::ifstream log(dir_ / "skirmish.log");
+    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("stack traceback"), std::string::npos) << text;
+
+    Outcome verbose = Run({"--headless", "--verbose", "--script", file});
+    EXPECT_EQ(verbose.code, 1);
+    EXPECT_NE(verbose.err.find("stack traceback"), std::string::npos) << verbose.err;
+}
+
+}  // namespace
