@@ -30,9 +30,10 @@ std::vector<std::string> Args(std::initializer_list<const char*> a) {
 }
 
 TEST(CommandLine, ParsesEveryFlag) {
-    auto o = ParseCommandLine(Args({"--headless", "--user-dir", "/tmp/u", "--content", "c", "--server",
-                                    "http://127.0.0.1:1", "--seed", "4294967295", "--frames", "300",
-                                    "--scene", "Level0", "--script", "s.lua", "--screenshot", "a.png"}));
+    auto o =
+        ParseCommandLine(Args({"--headless", "--user-dir", "/tmp/u", "--content", "c", "--server",
+                               "http://127.0.0.1:1", "--seed", "4294967295", "--frames", "300", "--scene",
+                               "Level0", "--script", "s.lua", "--screenshot", "a.png", "--verbose"}));
     ASSERT_TRUE(o);
     EXPECT_TRUE(o->headless);
     EXPECT_EQ(o->userDir, "/tmp/u");
@@ -44,6 +45,7 @@ TEST(CommandLine, ParsesEveryFlag) {
     EXPECT_EQ(o->script, "s.lua");
     EXPECT_EQ(o->screenshot, "a.png");
     EXPECT_FALSE(o->checkContent);
+    EXPECT_TRUE(o->verbose);
 
     auto d = ParseCommandLine({});
     ASSERT_TRUE(d);
@@ -90,8 +92,9 @@ TEST(CommandLine, HelpAndVersionPrintAndStop) {
     testing::internal::CaptureStdout();
     EXPECT_FALSE(ParseCommandLine(Args({"--help"})));
     std::string help = testing::internal::GetCapturedStdout();
-    for (const char* flag : {"--headless", "--user-dir", "--content", "--server", "--seed", "--frames",
-                             "--scene", "--script", "--screenshot", "--check-content", "--version"})
+    for (const char* flag :
+         {"--headless", "--user-dir", "--content", "--server", "--seed", "--frames", "--scene", "--script",
+          "--screenshot", "--check-content", "--verbose", "--version"})
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
     testing::internal::CaptureStdout();
     EXPECT_FALSE(ParseCommandLine(Args({"--frames", "3", "--version", "--bogus"})));
@@ -296,29 +299,17 @@ TEST_F(AppRun, FirstSceneThatCannotBeBuiltEndsTheRun) {
 }
 
 TEST_F(AppRun, WindowedRunWithoutARealDisplayAsksForHeadless) {
-    struct Case {
-        const char* display;  // null: unset
-        const char* said;
-    };
-    const Case cases[] = {
-        {nullptr, "DISPLAY and WAYLAND_DISPLAY are not set"},
-        // An X display nobody serves: SDL falls back to a driver that shows nothing.
-        {":4242", "SDL found none"},
-    };
-    for (const Case& c : cases) {
-        unsetenv("SDL_VIDEODRIVER");
-        unsetenv("WAYLAND_DISPLAY");
-        if (c.display)
-            setenv("DISPLAY", c.display, 1);
-        else
-            unsetenv("DISPLAY");
-        Outcome o = Run({"--frames", "2"});
-        EXPECT_EQ(o.code, 1);
-        EXPECT_EQ(o.frames, 0);
-        EXPECT_NE(o.err.find(c.said), std::string::npos) << o.err;
-        EXPECT_NE(o.err.find("use --headless without a display"), std::string::npos) << o.err;
-        EXPECT_EQ(SDL_WasInit(0), 0u);
-    }
+    // SDL's own fallback to a driver that shows nothing (DISPLAY naming no server) is in the table of
+    // real runs: in process, the session bus SDL opens then is never freed.
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("DISPLAY");
+    Outcome o = Run({"--frames", "2"});
+    EXPECT_EQ(o.code, 1);
+    EXPECT_EQ(o.frames, 0);
+    EXPECT_NE(o.err.find("DISPLAY and WAYLAND_DISPLAY are not set"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("use --headless without a display"), std::string::npos) << o.err;
+    EXPECT_EQ(SDL_WasInit(0), 0u);
 }
 
 TEST_F(AppRun, EveryWayOutReleasesTheWindowAndSdl) {
