@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/AudioClipField.h"
 #include "engine/base/Log.h"
 
 namespace engine {

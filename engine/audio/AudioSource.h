@@ -8,29 +8,6 @@
 
 namespace engine {
 
-// Template field of a clip: its resource path, or null for none.
-template <>
-struct FieldTraits<std::shared_ptr<const AudioClip>> {
-    static const char* Kind() { return "AudioClip"; }
-    static Json ToJson(const std::shared_ptr<const AudioClip>& c) {
-        return c ? Json(c->path()) : Json(nullptr);
-    }
-    // A clone shares the clip instead of loading it again.
-    static void Copy(std::shared_ptr<const AudioClip>& to, const std::shared_ptr<const AudioClip>& from,
-                     FieldContext*) {
-        to = from;
-    }
-    static void FromJson(std::shared_ptr<const AudioClip>& c, const Json& j, FieldContext*) {
-        if (j.is_null()) {
-            c.reset();
-        } else if (j.is_string()) {
-            c = AudioClipLoader::Load(j.get<std::string>());
-        } else {
-            throw std::invalid_argument("expected the path of an audio clip");
-        }
-    }
-};
-
 // Plays one clip (Play) and any number of overlapping one-shots on the current audio device.
 // Sound is not placed in the world: callers scale the volume by distance themselves. Disabling
 // the source, deactivating its object or destroying it stops everything it plays.

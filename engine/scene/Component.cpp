@@ -1,5 +1,7 @@
 #include "engine/scene/Component.h"
 
+#include "engine/scene/TypeRegistry.h"
+
 #include "engine/base/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"

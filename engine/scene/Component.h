@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/scene/Ref.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeInfo.h"
 #include "engine/time/DelayedCalls.h"
 #include "engine/time/Task.h"
 

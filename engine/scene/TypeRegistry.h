@@ -1,9 +1,11 @@
 #pragma once
+// The field-table builder and the field kinds of numbers, bools and texts: what SK_REGISTER bodies
+// and other folders' field kinds need.
 #include <any>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -11,62 +13,9 @@
 #include <vector>
 
 #include "engine/base/Json.h"
+#include "engine/scene/TypeInfo.h"
 
 namespace engine {
-
-class Component;
-class SceneObject;
-struct FieldContext;
-
-// One serialized field of a component type: the same table serves templates, cloning, the
-// content checker and the script bridge.
-struct FieldInfo {
-    std::string name;
-    std::string kind;  // "float", "int", "bool", "string", "Vector2", ... set by the field's traits
-    std::function<Json(const Component&)> get;
-    // ctx resolves references while a template is instanced; it may be null for plain values.
-    std::function<void(Component&, const Json&, FieldContext*)> set;
-    // Fields holding references to objects or components: copied by pointer and remapped when
-    // a live tree is cloned.
-    std::function<void(const Component& from, Component& to, FieldContext* ctx)> copy;
-};
-
-// A method reachable by name (SendMessage, Invoke, animation events, UI events).
-struct MessageInfo {
-    std::string name;
-    std::function<void(Component&, const std::any&)> call;
-};
-
-// Which per-frame phases a behaviour class takes part in.
-struct BehaviourHooks {
-    bool update = true, fixedUpdate = true, lateUpdate = true;
-};
-// Defined with Behaviour (engine/scene/Component.h).
-template <typename T>
-BehaviourHooks HooksOf();
-
-struct TypeInfo {
-    std::string name;
-    const TypeInfo* base = nullptr;
-    std::function<std::unique_ptr<Component>()> create;  // null for abstract types
-    std::vector<FieldInfo> fields;
-    std::vector<MessageInfo> messages;
-    // For behaviours made by name: the phases the class overrides.
-    BehaviourHooks hooks;
-
-    const FieldInfo* FindField(std::string_view n) const;
-    const MessageInfo* FindMessage(std::string_view n) const;
-    bool IsA(const TypeInfo& other) const;
-    // Own fields after the base's, base first.
-    std::vector<const FieldInfo*> AllFields() const;
-};
-
-class TypeRegistry {
-public:
-    static void Register(const TypeInfo& info);
-    static const TypeInfo* Find(std::string_view name);
-    static std::vector<const TypeInfo*> All();
-};
 
 namespace detail {
 // Float-to-integer conversions saturate (NaN reads 0), integer ones clamp to the target's range.
@@ -82,7 +31,8 @@ T SaturatingCast(S x) {
         return static_cast<T>(x);
     } else {
         if constexpr (std::is_signed_v<S>) {
-            if (x < 0 && (!std::is_signed_v<T> || static_cast<int64_t>(x) < static_cast<int64_t>(L::lowest())))
+            if (x < 0 &&
+                (!std::is_signed_v<T> || static_cast<int64_t>(x) < static_cast<int64_t>(L::lowest())))
                 return L::lowest();
         }
         if (x > 0 && static_cast<uint64_t>(x) > static_cast<uint64_t>(L::max())) return L::max();
@@ -109,7 +59,7 @@ struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_
         } else if (j.is_number_unsigned()) {
             auto u = j.get<uint64_t>();
             v = u > static_cast<uint64_t>(std::numeric_limits<T>::max()) ? std::numeric_limits<T>::max()
-                                                                           : static_cast<T>(u);
+                                                                         : static_cast<T>(u);
         } else {
             v = detail::SaturatingCast<T>(j.get<int64_t>());
         }
@@ -216,18 +166,6 @@ private:
 };
 
 }  // namespace engine
-
-// Inside a component class: its type description and base.
-#define SK_COMPONENT(Class, Base)                              \
-public:                                                        \
-    using Super = Base;                                        \
-    static const ::engine::TypeInfo& StaticType();             \
-    const ::engine::TypeInfo& GetType() const override {       \
-        return StaticType();                                   \
-    }                                                          \
-    static void DescribeType(::engine::TypeBuilder<Class>& t); \
-                                                               \
-private:
 
 #define SK_CAT_(a, b) a##b
 #define SK_CAT(a, b) SK_CAT_(a, b)

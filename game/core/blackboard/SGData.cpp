@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "engine/scene/TypeRegistry.h"
+
 SK_REGISTER(SGData) {}
 
 void SGData::Release() {

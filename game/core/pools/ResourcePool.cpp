@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioClipLoader.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scenescript/SceneScript.h"  // patched methods get a Ref-backed self with fields
 #include "game/core/base/MyDebug.h"
 #include "game/core/json/KVJsonHelper.h"

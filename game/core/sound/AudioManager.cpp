@@ -1,5 +1,6 @@
 #include "game/core/sound/AudioManager.h"
 
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "game/core/singletons/FirstInstance.h"
 

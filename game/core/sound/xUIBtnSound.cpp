@@ -1,6 +1,7 @@
 #include "game/core/sound/xUIBtnSound.h"
 
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scenescript/SceneScript.h"  // patched methods get a Ref-backed self with fields
 #include "game/core/sound/AudioClipHelper.h"
 #include "game/core/sound/SoundSettings.h"

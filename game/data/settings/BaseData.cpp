@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/scene/TypeRegistry.h"
 #include "game/data/settings/GameConfigManager.h"
 
 SK_REGISTER(BasecampDataHelper) {}

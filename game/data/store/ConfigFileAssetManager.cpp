@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/base/Text.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scenescript/SceneScript.h"  // patched methods get a Ref-backed self with fields
 #include "engine/storage/DataFolder.h"
 #include "game/core/base/MyDebug.h"

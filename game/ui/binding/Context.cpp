@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/scene/TypeRegistry.h"
 #include "game/ui/binding/ComponentContext.h"
 
 namespace Weft {

@@ -9,6 +9,7 @@
 
 #include "engine/app/App.h"
 #include "engine/base/Log.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/storage/PreferenceStore.h"
 #include "tests/engine/app/AppRunFixture.h"

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/base/Json.h"
 #include "tests/engine/audio/AudioTestSupport.h"
 
 using namespace engine;

@@ -1,6 +1,7 @@
 #include "TestComponents.h"
 
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace restest {
 
@@ -9,7 +10,9 @@ std::vector<std::string>& Journal() {
     return j;
 }
 
-SK_REGISTER(Marker) { t.Field("id", &Marker::id); }
+SK_REGISTER(Marker) {
+    t.Field("id", &Marker::id);
+}
 
 SK_REGISTER(Gun) {
     t.Field("speed", &Gun::speed)
@@ -34,6 +37,8 @@ void Gun::Awake() {
     Journal().push_back("Awake " + name() + " label=" + label + " barrel=" + (barrel ? barrel->name() : "-"));
 }
 
-void Gun::OnEnable() { Journal().push_back("OnEnable " + name()); }
+void Gun::OnEnable() {
+    Journal().push_back("OnEnable " + name());
+}
 
 }  // namespace restest

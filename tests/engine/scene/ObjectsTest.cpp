@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "engine/scene/TypeRegistry.h"
 #include "tests/engine/scene/SceneTestSupport.h"
 
 using namespace engine;

@@ -1,5 +1,7 @@
 #include "tests/engine/scene/SceneTestSupport.h"
 
+#include "engine/scene/TypeRegistry.h"
+
 namespace sktest {
 
 std::vector<std::string>& Journal() {

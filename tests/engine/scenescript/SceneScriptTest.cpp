@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/script/LuaHost.h"
 #include "engine/script/Patch.h"
@@ -15,13 +16,13 @@ namespace {
 
 using engine::Component;
 using engine::LuaHost;
-using script_test::ErrorOf;
-using script_test::Eval;
 using engine::SceneObject;
 using engine::ScriptError;
 using engine::Transform;
 using engine::Vector3;
 using engine::World;
+using script_test::ErrorOf;
+using script_test::Eval;
 
 class Cannon : public engine::Behaviour {
     SK_COMPONENT(Cannon, engine::Behaviour)
@@ -252,7 +253,8 @@ TEST_F(SceneScriptTest, GetComponentByTypeName) {
 
     EXPECT_EQ(ErrorOf("return scene.GetComponent(o, 'Canon')"),
               "scene.GetComponent: no component type named 'Canon'");
-    EXPECT_EQ(ErrorOf("return o:GetComponent('Canon')"), "SceneObject.GetComponent: no component type named 'Canon'");
+    EXPECT_EQ(ErrorOf("return o:GetComponent('Canon')"),
+              "SceneObject.GetComponent: no component type named 'Canon'");
     EXPECT_EQ(ErrorOf("return scene.GetComponent(3, 'Cannon')"),
               "scene.GetComponent: bad argument #1: expected a SceneObject or a component");
     EXPECT_EQ(ErrorOf("return scene.GetComponent(nil, 'Cannon')"),

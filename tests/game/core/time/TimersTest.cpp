@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/TypeRegistry.h"
 #include "engine/time/Time.h"
 #include "game/core/time/RealTimeInvoker.h"
 #include "game/core/time/TimeEx.h"
