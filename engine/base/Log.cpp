@@ -133,6 +133,17 @@ void Log::Record(LogKind kind, std::string_view message, std::string_view stack)
     Emit(kind, message, std::string(stack), {}, false);
 }
 
+void Log::Fatal(std::string_view message) {
+    Sink& s = sink();
+    std::lock_guard lock(s.mutex);
+    std::string msg(message), shown = indented(captureStack());
+    for (std::FILE* out : {stderr, s.file}) {
+        if (!out) continue;
+        std::fprintf(out, "[fatal] %s\n  %s\n", msg.c_str(), shown.c_str());
+        std::fflush(out);
+    }
+}
+
 int Log::AddListener(Listener listener) {
     Sink& s = sink();
     std::lock_guard lock(s.mutex);

@@ -24,6 +24,9 @@ public:
     // An exception caught at an engine boundary: `where` names the hook or callback.
     static void Exception(std::string_view where, std::string_view what);
     static void Write(LogKind kind, std::string_view message, std::string_view stack = {});
+    // The last words before an abort: to stderr (also when the console is muted) and the log file,
+    // with a stack text; listeners are not called, the state they see may be broken.
+    static void Fatal(std::string_view message);
 
     // Returns an id for RemoveListener.
     static int AddListener(Listener listener);
