@@ -1,18 +1,38 @@
 #pragma once
 #include <cstddef>
-#include <memory>
+#include <cstdint>
 #include <type_traits>
+
+#include "engine/base/Assert.h"
 
 namespace engine {
 
-// Shared by an object and every handle to it; `alive` drops the moment the object is destroyed,
-// before its memory is reclaimed; `freed` is set once the memory is gone.
-struct LifeToken {
-    bool alive = true;
-    bool freed = false;
+class Transform;
+
+namespace detail {
+// Where a handle points: a slot of the World's object table and the stamp its target left there.
+struct Handle {
+    static constexpr uint32_t kNoSlot = ~0u;
+    uint32_t slot = kNoSlot;
+    uint32_t stamp = 0;
 };
 
-// Common root of scene objects and components: a stable instance id and a life token.
+// The stamps of the current World's object table, as handles read them (ObjectTable keeps it up to
+// date); empty while no World exists, so every handle reads empty then.
+struct HandleView {
+    const uint32_t* stamps = nullptr;
+    uint32_t size = 0;
+};
+inline HandleView handleView;
+
+inline bool Live(Handle h) {
+    const HandleView& v = handleView;
+    return h.slot < v.size && v.stamps[h.slot] == h.stamp;
+}
+}  // namespace detail
+
+// Common root of scene objects and components: a stable instance id and a slot in the World's object
+// table.
 class Object {
 public:
     Object();
@@ -23,76 +43,68 @@ public:
     int GetInstanceID() const { return id_; }
     // False from the moment Destroy was called.
     bool alive() const { return !dead_; }
-    const std::shared_ptr<LifeToken>& lifeToken() const { return life_; }
+    detail::Handle handle() const { return {slot_, Stamp()}; }
 
 protected:
-    void Kill() {
-        dead_ = true;
-        life_->alive = false;
-    }
+    void Kill();
 
 private:
+    // Ids are never reused in a run, so the id is the stamp: a slot's next occupant, or an object of
+    // a later World in the same slot, never matches an old handle. Ids are negative, so never 0.
+    uint32_t Stamp() const { return static_cast<uint32_t>(id_); }
+
     int id_;
-    bool dead_ = false;  // a copy of the token's flag on the object itself: the frame loop reads it often
-    std::shared_ptr<LifeToken> life_;
+    uint32_t slot_ = detail::Handle::kNoSlot;
+    bool dead_ = false;  // on the object itself: the frame loop reads it often
 };
 
-// The only way to hold a scene object or component across frames: reads as empty once the
-// target is destroyed.
+detail::Handle HandleOf(const Transform* t);  // its object's
+inline detail::Handle HandleOf(const Object* o) {
+    return o->handle();
+}
+
+// The only way to hold a scene object or component across frames: reads as empty from the moment
+// the target is destroyed, also after its World is gone. A slot and stamp in the World's object table
+// beside the pointer: trivially copyable, no allocation. A `Ref<Transform>` follows its object.
 template <typename T>
 class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* p) : ptr_(p) {
-        if (p) token_ = static_cast<const Object*>(p)->lifeToken();
+    Ref(T* p) {
+        if (p) {
+            ptr_ = p;
+            handle_ = HandleOf(p);
+        }
     }
     template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.get())) {}
+    Ref(const Ref<U>& o) : ptr_(o.ptr_), handle_(o.handle_) {}
 
-    T* get() const { return token_ && token_->alive ? ptr_ : nullptr; }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
-    explicit operator bool() const { return get() != nullptr; }
-    void reset() {
-        ptr_ = nullptr;
-        token_.reset();
+    T* get() const { return detail::Live(handle_) ? ptr_ : nullptr; }
+    T* operator->() const {
+        T* p = get();
+        SK_ASSERT(p, "a handle used after its target was destroyed, or an empty one");
+        return p;
     }
+    T& operator*() const { return *operator->(); }
+    explicit operator bool() const { return get() != nullptr; }
+    void reset() { *this = Ref(); }
     // Same target (also once destroyed).
-    bool SameAs(const Ref& o) const { return ptr_ == o.ptr_ && token_ == o.token_; }
+    bool SameAs(const Ref& o) const {
+        return ptr_ == o.ptr_ && handle_.slot == o.handle_.slot && handle_.stamp == o.handle_.stamp;
+    }
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
     friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
 
 private:
+    template <typename>
+    friend class Ref;
     T* ptr_ = nullptr;
-    std::shared_ptr<LifeToken> token_;
+    detail::Handle handle_;
 };
 
-class Transform;
-class SceneObject;
-
-// A transform lives inside its object, so a handle to one follows its object's life.
-template <>
-class Ref<Transform> {
-public:
-    Ref() = default;
-    Ref(std::nullptr_t) {}
-    Ref(Transform* t);
-
-    Transform* get() const;
-    Transform* operator->() const { return get(); }
-    Transform& operator*() const { return *get(); }
-    explicit operator bool() const { return get() != nullptr; }
-    void reset() { object_.reset(); }
-    bool SameAs(const Ref& o) const { return object_.SameAs(o.object_); }
-    friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
-    friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
-    friend bool operator==(const Ref& a, const Transform* b) { return a.get() == b; }
-
-private:
-    Ref<SceneObject> object_;
-};
+static_assert(std::is_trivially_copyable_v<Ref<Object>> && sizeof(Ref<Object>) == 16);
 
 template <typename T>
 Ref<T> MakeRef(T* p) {

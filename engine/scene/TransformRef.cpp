@@ -3,11 +3,8 @@
 
 namespace engine {
 
-Ref<Transform>::Ref(Transform* t) : object_(t ? t->gameObject() : nullptr) {}
-
-Transform* Ref<Transform>::get() const {
-    SceneObject* o = object_.get();
-    return o ? o->transform() : nullptr;
+detail::Handle HandleOf(const Transform* t) {
+    return t->gameObject()->handle();
 }
 
 }  // namespace engine

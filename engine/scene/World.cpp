@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "engine/scene/PerWorld.h"
 #include "engine/time/DelayedCalls.h"
@@ -42,6 +43,7 @@ struct WalkGuard {
 World::World() {
     if (current_) throw std::logic_error("only one World may exist at a time");
     current_ = this;
+    table_.Install();
     Time::Reset();  // a world is one run: its clocks start at zero
     PerWorldBase::ResetAll();
 }
@@ -55,6 +57,7 @@ World::~World() {
             if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->StopAllTasks();
     roots_.clear();
     objects_.clear();
+    table_.Uninstall();  // handles still held elsewhere read empty from here on
     current_ = nullptr;
     PerWorldBase::ResetAll();
 }
@@ -224,9 +227,8 @@ void World::Destroy(Object* o) {
 void World::Destroy(Object* o, float delay) {
     if (!o || !o->alive()) return;
     if (delay <= 0) return Destroy(o);
-    auto token = o->lifeToken();
-    DelayedCalls::Instance().Schedule("Destroy", DecimalSeconds(delay), -1, [o, token] {
-        if (token->alive) Destroy(o);
+    DelayedCalls::Instance().Schedule("Destroy", DecimalSeconds(delay), -1, [target = Ref<Object>(o)] {
+        if (Object* p = target.get()) Destroy(p);
     });
 }
 
@@ -243,20 +245,20 @@ void World::KillTree(SceneObject* o) {
 }
 
 void World::QueueDestroy(Object* o) {
-    destroyQueue_.push_back({o, o->lifeToken()});
+    destroyQueue_.push_back({o, o->handle()});
 }
 
 void World::DestroyImmediate(Object* o) {
     if (!o || !o->alive()) return;
     World& w = Current();
-    auto life = o->lifeToken();
+    const detail::Handle h = o->handle();
     Destroy(o);  // also queued: the queue skips it once it is freed
     if (auto* so = dynamic_cast<SceneObject*>(o)) {
         w.FinishDestroy(so);
-        if (!life->freed) w.Free(so);
+        if (!w.Freed(h)) w.Free(so);
     } else if (auto* c = dynamic_cast<Component*>(o)) {
         w.FinishDestroy(c);
-        if (!life->freed) w.ForgetComponent(c);
+        if (!w.Freed(h)) w.ForgetComponent(c);
     }
 }
 
@@ -276,14 +278,14 @@ void World::FinishDestroy(SceneObject* o) {
     o->destroyHooksRun_ = true;
     // Hooks may add, reparent or free what is listed here: walk copies and check each is still there.
     std::vector<Doomed> parts;
-    for (auto& c : o->components_) parts.push_back({c.get(), c->lifeToken()});
+    for (auto& c : o->components_) parts.push_back({c.get(), c->handle()});
     for (auto& p : parts)
-        if (!p.life->freed) FinishDestroy(static_cast<Component*>(p.object));
+        if (!Freed(p.handle)) FinishDestroy(static_cast<Component*>(p.object));
     parts.clear();
     for (Transform* t : o->transform_.children_)
-        parts.push_back({t->gameObject(), t->gameObject()->lifeToken()});
+        parts.push_back({t->gameObject(), t->gameObject()->handle()});
     for (auto& p : parts)
-        if (!p.life->freed) FinishDestroy(static_cast<SceneObject*>(p.object));
+        if (!Freed(p.handle)) FinishDestroy(static_cast<SceneObject*>(p.object));
 }
 
 void World::Unlist(Behaviour* b) {
@@ -291,7 +293,9 @@ void World::Unlist(Behaviour* b) {
     for (int k = 0; k < 4; ++k) {
         uint32_t s = b->slots_[k];
         if (s == Behaviour::kNoSlot) continue;
-        (*lists[k])[s] = nullptr;
+        auto& list = *lists[k];
+        SK_ASSERT(s < list.size() && list[s] == b, "a behaviour's slot does not hold it");
+        list[s] = nullptr;
         b->slots_[k] = Behaviour::kNoSlot;
         ++deadEntries_;
     }
@@ -340,6 +344,7 @@ void World::Free(SceneObject* o, std::vector<SceneObject*>* freedRoots) {
         for (auto& d : deferred_)
             if (d == o) d = nullptr;
     size_t idx = o->index_;
+    SK_ASSERT(idx < objects_.size() && objects_[idx].get() == o, "freeing an object this World does not own");
     if (idx != objects_.size() - 1) {
         std::swap(objects_[idx], objects_.back());
         objects_[idx]->index_ = idx;
@@ -355,26 +360,26 @@ void World::FlushDestroys() {
         batch.swap(destroyQueue_);
         // Components going alone first; a component whose object goes too is handled with it.
         for (auto& d : batch) {
-            if (d.life->freed) continue;
+            if (Freed(d.handle)) continue;
             auto* c = dynamic_cast<Component*>(d.object);
             if (!c || !c->object_->alive() || AncestorDead(c->object_)) continue;
             FinishDestroy(c);
-            if (!d.life->freed) ForgetComponent(c);
+            if (!Freed(d.handle)) ForgetComponent(c);
         }
         // Then whole trees from their topmost destroyed object, parent first.
         std::vector<Doomed> tops;
         for (auto& d : batch) {
-            if (d.life->freed) continue;
+            if (Freed(d.handle)) continue;
             auto* so = dynamic_cast<SceneObject*>(d.object);
             if (so && !AncestorDead(so)) tops.push_back(d);
         }
         for (auto& d : tops)
-            if (!d.life->freed) FinishDestroy(static_cast<SceneObject*>(d.object));
+            if (!Freed(d.handle)) FinishDestroy(static_cast<SceneObject*>(d.object));
         // No game code runs while freeing, so the root list may hold freed entries until the one
         // pass below (a scene switch frees thousands of roots).
         std::vector<SceneObject*> freedRoots;
         for (auto& d : tops)
-            if (!d.life->freed) Free(static_cast<SceneObject*>(d.object), &freedRoots);
+            if (!Freed(d.handle)) Free(static_cast<SceneObject*>(d.object), &freedRoots);
         if (!freedRoots.empty()) {
             std::sort(freedRoots.begin(), freedRoots.end());
             std::erase_if(roots_, [&](SceneObject* r) {

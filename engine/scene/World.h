@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/ObjectTable.h"
 #include "engine/scene/SceneObject.h"
 
 namespace engine {
@@ -94,6 +95,7 @@ private:
     friend class Behaviour;
     friend class Transform;
 
+    bool Freed(detail::Handle h) const { return !table_.Holds(h); }
     void Adopt(SceneObject* o, Transform* parent);
     void Register(Component* c, const BehaviourHooks* hooks);
     void Activate(SceneObject* o);  // Awake/OnEnable of components not yet done
@@ -117,6 +119,8 @@ private:
 
     static inline World* current_ = nullptr;
 
+    // Before the objects: they give their slots back as they go.
+    ObjectTable table_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<SceneObject*> roots_;
     // Phase lists in creation order; a removed behaviour leaves a null until the lists are compacted
@@ -125,7 +129,7 @@ private:
     std::vector<Behaviour*> startList_, starting_;
     struct Doomed {
         Object* object;
-        std::shared_ptr<LifeToken> life;  // tells whether `object` was freed meanwhile
+        detail::Handle handle;  // tells whether `object` was freed meanwhile
     };
     std::vector<Doomed> destroyQueue_;
     std::vector<SceneObject*> deferred_;  // created in a scope, in creation order

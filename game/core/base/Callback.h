@@ -57,9 +57,15 @@ inline constexpr const char* kCallbackKindName<7> = "Callback`7";
 
 }  // namespace detail
 
+// The life of handlers whose owner is not a scene object or component (the script side's).
+struct CallbackLife {
+    bool alive = true;
+};
+
 // What makes two handlers the same handler: the same operation on the same object.
 struct CallbackIdentity {
-    const void* target = nullptr;  // the object (its life token when it is a scene object or component)
+    const void* target = nullptr;  // the object, or the CallbackLife of a keyed handler
+    int ownerId = 0;               // a scene object's or component's instance id (addresses are reused)
     const void* method = nullptr;  // tag of the operation's type
     std::array<unsigned char, 16> operation{};
 
@@ -74,14 +80,16 @@ public:
     // False for the absent handler.
     explicit operator bool() const { return present_; }
     // False once the scene object or component it is bound to has been destroyed.
-    bool OwnerAlive() const { return !owner_ || owner_->alive; }
+    bool OwnerAlive() const { return (!objectOwned_ || objectOwner_) && (!life_ || life_->alive); }
 
 protected:
     explicit CallbackBase(const CallbackKind& kind) : kind_(&kind) {}
 
     const CallbackKind* kind_;
     CallbackIdentity identity_;
-    std::shared_ptr<engine::LifeToken> owner_;
+    engine::Ref<const engine::Object> objectOwner_;
+    std::shared_ptr<CallbackLife> life_;
+    bool objectOwned_ = false;
     bool present_ = false;
 };
 
@@ -153,11 +161,11 @@ public:
 
     // A handler whose identity the caller names: `tag` tells the family of keys apart, `key` the
     // handler within it. Bound to `owner` when given.
-    static Callback Keyed(std::shared_ptr<engine::LifeToken> owner, const void* tag, std::uint64_t key,
+    static Callback Keyed(std::shared_ptr<CallbackLife> owner, const void* tag, std::uint64_t key,
                           Function fn) {
         Callback c;
-        c.owner_ = std::move(owner);
-        c.identity_.target = c.owner_.get();
+        c.life_ = std::move(owner);
+        c.identity_.target = c.life_.get();
         c.identity_.method = tag;
         std::memcpy(c.identity_.operation.data(), &key, sizeof key);
         c.fn_ = std::move(fn);
@@ -179,8 +187,10 @@ private:
     template <typename C>
     void BindOwner(const C* object) {
         if constexpr (std::derived_from<C, engine::Object>) {
-            owner_ = static_cast<const engine::Object*>(object)->lifeToken();
-            identity_.target = owner_.get();
+            const engine::Object* owner = object;
+            objectOwner_ = owner;
+            objectOwned_ = true;
+            identity_.ownerId = owner->GetInstanceID();
         } else {
             identity_.target = static_cast<const void*>(object);
         }

@@ -57,7 +57,7 @@ namespace {
 // Script handlers live in a table on the script side, keyed by a number per function; the C++
 // table holds one keyed handler per number that calls back into the script by that number.
 struct ScriptSide {
-    std::shared_ptr<engine::LifeToken> life;
+    std::shared_ptr<CallbackLife> life;
     engine::ScriptFunction<void(std::int64_t)> dispatch;
 };
 
@@ -133,7 +133,7 @@ void MessengerExtensions::RegisterScriptFunctions(engine::LuaHost& host) {
     // Handlers of an earlier registration die here.
     ScriptSide& side = Side();
     if (side.life) side.life->alive = false;
-    side.life = std::make_shared<engine::LifeToken>();
+    side.life = std::make_shared<CallbackLife>();
     host.Run(kShim, "MessengerExtensions");
     side.dispatch = host.Global<void(std::int64_t)>("__MessengerDispatch");
     host.Run("__MessengerDispatch = nil", "MessengerExtensions");
