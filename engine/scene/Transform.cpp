@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
@@ -12,6 +13,12 @@ float SafeDiv(float a, float b) {
 }
 Vector3 DivScale(Vector3 v, Vector3 s) {
     return {SafeDiv(v.x, s.x), SafeDiv(v.y, s.y), SafeDiv(v.z, s.z)};
+}
+// Takes `t` off its parent's child list, where it must be.
+void Unlink(std::vector<Transform*>& list, Transform* t) {
+    auto it = std::find(list.begin(), list.end(), t);
+    SK_ASSERT(it != list.end(), "a transform missing from its parent's children");
+    list.erase(it);
 }
 }  // namespace
 
@@ -159,7 +166,7 @@ int Transform::GetSiblingIndex() const {
 void Transform::SetSiblingIndex(int index) {
     if (!parent_) return;
     auto& list = parent_->children_;
-    list.erase(std::find(list.begin(), list.end(), this));
+    Unlink(list, this);
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, this);
 }
@@ -184,8 +191,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Quaternion wr = rotation();
     World& w = World::Current();
     if (parent_) {
-        auto& l = parent_->children_;
-        l.erase(std::find(l.begin(), l.end(), this));
+        Unlink(parent_->children_, this);
     } else {
         std::erase(w.roots_, owner_);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "engine/time/DueKey.h"
 #include "engine/time/Time.h"
@@ -86,7 +87,9 @@ TaskScheduler& TaskScheduler::Instance() {
 namespace {
 using detail::DueOf;
 using Later = detail::LaterKey;
-detail::DueKey PackKey(double due, uint64_t seq) { return detail::PackDueKey(due, seq); }
+detail::DueKey PackKey(double due, uint64_t seq) {
+    return detail::PackDueKey(due, seq);
+}
 }  // namespace
 
 void TaskScheduler::Add(TaskState* state, std::coroutine_handle<> h, WaitKind kind, double seconds,
@@ -121,6 +124,7 @@ void TaskScheduler::AddTimed(std::vector<TimedKey>& heap, Entry e, double due, u
     if (!freeSlots_.empty()) {
         slot = freeSlots_.back();
         freeSlots_.pop_back();
+        SK_ASSERT(slot < pool_.size(), "a free wait slot outside the pool");
         pool_[slot] = std::move(e);
     } else {
         slot = static_cast<uint32_t>(pool_.size());
@@ -164,6 +168,7 @@ void TaskScheduler::ResumeTimed(std::vector<TimedKey>& heap, double now) {
         std::pop_heap(heap.begin(), heap.end(), Later{});
         TimedKey k = heap.back();
         heap.pop_back();
+        SK_ASSERT(k.slot < pool_.size(), "a timed wait whose slot is outside the pool");
         // Never resume in the frame the wait began, even for zero seconds.
         if (pool_[k.slot].frame >= frame) {
             deferred_.push_back(k);
