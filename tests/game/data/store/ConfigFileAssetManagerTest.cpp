@@ -10,6 +10,7 @@
 #include "game/data/store/DataPackLoader.h"
 #include "game/data/store/FileAssetUtils.h"
 #include "tests/game/data/support/StoreTestSupport.h"
+#include "tests/game/data/support/ZipFixtures.h"
 
 namespace {
 
@@ -134,6 +135,20 @@ TEST_F(ConfigFileAssetManagerTest, ArchiveThatCannotBeReadLeavesTheStoreAndTheRe
 
     ASSERT_TRUE(Step("ConfigFile2.zip", MakeZip({{"unitInfo.json", "v2"}})));
     EXPECT_EQ(Loads(), (std::vector<std::string>{"1:v2", "2:v2", "3:v2"}));
+}
+
+TEST_F(ConfigFileAssetManagerTest, DownloadedPackageThatInflatesPastTheCapChangesNothing) {
+    ASSERT_TRUE(Step("ConfigFile.zip", MakeZip({{"unitInfo.json", "v1"}})));
+    // 2.6 MB on the wire, 2.5 GiB inflated.
+    const Bytes bomb =
+        zip_fixture::Archive({zip_fixture::Zeros(std::uint64_t{2560} << 20)}, {{"unitInfo.json", 0}});
+    ASSERT_TRUE(Step("Bomb.zip", bomb));
+    EXPECT_EQ(log_.CountContaining(LogKind::Exception,
+                                   "data package Bomb.zip cannot be read: the data package "
+                                   "entry unitInfo.json inflates to more than 64 MiB"),
+              1);
+    EXPECT_EQ(Read("unitInfo"), "v1");
+    EXPECT_EQ(Loads().size(), 3u);
 }
 
 TEST_F(ConfigFileAssetManagerTest, EncryptedPackageThatCannotBeDecipheredNamesTheFileAndChangesNothing) {
