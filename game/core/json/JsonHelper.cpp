@@ -1,16 +1,22 @@
 #include "game/core/json/JsonHelper.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace {
-void Indent(std::string& out, int depth) {
+// Deeper levels share the last indent, so the output stays within a small multiple of the input.
+constexpr std::ptrdiff_t kMaxIndentLevels = 16;
+
+void Indent(std::string& out, std::ptrdiff_t depth) {
     out += '\n';
-    for (int i = 0; i < depth; ++i) out += "    ";
+    out.append(static_cast<std::size_t>(4 * std::clamp<std::ptrdiff_t>(depth, 0, kMaxIndentLevels)), ' ');
 }
 }  // namespace
 
 std::string JsonHelper::FormatJson(std::string_view str) {
     std::string out;
     out.reserve(str.size() * 2);
-    int depth = 0;
+    std::ptrdiff_t depth = 0;
     bool inString = false;
     for (std::size_t i = 0; i < str.size(); ++i) {
         char c = str[i];

@@ -1,6 +1,7 @@
 #include "game/core/text/CSVParse.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "game/core/base/MyDebug.h"
 
@@ -84,6 +85,10 @@ CSVParse::Grid CSVParse::SplitCsvGrid(std::string_view csvText) {
     }
     std::size_t width = 0;
     for (auto& l : lines) width = std::max(width, l.size());
+    if (width + 1 > kMaxGridPlaces / (lines.size() + 1))
+        throw std::runtime_error("CSV text of " + std::to_string(lines.size()) + " lines, the widest of " +
+                                 std::to_string(width) + " cells, makes a grid past " +
+                                 std::to_string(kMaxGridPlaces) + " places");
     Grid grid(width + 1, std::vector<std::optional<std::string>>(lines.size() + 1));
     for (std::size_t row = 0; row < lines.size(); ++row)
         for (std::size_t col = 0; col < lines[row].size(); ++col) grid[col][row] = Undouble(lines[row][col]);

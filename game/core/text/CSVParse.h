@@ -1,6 +1,7 @@
 #pragma once
 #include <nlohmann/ordered_map.hpp>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,11 @@ public:
     // Column header -> (key -> text), both in column/row order.
     using Table = nlohmann::ordered_map<std::string, nlohmann::ordered_map<std::string, std::string>>;
 
+    // The grid is dense, so a text of few cells but long lines and many of them would fill memory:
+    // more places than this (far past any table) are refused.
+    static constexpr std::size_t kMaxGridPlaces = std::size_t{1} << 21;
+
+    // Throws std::runtime_error when the grid would have more than kMaxGridPlaces places.
     static Grid SplitCsvGrid(std::string_view csvText);
     // The cells of one line; quoted cells lose their outer quotes but keep doubled quotes doubled.
     static std::vector<std::string> SplitCsvLine(std::string_view line);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/core/json/JsonHelper.h"
 
 namespace {
@@ -107,6 +109,18 @@ TEST(JsonHelper, FormatJsonIndentsOutsideStringsOnly) {
               "    \"s\": \"x,{y}:\\\"z\\\\\"\n"
               "}");
     EXPECT_EQ(KVJsonHelper::FormatJson("[]"), "[\n    \n]");
+}
+
+TEST(JsonHelper, FormatJsonStopsIndentingPastSixteenLevels) {
+    // 60 KB of brackets: at four blanks per level this would be 3.85 GB.
+    const std::string deep = std::string(30000, '[') + std::string(30000, ']');
+    const std::string formatted = JsonHelper::FormatJson(deep);
+    EXPECT_LT(formatted.size(), deep.size() * 70);
+    std::string expected;
+    for (int level = 1; level <= 18; ++level) expected += "[\n" + std::string(4 * std::min(level, 16), ' ');
+    EXPECT_EQ(JsonHelper::FormatJson(std::string(18, '[')), expected);
+    // Unbalanced closing brackets indent as level 0.
+    EXPECT_EQ(JsonHelper::FormatJson("]]"), "\n]\n]");
 }
 
 }  // namespace

@@ -72,3 +72,22 @@ TEST(CSVParse, ArrayToDictionaryKeysByTheKeyColumn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CSVParse, GridsPastThePlaceCapAreRefused) {
+    // 20 KB of commas and line breaks would make a grid of 10^8 places.
+    const std::string wide = std::string(10000, ',') + std::string(10000, '\n');
+    EXPECT_THROW(CSVParse::SplitCsvGrid(wide), std::runtime_error);
+
+    // 2047 cells a line and 1023 lines: 2048 x 1024 places, exactly the cap.
+    std::string line(2047, ',');  // a trailing comma adds no cell
+    std::string text;
+    for (int i = 0; i < 1023; ++i) text += (i ? "\n" : "") + line;
+    auto grid = CSVParse::SplitCsvGrid(text);
+    EXPECT_EQ(grid.size() * grid[0].size(), CSVParse::kMaxGridPlaces);
+    EXPECT_EQ(grid[2046][1022], Place(""));
+    EXPECT_THROW(CSVParse::SplitCsvGrid(text + "\n"), std::runtime_error);
+}
+
+}  // namespace
