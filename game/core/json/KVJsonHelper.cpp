@@ -266,6 +266,25 @@ void WriteString(std::string& out, const std::string& s) {
     out += '"';
 }
 
+// The reader takes a number without "." for an integer and "1E+20" for no integer at all; a point
+// in the mantissa keeps the value.
+std::string WithPoint(std::string text) {
+    std::size_t e = text.find('E');
+    if (e != std::string::npos && text.find('.') == std::string::npos) text.insert(e, ".0");
+    return text;
+}
+
+// The 15-digit form, unless that reads back as no finite number or one of another class: rounding
+// carries the largest doubles past the range and the smallest normal ones below it. Those get the
+// shortest text that reads back as the value itself.
+std::string DoubleText(double d) {
+    std::string text = WithPoint(KV::TextForm::G15(d));
+    auto back = KV::NumberParse::Double(text);
+    if (back.ok() && std::isfinite(back.value) && std::fpclassify(back.value) == std::fpclassify(d))
+        return text;
+    return WithPoint(engine::ToText(d));
+}
+
 void Write(std::string& out, const Json& v) {
     switch (v.type()) {
         case Json::value_t::null:
@@ -287,12 +306,7 @@ void Write(std::string& out, const Json& v) {
                 out += "null";
                 break;
             }
-            std::string text = KV::TextForm::G15(d);
-            // The reader takes a number without "." for an integer and "1E+20" for no integer at
-            // all; a point in the mantissa keeps the value.
-            std::size_t e = text.find('E');
-            if (e != std::string::npos && text.find('.') == std::string::npos) text.insert(e, ".0");
-            out += text;
+            out += DoubleText(d);
             break;
         }
         case Json::value_t::string:

@@ -15,8 +15,10 @@ public:
     // Compact JSON. Strings escape quote, backslash, \b \f \n \r \t and every other control
     // character below U+0020 (as \u00XX); everything else, non-ASCII included, is written as it is.
     // Doubles are written in their 15-digit general form, an exponent form with a point in its
-    // mantissa ("1.0E+20") so that it reads back as a double; a non-finite double, which JSON
-    // cannot carry, as null.
+    // mantissa ("1.0E+20") so that it reads back as a double; where those 15 digits would read back
+    // as no finite double or one of another class (past the largest, below the smallest normal),
+    // in the shortest form that reads back as the value itself. A non-finite double, which JSON
+    // cannot carry, is written as null.
     static std::string Serialize(const Json& obj);
     static std::string FormatJson(std::string_view str);
 };

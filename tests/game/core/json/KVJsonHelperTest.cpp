@@ -99,6 +99,25 @@ TEST(KVJsonHelper, EveryWrittenTextParsesBack) {
     EXPECT_EQ(KVJsonHelper::Serialize(Json(1e-5)), "1.0E-05");
 }
 
+TEST(KVJsonHelper, DoublesAtTheEdgesOfTheRangeReadBackAsThemselves) {
+    const std::pair<double, const char*> cases[] = {
+        // 15 digits would round past the largest double ("1.79769313486232E+308" reads as 0).
+        {1.7976931348623157e308, "1.7976931348623157E+308"},
+        {-1.7976931348623157e308, "-1.7976931348623157E+308"},
+        // 15 digits would make the smallest normal double a subnormal one.
+        {2.2250738585072014e-308, "2.2250738585072014E-308"},
+        // 15 digits read back as these: the short form stays.
+        {1.797693134862e308, "1.797693134862E+308"},
+        {4.9406564584124654e-324, "4.94065645841247E-324"},
+    };
+    for (auto [value, text] : cases) {
+        EXPECT_EQ(KVJsonHelper::Serialize(Json(value)), text);
+        Json back = KVJsonHelper::Deserialize(std::string("[") + text + "]");
+        ASSERT_TRUE(back[0].is_number_float()) << text;
+        EXPECT_EQ(back[0].get<double>(), value) << text;
+    }
+}
+
 TEST(JsonHelper, FormatJsonIndentsOutsideStringsOnly) {
     EXPECT_EQ(JsonHelper::FormatJson(R"({"a":[1,2],"s":"x,{y}:\"z\\"})"),
               "{\n"
