@@ -1,5 +1,13 @@
 #pragma once
+#include <string>
+
 #include "engine/base/Json.h"
 
 // The game's untyped value: objects keep their document order.
 using Json = engine::Json;
+
+// Compact JSON text of any value. Texts read by the game's own reader may hold bytes that are no
+// UTF-8, on which the library's writer throws; those become U+FFFD here.
+inline std::string JsonText(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}

@@ -34,7 +34,7 @@ std::string ToText(const T& value) {
     } else if constexpr (std::is_arithmetic_v<T>) {
         return engine::FormatValue(engine::FormatArg(value), "");
     } else if constexpr (std::is_same_v<T, Json>) {
-        return value.is_string() ? value.template get<std::string>() : value.dump();
+        return value.is_string() ? value.template get<std::string>() : JsonText(value);
     } else if constexpr (std::derived_from<T, std::exception>) {
         return value.what();
     } else if constexpr (std::is_enum_v<T>) {

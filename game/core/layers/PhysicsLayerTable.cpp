@@ -27,7 +27,7 @@ PhysicsLayerTable PhysicsLayerTable::FromJson(const Json& settings) {
     for (const Json& l : *layers) {
         if (!l.is_object() || !l.contains("number") || !l["number"].is_number_integer() ||
             !l.contains("name") || !l["name"].is_string())
-            Bad("each layer needs an integer \"number\" and a text \"name\": " + l.dump());
+            Bad("each layer needs an integer \"number\" and a text \"name\": " + JsonText(l));
         std::int64_t n = l["number"].get<std::int64_t>();
         std::string name = l["name"].get<std::string>();
         if (n < 0 || n >= kLayerCount) Bad("layer number " + std::to_string(n) + " is outside 0..31");
@@ -41,10 +41,10 @@ PhysicsLayerTable PhysicsLayerTable::FromJson(const Json& settings) {
         if (!pairs.is_array()) Bad("\"collisions\" must be a list");
         for (const Json& p : pairs) {
             if (!p.is_array() || p.size() != 2 || !p[0].is_string() || !p[1].is_string())
-                Bad("each collision is a pair of layer names: " + p.dump());
+                Bad("each collision is a pair of layer names: " + JsonText(p));
             int a = t.NameToLayer(p[0].get<std::string>());
             int b = t.NameToLayer(p[1].get<std::string>());
-            if (a < 0 || b < 0) Bad("collision " + p.dump() + " names an unknown layer");
+            if (a < 0 || b < 0) Bad("collision " + JsonText(p) + " names an unknown layer");
             t.masks_[a] |= 1u << b;
             t.masks_[b] |= 1u << a;
         }

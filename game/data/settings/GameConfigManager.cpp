@@ -38,6 +38,8 @@ std::shared_ptr<const GameConfig> LoadAsset(const std::string& path) {
         return std::make_shared<const GameConfig>(GameConfig::FromJson(doc));
     } catch (const std::invalid_argument& e) {
         return refuse(e.what());
+    } catch (const Json::exception& e) {
+        return refuse(e.what());
     }
 }
 

@@ -56,4 +56,9 @@ TEST_F(MyDebugTest, AnyValueIsWrittenAsItsText) {
     EXPECT_EQ(log.Count(LogKind::Error, "broken"), 1);
 }
 
+TEST_F(MyDebugTest, AValueHoldingBytesThatAreNoUtf8IsLoggedNotThrown) {
+    EXPECT_NO_THROW(Debug::LogError(Json{{"name", "\xff"}}));
+    EXPECT_EQ(log.Count(LogKind::Error, "{\"name\":\"\xEF\xBF\xBD\"}"), 1);
+}
+
 }  // namespace

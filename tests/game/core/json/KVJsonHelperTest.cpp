@@ -4,7 +4,10 @@
 
 #include <algorithm>
 
+#include "game/core/json/DataUtil.h"
 #include "game/core/json/JsonHelper.h"
+#include "tests/game/core/support/LogCapture.h"
+#include "tests/support/HostileJson.h"
 
 namespace {
 
@@ -116,6 +119,30 @@ TEST(KVJsonHelper, DoublesAtTheEdgesOfTheRangeReadBackAsThemselves) {
         ASSERT_TRUE(back[0].is_number_float()) << text;
         EXPECT_EQ(back[0].get<double>(), value) << text;
     }
+}
+
+TEST(KVJsonHelper, HostileTextsReadAsValuesOrNullAndNeverThrow) {
+    LogCapture log;  // the vector getter logs what does not read
+    for (const std::string& text : test_support::HostileJsonTexts()) {
+        Json v;
+        ASSERT_NO_THROW(v = KVJsonHelper::Deserialize(text)) << text.substr(0, 40);
+        EXPECT_NO_THROW(KVJsonHelper::Serialize(v)) << text.substr(0, 40);
+        EXPECT_NO_THROW(JsonText(v)) << text.substr(0, 40);
+        // The typed getters over whatever came out.
+        for (const Json& dic : {v, Json{{"a", v}}}) {
+            EXPECT_NO_THROW(DataUtil::TryGetInt(dic, "a", 0));
+            EXPECT_NO_THROW(DataUtil::TryGetDouble(dic, "a", 0));
+            EXPECT_NO_THROW(DataUtil::TryGetString(dic, "a", ""));
+            EXPECT_NO_THROW(DataUtil::TryGetVector3(dic, "a", {}));
+        }
+    }
+    // Out of range is 0 of the number's kind, not an error.
+    EXPECT_EQ(KVJsonHelper::Deserialize("[1e400]"), Json::array({0}));
+    EXPECT_EQ(KVJsonHelper::Deserialize("[1.5e99999]"), Json::array({0.0}));
+    EXPECT_TRUE(KVJsonHelper::Deserialize(std::string(100000, '[')).is_null());
+    // Bytes that are no UTF-8 are kept by the reader and the game's writer, and replaced in JsonText.
+    EXPECT_EQ(KVJsonHelper::Serialize(KVJsonHelper::Deserialize("[\"\xff\"]")), "[\"\xff\"]");
+    EXPECT_EQ(JsonText(KVJsonHelper::Deserialize("[\"\xff\"]")), "[\"\xEF\xBF\xBD\"]");
 }
 
 TEST(JsonHelper, FormatJsonIndentsOutsideStringsOnly) {

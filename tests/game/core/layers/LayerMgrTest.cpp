@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
 #include "engine/scene/World.h"
 #include "game/core/layers/PhysicsLayerTable.h"
+#include "tests/support/HostileJson.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -102,6 +105,23 @@ TEST_F(LayerMgrTest, MalformedTablesAreRefused) {
         EXPECT_THROW(PhysicsLayerTable::FromJson(Json::parse(json)), std::invalid_argument) << json;
     }
     EXPECT_THROW(PhysicsLayerTable::Load("/nonexistent/physics_layers.json"), std::runtime_error);
+    // A table built from the game's own reader may hold bytes that are no UTF-8.
+    EXPECT_THROW(PhysicsLayerTable::FromJson(Json{{"layers", Json::array({Json{{"number", "\xff"}}})}}),
+                 std::invalid_argument);
+}
+
+TEST_F(LayerMgrTest, HostileFilesAreRefusedWithTheirName) {
+    test_support::TempDir dir;
+    for (const std::string& text : test_support::HostileJsonTexts()) {
+        const auto path = (dir / "physics_layers.json").string();
+        std::ofstream(path, std::ios::binary) << text;
+        try {
+            PhysicsLayerTable::Load(path);
+            ADD_FAILURE() << "taken: " << text.substr(0, 40);
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(path + ": ", 0), 0u) << e.what();
+        }
+    }
 }
 
 }  // namespace

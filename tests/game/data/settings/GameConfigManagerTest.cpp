@@ -5,6 +5,7 @@
 #include "engine/scene/World.h"
 #include "game/data/settings/BaseData.h"
 #include "tests/game/data/support/DataTestSupport.h"
+#include "tests/support/HostileJson.h"
 
 namespace {
 
@@ -56,6 +57,18 @@ TEST_F(GameConfigManagerTest, AssetThatIsNotSettingsIsRefusedWithoutShowingItsKe
         EXPECT_FALSE(GameConfigManager::Config()) << text;
         EXPECT_TRUE(log.Contains("cannot be used")) << text;
         EXPECT_FALSE(log.Contains("topsecret")) << text;
+    }
+}
+
+TEST_F(GameConfigManagerTest, HostileJsonIsRefusedNotThrown) {
+    int n = 0;
+    for (const std::string& text : test_support::HostileJsonTexts()) {
+        GameConfigManager::AssetPath(Write("hostile" + std::to_string(++n) + ".json", text));
+        data_test::LogLines log;
+        std::shared_ptr<const GameConfig> config;
+        ASSERT_NO_THROW(config = GameConfigManager::Config()) << text.substr(0, 40);
+        EXPECT_FALSE(config) << text.substr(0, 40);
+        EXPECT_TRUE(log.Contains("cannot be used")) << text.substr(0, 40);
     }
 }
 
