@@ -21,6 +21,20 @@ std::vector<std::pair<std::string, ContentCheck>>& Checks() {
     static std::vector<std::pair<std::string, ContentCheck>> checks;
     return checks;
 }
+std::vector<std::pair<std::string, ContentFolderCheck>>& FolderChecks() {
+    static std::vector<std::pair<std::string, ContentFolderCheck>> checks;
+    return checks;
+}
+
+template <typename Check>
+void Register(std::vector<std::pair<std::string, Check>>& checks, std::string name, Check check) {
+    for (auto& entry : checks)
+        if (entry.first == name) {
+            entry.second = std::move(check);
+            return;
+        }
+    checks.emplace_back(std::move(name), std::move(check));
+}
 
 // Regular files under `dir` ending in `ext`, sorted so that reports come out the same every run.
 std::vector<fs::path> FilesUnder(const fs::path& dir, const std::string& ext) {
@@ -47,7 +61,6 @@ public:
         templateCheck_ = [this](const std::string& path) { CheckReference(path); };
     }
 
-
     void ResourceFile(const fs::path& file, const fs::path& root) {
         const std::string path = NameBelow(file, root);
         if (templateOk_.count(path)) return;  // already checked as the target of a reference
@@ -73,7 +86,8 @@ public:
         if (doc && detail::SceneDocument(file.string(), *doc, d, problems)) {
             const size_t before = problems.size();
             detail::Check(d, problems, templateCheck_);
-            if (problems.size() == before) Extra({NameBelow(file, root), file.string(), true, *doc}, problems);
+            if (problems.size() == before)
+                Extra({NameBelow(file, root), file.string(), true, *doc}, problems);
         }
         for (auto& p : problems) Add(std::move(p));
     }
@@ -91,7 +105,8 @@ private:
         if (!templateOk_[path]) throw FieldError("the template \"" + path + "\" has problems");
     }
 
-    void CheckTemplate(const std::string& path, const std::string& file, const std::shared_ptr<const Json>& doc) {
+    void CheckTemplate(const std::string& path, const std::string& file,
+                       const std::shared_ptr<const Json>& doc) {
         ++report_.templates;
         // Sound until shown otherwise, so that templates naming each other do not loop.
         templateOk_[path] = true;
@@ -126,12 +141,11 @@ private:
 }  // namespace
 
 void AddContentCheck(std::string name, ContentCheck check) {
-    for (auto& entry : Checks())
-        if (entry.first == name) {
-            entry.second = std::move(check);
-            return;
-        }
-    Checks().emplace_back(std::move(name), std::move(check));
+    Register(Checks(), std::move(name), std::move(check));
+}
+
+void AddContentCheck(std::string name, ContentFolderCheck check) {
+    Register(FolderChecks(), std::move(name), std::move(check));
 }
 
 ContentReport FindContentProblems(const std::string& contentDir) {
@@ -156,6 +170,13 @@ ContentReport FindContentProblems(const std::string& contentDir) {
     const fs::path resources = fs::path(contentDir) / "resources", scenes = fs::path(contentDir) / "scenes";
     for (const fs::path& f : FilesUnder(resources, ".json")) checker.ResourceFile(f, resources);
     for (const fs::path& f : FilesUnder(scenes, ".json")) checker.SceneFile(f, scenes);
+    for (auto& [name, check] : FolderChecks()) {
+        try {
+            check(contentDir, report.problems);
+        } catch (const std::exception& e) {
+            report.problems.push_back({contentDir, "", "the " + name + " check failed: " + e.what()});
+        }
+    }
     return report;
 }
 
@@ -163,7 +184,8 @@ int CheckContent(const std::string& contentDir, std::ostream& out) {
     ContentReport report = FindContentProblems(contentDir);
     for (const ContentProblem& p : report.problems) out << p.Text() << "\n";
     out << "content check of " << contentDir << ": " << report.templates << " templates, " << report.scenes
-        << " scenes, " << report.textAssets << " other JSON files, " << report.problems.size() << " problems\n";
+        << " scenes, " << report.textAssets << " other JSON files, " << report.problems.size()
+        << " problems\n";
     return report.problems.empty() ? 0 : 1;
 }
 

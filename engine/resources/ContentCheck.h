@@ -23,6 +23,12 @@ struct CheckedDocument {
 using ContentCheck = std::function<void(const CheckedDocument&, std::vector<ContentProblem>&)>;
 void AddContentCheck(std::string name, ContentCheck check);
 
+// Checks of the content folder as a whole, run once after every template and scene: the game's
+// own files outside resources/ and scenes/ (settings, data package sources) and the tables that
+// name other files. A name given again replaces the earlier check of that name.
+using ContentFolderCheck = std::function<void(const std::string& contentDir, std::vector<ContentProblem>&)>;
+void AddContentCheck(std::string name, ContentFolderCheck check);
+
 struct ContentReport {
     int templates = 0, scenes = 0, textAssets = 0;
     std::vector<ContentProblem> problems;
@@ -31,7 +37,7 @@ struct ContentReport {
 // Every template under <contentDir>/resources (JSON objects with "components" or "children") and
 // every scene under <contentDir>/scenes: JSON syntax, keys, component types, fields and their
 // values, references inside the file and references to other templates. Other .json files must
-// at least be valid JSON.
+// at least be valid JSON. Then the registered folder checks.
 ContentReport FindContentProblems(const std::string& contentDir);
 
 // What `skirmish --check-content` runs: prints every problem as "file: JSON path: message" and a

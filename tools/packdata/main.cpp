@@ -22,7 +22,6 @@
 
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/Digest.h"
-#include "game/core/base/Json.h"
 #include "game/core/crypto/DESEncryption.h"
 #include "game/data/settings/GameConfig.h"
 #include "game/data/store/ConfigFileArchive.h"
@@ -192,7 +191,7 @@ int main(int argc, char** argv) {
 
         const auto settingsBytes = ReadFile(o.settings);
         const GameConfig settings =
-            GameConfig::FromJson(Json::parse(settingsBytes.begin(), settingsBytes.end()));
+            GameConfig::FromText(std::string(settingsBytes.begin(), settingsBytes.end()));
 
         auto paths = ListSources(o.source);
         if (paths.empty()) throw std::runtime_error(o.source.string() + " holds no files");

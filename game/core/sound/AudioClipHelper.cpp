@@ -15,18 +15,23 @@ std::unique_ptr<IAudioConfig>& Config() {
 }  // namespace
 
 void AudioConfigData::Load() {
+    for (const auto& [id, problem] : Read()) {
+        if (id.empty())
+            engine::Log::Error(problem);
+        else
+            engine::Log::Warning("Audio/AudioConfig: " + problem);
+    }
+}
+
+std::vector<std::pair<std::string, std::string>> AudioConfigData::Read() {
     audioClipPathDic_.clear();
     audioVolumeDic_.clear();
     auto text = engine::Resources::Load<engine::TextAsset>("Audio/AudioConfig");
-    if (!text) {
-        engine::Log::Error("The audio table Audio/AudioConfig is missing: no sound has a clip");
-        return;
-    }
+    if (!text) return {{"", "The audio table Audio/AudioConfig is missing: no sound has a clip"}};
     Json table = KVJsonHelper::Deserialize(text->text());
-    if (!table.is_object()) {
-        engine::Log::Error("The audio table Audio/AudioConfig is not a JSON object: no sound has a clip");
-        return;
-    }
+    if (!table.is_object())
+        return {{"", "The audio table Audio/AudioConfig is not a JSON object: no sound has a clip"}};
+    std::vector<std::pair<std::string, std::string>> problems;
     for (const auto& [id, value] : table.items()) {
         std::string entry = value.is_string() ? value.get<std::string>() : KVJsonHelper::Serialize(value);
         size_t comma = entry.find(',');
@@ -39,10 +44,11 @@ void AudioConfigData::Load() {
             if (parsed.ok())
                 volume = parsed.value;
             else
-                engine::Log::Warning("Audio/AudioConfig: the volume of " + id + " is not a number: " + part);
+                problems.emplace_back(id, "the volume of " + id + " is not a number: " + part);
         }
         audioVolumeDic_[id] = volume;
     }
+    return problems;
 }
 
 std::string AudioConfigData::GetAudioPath(const std::string& id) const {

@@ -2,6 +2,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/script/Patch.h"
 #include "game/core/script/ScriptValues.h"
@@ -25,7 +27,15 @@ public:
 class AudioConfigData : public IAudioConfig {
 public:
     AudioConfigData() { Load(); }
+    // An empty table, for a caller that reads it with Read.
+    struct Empty {};
+    explicit AudioConfigData(Empty) {}
+    // Reads the table, logging what cannot be used.
     void Load();
+    // Reads the table and returns what cannot be used instead of logging it: that the table is
+    // missing or no JSON object (the table is then empty), and each sound whose volume is no
+    // number (it plays at 1), as {sound id or "", message}.
+    std::vector<std::pair<std::string, std::string>> Read();
     std::string GetAudioPath(const std::string& id) const override;
     float GetAudioVolume(const std::string& id) const override;
 

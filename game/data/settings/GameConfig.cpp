@@ -153,3 +153,14 @@ GameConfig GameConfig::FromJson(const Json& doc) {
     ReadText(doc, "iap_secret", c.iap_secret, top);
     return c;
 }
+
+GameConfig GameConfig::FromText(std::string_view text) {
+    // Without exceptions: the library's messages quote the text around the fault.
+    const Json doc = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (doc.is_discarded()) throw std::invalid_argument("not valid JSON");
+    try {
+        return FromJson(doc);
+    } catch (const Json::exception& e) {
+        throw std::invalid_argument(e.what());
+    }
+}

@@ -89,4 +89,7 @@ public:
     // name or number. Throws std::invalid_argument naming the field (never its value) when the
     // document is not a settings asset.
     static GameConfig FromJson(const Json& doc);
+    // The asset's text as the game reads it. Throws std::invalid_argument as FromJson does, and
+    // when the text is no JSON (the message never quotes the text, which holds keys).
+    static GameConfig FromText(std::string_view text);
 };

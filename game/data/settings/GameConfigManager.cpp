@@ -32,13 +32,9 @@ std::shared_ptr<const GameConfig> LoadAsset(const std::string& path) {
         }
         return nullptr;
     };
-    const Json doc = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded()) return refuse("not valid JSON");
     try {
-        return std::make_shared<const GameConfig>(GameConfig::FromJson(doc));
+        return std::make_shared<const GameConfig>(GameConfig::FromText(text));
     } catch (const std::invalid_argument& e) {
-        return refuse(e.what());
-    } catch (const Json::exception& e) {
         return refuse(e.what());
     }
 }

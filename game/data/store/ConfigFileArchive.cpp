@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/base/Text.h"
+
 namespace {
 
 struct ArchiveCloser {
@@ -170,6 +172,11 @@ std::string ConfigFileArchive::PathProblem(std::string_view path) {
         start = slash + 1;
     }
     return {};
+}
+
+std::string ConfigFileArchive::EntryText(std::span<const std::uint8_t> bytes) {
+    return engine::ToUtf8(
+        engine::ToUtf16(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
 }
 
 ConfigFileArchive::Entries ConfigFileArchive::Unpack(std::span<const std::uint8_t> archive) {

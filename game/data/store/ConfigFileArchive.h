@@ -25,6 +25,10 @@ public:
     // backslash or a drive letter would point outside the package.
     static std::string PathProblem(std::string_view path);
 
+    // An entry's bytes as the UTF-8 text the table store hands out: sequences that are no UTF-8
+    // become U+FFFD.
+    static std::string EntryText(std::span<const std::uint8_t> bytes);
+
     // Every entry, whole and uncompressed; of two entries with the same name the later one in the
     // archive wins. Throws std::runtime_error when the archive or any entry cannot be read, when an
     // entry path is refused, when two entries share bytes of the archive, or when an entry inflates

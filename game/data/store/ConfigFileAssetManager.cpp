@@ -3,7 +3,6 @@
 #include <exception>
 #include <stdexcept>
 
-#include "engine/base/Text.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scenescript/SceneScript.h"  // patched methods get a Ref-backed self with fields
 #include "engine/storage/DataFolder.h"
@@ -96,9 +95,7 @@ std::optional<std::string> ConfigFileAssetManager::LoadText(const std::string& f
         Debug::LogError(fileName + " not exit");
         return std::nullopt;
     }
-    const auto& bytes = *it->second;
-    return engine::ToUtf8(
-        engine::ToUtf16(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+    return ConfigFileArchive::EntryText(*it->second);
 }
 
 ConfigFileAssetManager::Bytes ConfigFileAssetManager::LoadBytes(const std::string& fileName) {

@@ -1,0 +1,114 @@
+#include "game/data/content/GameContentCheck.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/resources/ContentCheck.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The problems as "file: where: message" with the folder left off.
+std::vector<std::string> Problems(const fs::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& p : engine::FindContentProblems(dir.string()).problems) {
+        std::string text = p.Text();
+        const std::string base = dir.string() + "/";
+        if (text.rfind(base, 0) == 0) text.erase(0, base.size());
+        out.push_back(text);
+    }
+    return out;
+}
+
+// A copy of the shipped content folder, changed by one case at a time.
+class GameContentCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override { Fresh(); }
+    void Fresh() {
+        fs::remove_all(Content());
+        fs::copy(fs::path(SK_SOURCE_DIR) / "content", Content(), fs::copy_options::recursive);
+    }
+    fs::path Content() const { return dir_.path() / "content"; }
+    // nullopt removes the file (or folder).
+    void Put(const std::string& relative, const std::optional<std::string>& text) {
+        const fs::path file = Content() / relative;
+        if (!text) {
+            fs::remove_all(file);
+            return;
+        }
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << *text;
+    }
+
+    test_support::TempDir dir_;
+    test_support::LogEntries log_;  // the store logs what it cannot load
+};
+
+TEST_F(GameContentCheckTest, TheShippedContentHasNoProblems) {
+    EXPECT_THAT(Problems(Content()), ::testing::IsEmpty());
+}
+
+TEST_F(GameContentCheckTest, EachBrokenFileIsAProblemOfItsOwn) {
+    const std::string audio = "resources/Audio/AudioConfig.json";
+    const std::string clip = "Sound/6_UI/BtnClip01";
+    const struct {
+        std::string file;
+        std::optional<std::string> text;
+        std::string problem;
+    } cases[] = {
+        {"settings/GameConfig.json", "{", "settings/GameConfig.json: not valid JSON"},
+        {"settings/GameConfig.json", "[1e400]", "settings/GameConfig.json: not valid JSON"},
+        {"settings/GameConfig.json", R"({"assetEncrypt": "yes"})",
+         "settings/GameConfig.json: game settings: \"assetEncrypt\" must be true or false"},
+        {"settings/GameConfig.json", R"({"currentPlatform": "Amazon", "platformConfigs": [{}]})",
+         "settings/GameConfig.json: game settings: no platform record for Amazon"},
+        {"settings/GameConfig.json", std::nullopt,
+         "settings/GameConfig.json: missing: the game cannot start without its settings"},
+        {"settings/physics_layers.json", R"({"layers": [{"number": 40, "name": "A"}]})",
+         "settings/physics_layers.json: physics layers: layer number 40 is outside 0..31"},
+        {"settings/physics_layers.json", std::nullopt,
+         "settings/physics_layers.json: cannot read " + Content().string() + "/settings/physics_layers.json"},
+        {audio, R"({"X": "../)" + clip + "\"}",
+         audio + ": /X: the clip path \"../" + clip + "\" leaves the resources folder"},
+        {audio, R"({"X": "/)" + clip + "\"}",
+         audio + ": /X: the clip path \"/" + clip + "\" leaves the resources folder"},
+        {audio, R"({"X": "Sound\\6_UI\\BtnClip01"})",
+         audio + ": /X: the clip path \"Sound\\6_UI\\BtnClip01\" leaves the resources folder"},
+        {audio, R"({"X/~": "Sound/None"})", audio + ": /X~1~0: no audio clip at \"Sound/None\""},
+        {audio, R"({"X": ""})", audio + ": /X: no clip path"},
+        {audio, R"({"X": ")" + clip + ",loud\"}", audio + ": /X: the volume of X is not a number: loud"},
+        {audio, "[1, 2]",
+         audio + ": The audio table Audio/AudioConfig is not a JSON object: no sound has a clip"},
+        {audio, std::nullopt, audio + ": The audio table Audio/AudioConfig is missing: no sound has a clip"},
+        {"resources/" + clip + ".wav", "not a sound",
+         audio + ": /BtnClip01: no audio clip at \"" + clip + "\""},
+        {"datapack/tables/etcData.json",
+         "{\"a\":", "datapack/tables/etcData.json: not a JSON table the game reads"},
+        {"datapack/tables/expData.txt", "{}",
+         "datapack/tables/expData.txt: becomes the entry \"expData\" as tables/expData.json does; the game "
+         "keeps "
+         "only this one"},
+        {"datapack/tables/a\\b.json", "{}",
+         "datapack/tables/a\\b.json: the package reader refuses this entry path: it holds a backslash"},
+        {"datapack/tables/language.csv", std::string(10000, ',') + std::string(10000, '\n'),
+         "datapack/tables/language.csv: CSV text of 10001 lines, the widest of 10000 cells, makes a grid "
+         "past "
+         "2097152 places"},
+        {"datapack", std::nullopt, "datapack: no data package sources"},
+    };
+    for (const auto& c : cases) {
+        Fresh();
+        Put(c.file, c.text);
+        EXPECT_THAT(Problems(Content()), ::testing::ElementsAre(c.problem)) << c.file;
+    }
+}
+
+}  // namespace
