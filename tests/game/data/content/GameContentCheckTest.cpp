@@ -75,7 +75,7 @@ TEST_F(GameContentCheckTest, EachBrokenFileIsAProblemOfItsOwn) {
         {"settings/physics_layers.json", R"({"layers": [{"number": 40, "name": "A"}]})",
          "settings/physics_layers.json: physics layers: layer number 40 is outside 0..31"},
         {"settings/physics_layers.json", std::nullopt,
-         "settings/physics_layers.json: cannot read " + Content().string() + "/settings/physics_layers.json"},
+         "settings/physics_layers.json: No such file or directory"},
         {audio, R"({"X": "../)" + clip + "\"}",
          audio + ": /X: the clip path \"../" + clip + "\" leaves the resources folder"},
         {audio, R"({"X": "/)" + clip + "\"}",
