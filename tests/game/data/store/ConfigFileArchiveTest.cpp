@@ -76,6 +76,8 @@ TEST(ConfigFileArchiveTest, EntriesAreCappedByWhatTheyInflateTo) {
         {"an entry of exactly the cap", Archive({Zeros(64 * kMiB)}, {{"big.json", 0}}), ""},
         {"an entry past the cap", Archive({Zeros(65 * kMiB)}, {{"big.json", 0}}),
          "big.json inflates to more than 64 MiB"},
+        {"300 MiB in one entry", Archive({Zeros(300 * kMiB)}, {{"big.json", 0}}),
+         "inflates to more than 64 MiB"},
         {"2.5 GiB in one entry", Archive({Zeros(2560 * kMiB)}, {{"big.json", 0}}),
          "inflates to more than 64 MiB"},
         {"an entry that declares 1 KiB", Archive({Zeros(100 * kMiB)}, {{"small.json", 0, 1024}}),
