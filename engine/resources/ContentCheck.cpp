@@ -168,8 +168,13 @@ ContentReport FindContentProblems(const std::string& contentDir) {
 
     ContentChecker checker(report);
     const fs::path resources = fs::path(contentDir) / "resources", scenes = fs::path(contentDir) / "scenes";
+    // A folder without these has nothing the game could start with: not a pass.
+    for (const fs::path& dir : {resources, scenes})
+        if (!fs::is_directory(dir, ec)) report.problems.push_back({dir.string(), "", "no such folder"});
     for (const fs::path& f : FilesUnder(resources, ".json")) checker.ResourceFile(f, resources);
     for (const fs::path& f : FilesUnder(scenes, ".json")) checker.SceneFile(f, scenes);
+    if (report.scenes == 0 && fs::is_directory(scenes, ec))
+        report.problems.push_back({scenes.string(), "", "no scene in it"});
     for (auto& [name, check] : FolderChecks()) {
         try {
             check(contentDir, report.problems);

@@ -37,7 +37,8 @@ struct ContentReport {
 // Every template under <contentDir>/resources (JSON objects with "components" or "children") and
 // every scene under <contentDir>/scenes: JSON syntax, keys, component types, fields and their
 // values, references inside the file and references to other templates. Other .json files must
-// at least be valid JSON. Then the registered folder checks.
+// at least be valid JSON. A folder without resources/ or scenes/, or without a scene, is a problem.
+// Then the registered folder checks.
 ContentReport FindContentProblems(const std::string& contentDir);
 
 // What `skirmish --check-content` runs: prints every problem as "file: JSON path: message" and a

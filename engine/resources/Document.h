@@ -22,6 +22,7 @@ struct Document {
     bool scene = false;
     std::vector<const Json*> roots;
     std::vector<std::string> pointers;  // JSON pointer of each root
+    int rootDepth = 1;                  // JSON levels down to a root object: 1 for a template
 };
 
 Document TemplateDocument(std::string file, const Json& root);
@@ -38,6 +39,9 @@ void Check(const Document& doc, std::vector<ContentProblem>& problems, const Tem
 // Creates the objects of a checked document under `parent`; the caller holds the creation scope.
 // Problems met only now (a referenced template that cannot be loaded) are logged. Returns the roots.
 std::vector<SceneObject*> Build(const Document& doc, Transform* parent);
+
+// The problem of a document nested deeper than Resources::kMaxJsonDepth.
+std::string TooDeepMessage();
 
 // "~" and "/" escaped for a JSON pointer step.
 std::string PointerStep(std::string_view key);

@@ -13,8 +13,8 @@
 namespace engine {
 namespace {
 
-SceneObject* FromTemplate(const Template& t, Transform* parent, const Vector3* position, const Quaternion* rotation,
-                          bool worldPositionStays) {
+SceneObject* FromTemplate(const Template& t, Transform* parent, const Vector3* position,
+                          const Quaternion* rotation, bool worldPositionStays) {
     World::CreationScope scope;
     auto roots = detail::Build(detail::TemplateDocument(t.file(), t.json()), parent);
     SceneObject* root = roots.empty() ? nullptr : roots.front();
@@ -32,7 +32,9 @@ class CloneContext : public FieldContext {
 public:
     std::unordered_map<const Object*, Object*> clones;
 
-    SceneObject* ResolveObject(const RefSpec&) override { throw FieldError("a clone copies references, it does not read them"); }
+    SceneObject* ResolveObject(const RefSpec&) override {
+        throw FieldError("a clone copies references, it does not read them");
+    }
     Component* ResolveComponent(const RefSpec&, const TypeInfo&) override {
         throw FieldError("a clone copies references, it does not read them");
     }
@@ -50,16 +52,29 @@ struct SourceNode {
     int parent;  // index into the list; -1 for the root
 };
 
-// Depth first, parents before children: the order a template of the same tree would create.
-void Collect(const SceneObject* o, int parent, std::vector<SourceNode>& out) {
-    const int self = static_cast<int>(out.size());
-    out.push_back({o, parent});
-    for (Transform* c : o->transform()->children())
-        if (c->gameObject()->alive()) Collect(c->gameObject(), self, out);
+// Depth first, parents before children: the order a template of the same tree would create. A live
+// tree can be made as deep as code likes, so this walk keeps its own stack.
+std::vector<SourceNode> Collect(const SceneObject* root) {
+    std::vector<SourceNode> out;
+    struct Open {
+        const SceneObject* object;
+        int parent;
+    };
+    std::vector<Open> todo{{root, -1}};
+    while (!todo.empty()) {
+        Open next = todo.back();
+        todo.pop_back();
+        const int self = static_cast<int>(out.size());
+        out.push_back({next.object, next.parent});
+        const auto& kids = next.object->transform()->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            if ((*it)->gameObject()->alive()) todo.push_back({(*it)->gameObject(), self});
+    }
+    return out;
 }
 
-SceneObject* Clone(const SceneObject& original, Transform* parent, const Vector3* position, const Quaternion* rotation,
-                   bool worldPositionStays) {
+SceneObject* Clone(const SceneObject& original, Transform* parent, const Vector3* position,
+                   const Quaternion* rotation, bool worldPositionStays) {
     if (!original.alive()) {
         Log::Error("Instantiate: the original object was destroyed");
         return nullptr;
@@ -67,8 +82,7 @@ SceneObject* Clone(const SceneObject& original, Transform* parent, const Vector3
     World& world = World::Current();
     World::CreationScope scope;
     // The whole source tree is listed first: the clone may be going under the original itself.
-    std::vector<SourceNode> nodes;
-    Collect(&original, -1, nodes);
+    std::vector<SourceNode> nodes = Collect(&original);
     std::vector<SceneObject*> made(nodes.size());
     CloneContext ctx;
     std::vector<std::pair<const Component*, Component*>> pairs;
@@ -89,7 +103,8 @@ SceneObject* Clone(const SceneObject& original, Transform* parent, const Vector3
             const TypeInfo& type = c->GetType();
             Component* copy = type.create ? o->AddComponent(type.name) : nullptr;
             if (!copy) {
-                Log::Error("Instantiate " + src->name() + ": " + type.name + " cannot be made; left out of the clone");
+                Log::Error("Instantiate " + src->name() + ": " + type.name +
+                           " cannot be made; left out of the clone");
                 continue;
             }
             if (typeid(*copy) != typeid(*c))
@@ -108,8 +123,8 @@ SceneObject* Clone(const SceneObject& original, Transform* parent, const Vector3
                 else
                     f->set(*to, f->get(*from), &ctx);
             } catch (const std::exception& e) {
-                Log::Error("Instantiate " + original.name() + ": field " + f->name + " of " + from->GetType().name +
-                           ": " + e.what());
+                Log::Error("Instantiate " + original.name() + ": field " + f->name + " of " +
+                           from->GetType().name + ": " + e.what());
             }
         }
     }
@@ -135,7 +150,8 @@ SceneObject* Instantiate(const SceneObject& original, Transform* parent, bool wo
     return Clone(original, parent, nullptr, nullptr, worldPositionStays);
 }
 
-SceneObject* Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation, Transform* parent) {
+SceneObject* Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation,
+                         Transform* parent) {
     return Clone(original, parent, &position, &rotation, false);
 }
 

@@ -28,9 +28,9 @@ struct Extension {
 };
 // Resolution order of an untyped load.
 constexpr Extension kExtensions[] = {
-    {".json", ResourceKind::Template},   {".txt", ResourceKind::TextAsset}, {".png", ResourceKind::Texture},
-    {".svg", ResourceKind::Texture},     {".ogg", ResourceKind::AudioClip}, {".wav", ResourceKind::AudioClip},
-    {".ttf", ResourceKind::Font},        {".otf", ResourceKind::Font},      {".ttc", ResourceKind::Font},
+    {".json", ResourceKind::Template}, {".txt", ResourceKind::TextAsset}, {".png", ResourceKind::Texture},
+    {".svg", ResourceKind::Texture},   {".ogg", ResourceKind::AudioClip}, {".wav", ResourceKind::AudioClip},
+    {".ttf", ResourceKind::Font},      {".otf", ResourceKind::Font},      {".ttc", ResourceKind::Font},
 };
 
 bool Fits(const Extension& e, ResourceKind kind) {
@@ -66,6 +66,47 @@ bool Stamp(const std::string& file, fs::file_time_type& time, uintmax_t& size) {
     return !ec;
 }
 
+// The library's own reader of a whole document, which gives up before going deeper than `limit`
+// levels: deeper values would overflow the stack of every recursive walk that comes after.
+class DepthLimitedReader {
+public:
+    DepthLimitedReader(Json& out, int limit) : dom_(out, true), limit_(limit) {}
+    bool tooDeep() const { return tooDeep_; }
+
+    bool null() { return dom_.null(); }
+    bool boolean(bool v) { return dom_.boolean(v); }
+    bool number_integer(Json::number_integer_t v) { return dom_.number_integer(v); }
+    bool number_unsigned(Json::number_unsigned_t v) { return dom_.number_unsigned(v); }
+    bool number_float(Json::number_float_t v, const Json::string_t& s) { return dom_.number_float(v, s); }
+    bool string(Json::string_t& v) { return dom_.string(v); }
+    bool binary(Json::binary_t& v) { return dom_.binary(v); }
+    bool key(Json::string_t& v) { return dom_.key(v); }
+    bool start_object(std::size_t n) { return Enter() && dom_.start_object(n); }
+    bool end_object() { return Leave() && dom_.end_object(); }
+    bool start_array(std::size_t n) { return Enter() && dom_.start_array(n); }
+    bool end_array() { return Leave() && dom_.end_array(); }
+    template <typename Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& e) {
+        return dom_.parse_error(position, token, e);  // throws
+    }
+
+private:
+    bool Enter() {
+        if (++depth_ <= limit_) return true;
+        tooDeep_ = true;
+        return false;
+    }
+    bool Leave() {
+        --depth_;
+        return true;
+    }
+
+    nlohmann::detail::json_sax_dom_parser<Json> dom_;
+    int limit_;
+    int depth_ = 0;
+    bool tooDeep_ = false;
+};
+
 std::shared_ptr<Resource> LoadText(const std::string& path, const std::string& file) {
     std::string data;
     if (!ReadFile(file, data)) {
@@ -88,13 +129,18 @@ void Resources::Install(World& world, const std::string& contentDir) {
     world.SetSceneLoader([](World&, const std::string& name) { return LoadSceneFile(name); },
                          [](const std::string& name) {
                              std::error_code ec;
-                             return IsValidPath(name) && std::filesystem::is_regular_file(SceneFile(name), ec);
+                             return IsValidPath(name) &&
+                                    std::filesystem::is_regular_file(SceneFile(name), ec);
                          });
 }
 
-void Resources::SetContentDir(std::string dir) { ContentDirRef() = dir.empty() ? "content" : std::move(dir); }
+void Resources::SetContentDir(std::string dir) {
+    ContentDirRef() = dir.empty() ? "content" : std::move(dir);
+}
 
-const std::string& Resources::ContentDir() { return ContentDirRef(); }
+const std::string& Resources::ContentDir() {
+    return ContentDirRef();
+}
 
 bool Resources::IsValidPath(std::string_view path) {
     if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
@@ -120,21 +166,32 @@ std::string Resources::Resolve(std::string_view path, ResourceKind kind) {
     return {};
 }
 
-std::shared_ptr<const Json> Resources::ReadJson(const std::string& file, std::vector<ContentProblem>& problems) {
+std::shared_ptr<const Json> Resources::ReadJson(const std::string& file,
+                                                std::vector<ContentProblem>& problems) {
     std::string text;
     if (!ReadFile(file, text)) {
         problems.push_back({file, "", "cannot be read"});
         return nullptr;
     }
+    return ParseJson(file, text, problems);
+}
+
+std::shared_ptr<const Json> Resources::ParseJson(const std::string& file, std::string_view text,
+                                                 std::vector<ContentProblem>& problems) {
+    auto doc = std::make_shared<Json>();
     try {
-        return std::make_shared<const Json>(Json::parse(text));
-    } catch (const Json::parse_error& e) {
+        DepthLimitedReader reader(*doc, kMaxJsonDepth);
+        if (Json::sax_parse(text, &reader)) return doc;
+        problems.push_back({file, "", reader.tooDeep() ? detail::TooDeepMessage() : "not valid JSON"});
+    } catch (const Json::exception& e) {
+        // Syntax errors, but also numbers out of range ([1e400]) and the like.
         // Drop the library's "[json.exception.parse_error.101] " prefix.
         std::string what = e.what();
-        if (size_t end = what.find("] "); what.rfind("[json.", 0) == 0 && end != std::string::npos) what.erase(0, end + 2);
+        if (size_t end = what.find("] "); what.rfind("[json.", 0) == 0 && end != std::string::npos)
+            what.erase(0, end + 2);
         problems.push_back({file, "", "not valid JSON: " + what});
-        return nullptr;
     }
+    return nullptr;
 }
 
 std::shared_ptr<Template> Resources::LoadTemplateFile(const std::string& path, const std::string& file,
@@ -172,7 +229,8 @@ std::shared_ptr<Resource> Resources::Load(std::string_view pathView, ResourceKin
             std::string text;
             if (!ReadFile(file, text)) return LoadText(path, file);
             Json doc = Json::parse(text, nullptr, false);
-            if (doc.is_discarded() || !LooksLikeTemplate(doc)) return std::make_shared<TextAsset>(path, file, std::move(text));
+            if (doc.is_discarded() || !LooksLikeTemplate(doc))
+                return std::make_shared<TextAsset>(path, file, std::move(text));
         }
         auto t = LoadTemplateFile(path, file, problems);
         LogProblems(problems);
@@ -195,7 +253,9 @@ std::shared_ptr<Resource> Resources::Load(std::string_view pathView, ResourceKin
     return nullptr;
 }
 
-std::string Resources::SceneFile(std::string_view name) { return ContentDir() + "/scenes/" + std::string(name) + ".json"; }
+std::string Resources::SceneFile(std::string_view name) {
+    return ContentDir() + "/scenes/" + std::string(name) + ".json";
+}
 
 namespace {
 // Reads and checks a scene file into `d`, which points into `doc`. False when there is no such file.

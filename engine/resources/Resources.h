@@ -46,8 +46,17 @@ public:
     static bool CheckSceneFile(const std::string& name, std::vector<ContentProblem>& problems);
     static std::string SceneFile(std::string_view name);
 
-    // Reads and parses a JSON file; null, with the problem, when it cannot be read or parsed.
-    static std::shared_ptr<const Json> ReadJson(const std::string& file, std::vector<ContentProblem>& problems);
+    // Documents nested deeper than this are refused when read: everything that walks a document
+    // after the parser (checks, instancing, copies) goes down it level by level.
+    static constexpr int kMaxJsonDepth = 512;
+
+    // Reads and parses a JSON file; null, with the problem, when it cannot be read or parsed or is
+    // nested deeper than kMaxJsonDepth.
+    static std::shared_ptr<const Json> ReadJson(const std::string& file,
+                                                std::vector<ContentProblem>& problems);
+    // The same for text already read; `file` names it in the problem.
+    static std::shared_ptr<const Json> ParseJson(const std::string& file, std::string_view text,
+                                                 std::vector<ContentProblem>& problems);
     // A template file checked and made; null with the problems. Sound documents are kept by file
     // (and its size and time) so that a second load skips the parse and the checks.
     static std::shared_ptr<Template> LoadTemplateFile(const std::string& path, const std::string& file,
