@@ -84,6 +84,11 @@ struct PreferenceStore::Db {
             return Classify(rc);
         }
         sqlite3_busy_timeout(h, 2000);
+        // The file may have been written by anyone: nothing stored in it gets to run here.
+        sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, static_cast<int*>(nullptr));
+        sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, static_cast<int*>(nullptr));
+        sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_VIEW, 0, static_cast<int*>(nullptr));
+        sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, static_cast<int*>(nullptr));
 
         std::string check;
         char* err = nullptr;
@@ -104,25 +109,34 @@ struct PreferenceStore::Db {
             why = "integrity check failed: " + check;
             return OpenResult::Corrupt;
         }
-        if (!Exec("PRAGMA synchronous=FULL", why) ||
-            !Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)", why))
+        bool empty = false;
+        if (OpenResult r = CheckSchema(empty, why); r != OpenResult::Ok) return r;
+        if (!Exec("PRAGMA synchronous=FULL", why) || (empty && !Exec(kTableSql, why)))
             return Classify(lastRc);
 
         Stmt q;
         rc = sqlite3_prepare_v2(h, "SELECT key, kind, value FROM prefs", -1, &q.s, nullptr);
         if (rc != SQLITE_OK) {
-            // The table exists with another shape: not a file we can use.
-            why = "not a preference database: " + ErrorText(h, rc);
-            return rc == SQLITE_ERROR ? OpenResult::Corrupt : Classify(rc);
+            why = ErrorText(h, rc);
+            return Classify(rc);
         }
         while ((rc = sqlite3_step(q.s)) == SQLITE_ROW) {
+            // Sizes first: reading a text or blob copies it.
+            for (int col : {0, 2})
+                if (int type = sqlite3_column_type(q.s, col); type == SQLITE_TEXT || type == SQLITE_BLOB)
+                    if (sqlite3_column_bytes(q.s, col) > static_cast<int>(PreferenceStore::kMaxBytes)) {
+                        why = "a stored key or value is larger than " +
+                              std::to_string(PreferenceStore::kMaxBytes) + " bytes";
+                        return OpenResult::Corrupt;
+                    }
             auto text = reinterpret_cast<const char*>(sqlite3_column_text(q.s, 0));
             std::string key(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(q.s, 0)));
             int type = sqlite3_column_type(q.s, 2);
             switch (sqlite3_column_int(q.s, 1)) {
                 case KindInt: {
                     sqlite3_int64 v = sqlite3_column_int64(q.s, 2);
-                    if (type == SQLITE_INTEGER && v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
+                    if (type == SQLITE_INTEGER && v >= std::numeric_limits<int>::min() &&
+                        v <= std::numeric_limits<int>::max()) {
                         loaded[key] = static_cast<int>(v);
                         continue;
                     }
@@ -142,7 +156,8 @@ struct PreferenceStore::Db {
                 case KindString:
                     if (type == SQLITE_TEXT) {
                         auto v = reinterpret_cast<const char*>(sqlite3_column_text(q.s, 2));
-                        loaded[key] = std::string(v ? v : "", static_cast<std::size_t>(sqlite3_column_bytes(q.s, 2)));
+                        loaded[key] =
+                            std::string(v ? v : "", static_cast<std::size_t>(sqlite3_column_bytes(q.s, 2)));
                         continue;
                     }
                     break;
@@ -155,6 +170,51 @@ struct PreferenceStore::Db {
         }
         return OpenResult::Ok;
     }
+
+private:
+    // The file holds exactly what this store makes, or nothing yet (`empty`). Anything else (a view
+    // or an index in place of the table, triggers, other tables, another shape of the table) did not
+    // come from here, and the file is treated as damaged.
+    OpenResult CheckSchema(bool& empty, std::string& why) {
+        Stmt q;
+        int rc = sqlite3_prepare_v2(h, "SELECT type, name, sql FROM sqlite_master", -1, &q.s, nullptr);
+        if (rc != SQLITE_OK) {
+            why = ErrorText(h, rc);
+            return Classify(rc);
+        }
+        bool table = false, index = false;
+        while ((rc = sqlite3_step(q.s)) == SQLITE_ROW) {
+            auto column = [&](int i) {
+                auto t = reinterpret_cast<const char*>(sqlite3_column_text(q.s, i));
+                return std::string(t ? t : "");
+            };
+            const std::string type = column(0), name = column(1), sql = column(2);
+            if (type == "table" && name == "prefs" && sql == kTableSql) {
+                table = true;
+            } else if (type == "index" && name == "sqlite_autoindex_prefs_1" &&
+                       sqlite3_column_type(q.s, 2) == SQLITE_NULL) {
+                index = true;
+            } else {
+                why = "not a preference database: it holds " + type + " '" + name + "'" +
+                      (name == "prefs" ? " of another shape" : "");
+                return OpenResult::Corrupt;
+            }
+        }
+        if (rc != SQLITE_DONE) {
+            why = ErrorText(h, rc);
+            return Classify(rc);
+        }
+        empty = !table && !index;
+        if (table != index) {
+            why = "not a preference database: the table or its key index is missing";
+            return OpenResult::Corrupt;
+        }
+        return OpenResult::Ok;
+    }
+
+    // Made by this statement, SQLite keeps this very text in the schema.
+    static constexpr const char* kTableSql =
+        "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)";
 };
 
 PreferenceStore::PreferenceStore() = default;
@@ -171,8 +231,8 @@ bool PreferenceStore::Open(const std::string& path) {
         db.reset();
         std::string aside, moveWhy;
         if (!MoveAside(path, aside, moveWhy)) {
-            Log::Error("prefs: '" + path + "' is unreadable (" + why + ") and cannot be moved aside (" + moveWhy +
-                       "); using preferences in memory only");
+            Log::Error("prefs: '" + path + "' is unreadable (" + why + ") and cannot be moved aside (" +
+                       moveWhy + "); using preferences in memory only");
             return false;
         }
         Log::Error("prefs: '" + path + "' is unreadable (" + why + "); kept as '" + aside +
@@ -190,8 +250,10 @@ bool PreferenceStore::Open(const std::string& path) {
     if (cleared_) loaded.clear();
     for (const auto& key : dirty_) {
         auto it = values_.find(key);
-        if (it != values_.end()) loaded[key] = it->second;
-        else loaded.erase(key);
+        if (it != values_.end())
+            loaded[key] = it->second;
+        else
+            loaded.erase(key);
     }
     values_ = std::move(loaded);
     db_ = std::move(db);
@@ -205,16 +267,31 @@ void PreferenceStore::Close() {
     cleared_ = false;
 }
 
-bool PreferenceStore::IsOpen() const { return db_ != nullptr; }
+bool PreferenceStore::IsOpen() const {
+    return db_ != nullptr;
+}
 
 void PreferenceStore::Set(const std::string& key, Value value) {
+    // A file holding more is taken for damaged when it is read back.
+    const auto* text = std::get_if<std::string>(&value);
+    if (key.size() > kMaxBytes || (text && text->size() > kMaxBytes)) {
+        Log::Error("prefs: the value of '" + key.substr(0, 64) +
+                   "' is not kept: keys and texts hold at most " + std::to_string(kMaxBytes) + " bytes");
+        return;
+    }
     values_[key] = std::move(value);
     dirty_.insert(key);
 }
 
-void PreferenceStore::SetInt(const std::string& key, int value) { Set(key, value); }
-void PreferenceStore::SetFloat(const std::string& key, float value) { Set(key, value); }
-void PreferenceStore::SetString(const std::string& key, std::string value) { Set(key, std::move(value)); }
+void PreferenceStore::SetInt(const std::string& key, int value) {
+    Set(key, value);
+}
+void PreferenceStore::SetFloat(const std::string& key, float value) {
+    Set(key, value);
+}
+void PreferenceStore::SetString(const std::string& key, std::string value) {
+    Set(key, std::move(value));
+}
 
 int PreferenceStore::GetInt(const std::string& key, int defaultValue) const {
     auto it = values_.find(key);
@@ -238,7 +315,9 @@ std::string PreferenceStore::GetString(const std::string& key, const std::string
     return defaultValue;
 }
 
-bool PreferenceStore::HasKey(const std::string& key) const { return values_.count(key) != 0; }
+bool PreferenceStore::HasKey(const std::string& key) const {
+    return values_.count(key) != 0;
+}
 
 void PreferenceStore::DeleteKey(const std::string& key) {
     // Marked even when unknown: before Open the key may still be in the file.
@@ -271,7 +350,8 @@ bool PreferenceStore::Save() {
     if (cleared_ && !db_->Exec("DELETE FROM prefs", why)) return fail(why);
 
     Stmt put, del;
-    if (sqlite3_prepare_v2(h, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?, ?, ?)", -1, &put.s, nullptr) != SQLITE_OK ||
+    if (sqlite3_prepare_v2(h, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?, ?, ?)", -1, &put.s,
+                           nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(h, "DELETE FROM prefs WHERE key = ?", -1, &del.s, nullptr) != SQLITE_OK)
         return fail(sqlite3_errmsg(h));
 
@@ -309,21 +389,47 @@ PreferenceStore& TheStore() {
 }
 }  // namespace
 
-bool Prefs::Open(const std::string& path) { return TheStore().Open(path); }
-void Prefs::Close() { TheStore().Close(); }
-bool Prefs::IsOpen() { return TheStore().IsOpen(); }
-void Prefs::SetInt(const std::string& key, int value) { TheStore().SetInt(key, value); }
-void Prefs::SetFloat(const std::string& key, float value) { TheStore().SetFloat(key, value); }
-void Prefs::SetString(const std::string& key, std::string value) { TheStore().SetString(key, std::move(value)); }
-int Prefs::GetInt(const std::string& key, int defaultValue) { return TheStore().GetInt(key, defaultValue); }
-float Prefs::GetFloat(const std::string& key, float defaultValue) { return TheStore().GetFloat(key, defaultValue); }
+bool Prefs::Open(const std::string& path) {
+    return TheStore().Open(path);
+}
+void Prefs::Close() {
+    TheStore().Close();
+}
+bool Prefs::IsOpen() {
+    return TheStore().IsOpen();
+}
+void Prefs::SetInt(const std::string& key, int value) {
+    TheStore().SetInt(key, value);
+}
+void Prefs::SetFloat(const std::string& key, float value) {
+    TheStore().SetFloat(key, value);
+}
+void Prefs::SetString(const std::string& key, std::string value) {
+    TheStore().SetString(key, std::move(value));
+}
+int Prefs::GetInt(const std::string& key, int defaultValue) {
+    return TheStore().GetInt(key, defaultValue);
+}
+float Prefs::GetFloat(const std::string& key, float defaultValue) {
+    return TheStore().GetFloat(key, defaultValue);
+}
 std::string Prefs::GetString(const std::string& key, const std::string& defaultValue) {
     return TheStore().GetString(key, defaultValue);
 }
-bool Prefs::HasKey(const std::string& key) { return TheStore().HasKey(key); }
-void Prefs::DeleteKey(const std::string& key) { TheStore().DeleteKey(key); }
-void Prefs::DeleteAll() { TheStore().DeleteAll(); }
-bool Prefs::Save() { return TheStore().Save(); }
-PreferenceStore& Prefs::Store() { return TheStore(); }
+bool Prefs::HasKey(const std::string& key) {
+    return TheStore().HasKey(key);
+}
+void Prefs::DeleteKey(const std::string& key) {
+    TheStore().DeleteKey(key);
+}
+void Prefs::DeleteAll() {
+    TheStore().DeleteAll();
+}
+bool Prefs::Save() {
+    return TheStore().Save();
+}
+PreferenceStore& Prefs::Store() {
+    return TheStore();
+}
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <set>
@@ -19,6 +20,9 @@ namespace engine {
 // Not thread-safe: the game uses it from the main thread.
 class PreferenceStore {
 public:
+    // Keys and texts longer than this are refused (logged, the old value stays).
+    static constexpr std::size_t kMaxBytes = std::size_t{16} << 20;
+
     PreferenceStore();
     ~PreferenceStore();  // closes without saving
     PreferenceStore(const PreferenceStore&) = delete;
@@ -26,8 +30,10 @@ public:
 
     // Opens (creating when missing) the database at `path`. An already open one is closed first,
     // as by Close(), dropping its unsaved changes.
-    // A file that is not a readable SQLite database or fails its integrity check is logged as an
-    // error and renamed aside to "<path>.corrupt-<unix time>", and a fresh database is used.
+    // A file that is not a readable SQLite database, fails its integrity check or holds anything but
+    // the store's own table (views, triggers, other tables or indexes, a key or value larger than
+    // kMaxBytes) is logged as an error and renamed aside to "<path>.corrupt-<unix time>", and a fresh
+    // database is used. Nothing stored in the file is ever run.
     // Returns false, logging why, when no database could be opened (missing folder, file locked
     // by another process, ...); nothing is renamed then and the store stays in memory.
     bool Open(const std::string& path);
@@ -59,7 +65,7 @@ private:
     std::unique_ptr<Db> db_;
     Map values_;
     std::set<std::string> dirty_;  // keys set or deleted since the last save
-    bool cleared_ = false;                       // DeleteAll since the last save
+    bool cleared_ = false;         // DeleteAll since the last save
 };
 
 // The game's one preference store ("<user dir>/prefs.db").

@@ -26,7 +26,9 @@ class RawDb {
 public:
     explicit RawDb(const std::string& path) { EXPECT_EQ(sqlite3_open(path.c_str(), &h_), SQLITE_OK); }
     ~RawDb() { sqlite3_close(h_); }
-    void Exec(const std::string& sql) { ASSERT_EQ(sqlite3_exec(h_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h_); }
+    void Exec(const std::string& sql) {
+        ASSERT_EQ(sqlite3_exec(h_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h_);
+    }
     int Count(const std::string& where) {
         sqlite3_stmt* s = nullptr;
         std::string sql = "SELECT count(*) FROM prefs WHERE " + where;
@@ -74,8 +76,12 @@ TEST_F(PreferenceStoreTest, SavedValuesSurviveARestartAndUnsavedOnesDoNot) {
 }
 
 TEST_F(PreferenceStoreTest, ValuesRoundTripExactly) {
-    const float floats[] = {0.1f, -0.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::denorm_min(),
-                            std::numeric_limits<float>::max(), std::numeric_limits<float>::quiet_NaN()};
+    const float floats[] = {0.1f,
+                            -0.0f,
+                            std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::denorm_min(),
+                            std::numeric_limits<float>::max(),
+                            std::numeric_limits<float>::quiet_NaN()};
     const int ints[] = {0, -1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
     const std::string strings[] = {"", std::string("a\0b", 3), "汉字 ünï 😀", std::string(100000, 'x')};
 
@@ -89,10 +95,13 @@ TEST_F(PreferenceStoreTest, ValuesRoundTripExactly) {
     s = Restart(std::move(s));
 
     for (std::size_t i = 0; i < std::size(floats); ++i)
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(s->GetFloat("f" + std::to_string(i), 1.0f)), std::bit_cast<std::uint32_t>(floats[i]))
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(s->GetFloat("f" + std::to_string(i), 1.0f)),
+                  std::bit_cast<std::uint32_t>(floats[i]))
             << "float #" << i;
-    for (std::size_t i = 0; i < std::size(ints); ++i) EXPECT_EQ(s->GetInt("i" + std::to_string(i), 7), ints[i]);
-    for (std::size_t i = 0; i < std::size(strings); ++i) EXPECT_EQ(s->GetString("s" + std::to_string(i), "?"), strings[i]);
+    for (std::size_t i = 0; i < std::size(ints); ++i)
+        EXPECT_EQ(s->GetInt("i" + std::to_string(i), 7), ints[i]);
+    for (std::size_t i = 0; i < std::size(strings); ++i)
+        EXPECT_EQ(s->GetString("s" + std::to_string(i), "?"), strings[i]);
     EXPECT_EQ(s->GetInt(""), 5);
     EXPECT_EQ(s->GetInt(std::string("k\0ey", 4)), 6);
     EXPECT_FALSE(s->HasKey("k"));
@@ -107,11 +116,9 @@ TEST_F(PreferenceStoreTest, ReadingAnotherTypeConvertsIntToFloatOnly) {
     };
     // Defaults used below: int -1, float -2.5, string "dflt".
     const Case cases[] = {
-        {"int", 3, 3.0f, "dflt"},
-        {"float", -1, 3.5f, "dflt"},
+        {"int", 3, 3.0f, "dflt"},         {"float", -1, 3.5f, "dflt"},
         {"wholeFloat", -1, 4.0f, "dflt"},  // an integral float is still a float
-        {"string", -1, -2.5f, "7"},
-        {"missing", -1, -2.5f, "dflt"},
+        {"string", -1, -2.5f, "7"},       {"missing", -1, -2.5f, "dflt"},
     };
     auto s = Restart();
     s->SetInt("int", 3);
@@ -196,29 +203,65 @@ TEST_F(PreferenceStoreTest, UnreadableDatabaseIsKeptAsideAndAFreshOneIsUsed) {
         {
             sqlite3* h = nullptr;
             sqlite3_open(path.c_str(), &h);
-            sqlite3_exec(h, "SELECT rootpage FROM sqlite_master WHERE type = 'index'", [](void* out, int, char** v, char**) {
-                *static_cast<int*>(out) = std::atoi(v[0]);
-                return 0;
-            }, &root, nullptr);
-            sqlite3_exec(h, "PRAGMA page_size", [](void* out, int, char** v, char**) {
-                *static_cast<int*>(out) = std::atoi(v[0]);
-                return 0;
-            }, &pageSize, nullptr);
+            sqlite3_exec(
+                h, "SELECT rootpage FROM sqlite_master WHERE type = 'index'",
+                [](void* out, int, char** v, char**) {
+                    *static_cast<int*>(out) = std::atoi(v[0]);
+                    return 0;
+                },
+                &root, nullptr);
+            sqlite3_exec(
+                h, "PRAGMA page_size",
+                [](void* out, int, char** v, char**) {
+                    *static_cast<int*>(out) = std::atoi(v[0]);
+                    return 0;
+                },
+                &pageSize, nullptr);
             sqlite3_close(h);
         }
         ASSERT_GT(root, 1);
         std::string bytes = ReadFile(path);
-        for (int i = 0; i < pageSize; ++i) bytes[static_cast<std::size_t>((root - 1) * pageSize + i)] = static_cast<char>(i * 13);
+        for (int i = 0; i < pageSize; ++i)
+            bytes[static_cast<std::size_t>((root - 1) * pageSize + i)] = static_cast<char>(i * 13);
         WriteFile(path, bytes);
+    };
+    // Files made to look like a store: a view would hand Open endless rows, an index in the table's
+    // place would make every Open fail, a trigger would run on every Save.
+    auto crafted = [&](const char* sql, bool withStore = false) {
+        return [this, sql, withStore] {
+            if (withStore) {
+                PreferenceStore good;
+                ASSERT_TRUE(good.Open(path));
+                good.SetString("key1", "v");
+                ASSERT_TRUE(good.Save());
+            }
+            RawDb(path).Exec(sql);
+        };
     };
     struct Case {
         const char* what;
         std::function<void()> make;
     };
-    const Case cases[] = {{"garbage bytes", makeGarbage},
-                          {"foreign table", makeForeignTable},
-                          {"damaged pages", makeDamagedPages},
-                          {"damaged key index", makeDamagedIndex}};
+    const Case cases[] = {
+        {"garbage bytes", makeGarbage},
+        {"foreign table", makeForeignTable},
+        {"damaged pages", makeDamagedPages},
+        {"damaged key index", makeDamagedIndex},
+        {"view named prefs",
+         crafted("CREATE VIEW prefs(key, kind, value) AS WITH RECURSIVE n(i) AS "
+                 "(SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT 'key' || i, 0, i FROM n")},
+        {"index named prefs", crafted("CREATE TABLE t(a); CREATE INDEX prefs ON t(a)")},
+        {"trigger", crafted("CREATE TRIGGER wipe AFTER INSERT ON prefs BEGIN DELETE FROM prefs; END", true)},
+        {"view beside the table", crafted("CREATE VIEW v AS SELECT 1", true)},
+        {"extra table", crafted("CREATE TABLE other(x)", true)},
+        {"extra index", crafted("CREATE INDEX byKind ON prefs(kind)", true)},
+        {"table of another shape", crafted("CREATE TABLE prefs(key TEXT COLLATE NOCASE PRIMARY KEY NOT NULL, "
+                                           "kind INTEGER NOT NULL, value)")},
+        {"value over the size limit",
+         crafted("INSERT INTO prefs VALUES('big', 2, hex(zeroblob(8388609)))", true)},
+        {"key over the size limit",
+         crafted("INSERT INTO prefs VALUES(CAST(zeroblob(16777217) AS BLOB), 2, 'v')", true)},
+    };
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -235,7 +278,8 @@ TEST_F(PreferenceStoreTest, UnreadableDatabaseIsKeptAsideAndAFreshOneIsUsed) {
         EXPECT_FALSE(s.HasKey("key1"));
 
         auto names = dir.Names();
-        auto aside = std::find_if(names.begin(), names.end(), [](auto& n) { return n.rfind("prefs.db.corrupt-", 0) == 0; });
+        auto aside = std::find_if(names.begin(), names.end(),
+                                  [](auto& n) { return n.rfind("prefs.db.corrupt-", 0) == 0; });
         ASSERT_NE(aside, names.end());
         EXPECT_EQ(ReadFile(dir / *aside), before) << "the bad file is kept byte for byte";
 
@@ -267,27 +311,67 @@ TEST_F(PreferenceStoreTest, FailedSaveWritesNothingAndKeepsChangesForTheNextSave
     s->SetInt("kept", 1);
     ASSERT_TRUE(s->Save());
 
+    // Another process swaps the table for one that refuses the key "b" (and later swaps it back).
     RawDb other(path);
-    other.Exec("CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'b' BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    auto swapTable = [&](const std::string& check) {
+        other.Exec(
+            "ALTER TABLE prefs RENAME TO old; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER "
+            "NOT "
+            "NULL, value" +
+            check + "); INSERT INTO prefs SELECT * FROM old; DROP TABLE old;");
+    };
+    swapTable(", CHECK (key <> 'b')");
     s->SetInt("a", 10);
     s->SetInt("b", 20);
     s->DeleteKey("kept");
     {
         ErrorLog log;
         EXPECT_FALSE(s->Save());
-        EXPECT_TRUE(log.Mentions("refused"));
+        EXPECT_TRUE(log.Mentions("CHECK constraint failed")) << log.All();
     }
     EXPECT_EQ(s->GetInt("a"), 10);
     EXPECT_EQ(s->GetInt("b"), 20);
     EXPECT_EQ(other.Count("key = 'a'"), 0) << "one transaction: nothing of the failed save is stored";
     EXPECT_EQ(other.Count("key = 'kept'"), 1);
 
-    other.Exec("DROP TRIGGER refuse");
+    swapTable("");
     ASSERT_TRUE(s->Save());
     s = Restart(std::move(s));
     EXPECT_EQ(s->GetInt("a"), 10);
     EXPECT_EQ(s->GetInt("b"), 20);
     EXPECT_FALSE(s->HasKey("kept"));
+}
+
+TEST_F(PreferenceStoreTest, TriggersAddedWhileOpenNeverRun) {
+    auto s = Restart();
+    s->SetInt("kept", 1);
+    ASSERT_TRUE(s->Save());
+    RawDb other(path);
+    other.Exec("CREATE TRIGGER wipe AFTER INSERT ON prefs BEGIN DELETE FROM prefs; END;");
+    s->SetInt("a", 2);
+    ASSERT_TRUE(s->Save());
+    EXPECT_EQ(other.Count("key IN ('kept', 'a')"), 2);
+}
+
+TEST_F(PreferenceStoreTest, OversizedKeysAndTextsAreRefusedSoTheFileStaysReadable) {
+    const std::size_t limit = PreferenceStore::kMaxBytes;
+    auto s = Restart();
+    s->SetString("big", "old");
+    {
+        ErrorLog log;
+        s->SetString("big", std::string(limit + 1, 'x'));
+        s->SetInt(std::string(limit + 1, 'k'), 1);
+        EXPECT_EQ(log.errors.size(), 2u) << log.All();
+    }
+    EXPECT_EQ(s->GetString("big"), "old");
+    s->SetString("big", std::string(limit, 'x'));
+    s->SetString(std::string(limit, 'k'), "v");
+    ASSERT_TRUE(s->Save());
+    ErrorLog log;
+    s = Restart(std::move(s));
+    EXPECT_TRUE(log.errors.empty()) << log.All();
+    EXPECT_EQ(s->GetString("big").size(), limit);
+    EXPECT_EQ(s->GetString(std::string(limit, 'k')), "v");
 }
 
 TEST_F(PreferenceStoreTest, WorksInMemoryBeforeOpenAndKeepsThoseChangesUnsaved) {
