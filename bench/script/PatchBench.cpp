@@ -22,6 +22,10 @@ public:
         SKIRMISH_PATCHABLE(Gun, Reload, x);
         return x + ammo;
     }
+    [[gnu::noinline]] engine::Json Describe(const std::string& name, const engine::Json& extra) {
+        SKIRMISH_PATCHABLE(Gun, Describe, name, extra);
+        return {{"name", name}, {"extra", extra}};
+    }
 };
 
 void BM_PlainCall(benchmark::State& state) {
@@ -57,6 +61,20 @@ void BM_PatchedCall(benchmark::State& state) {
     engine::LuaHost::Destroy();
 }
 BENCHMARK(BM_PatchedCall);
+
+// Texts and tables each way: every value that needs Lua memory is pushed in protected mode.
+void BM_PatchedCallWithTexts(benchmark::State& state) {
+    engine::LuaHost::Reset();
+    engine::LuaHost::Instance().Run(
+        "patch.set('Gun', 'Describe', function(self, name, extra) return {name = name, n = #extra} end)",
+        "bench");
+    Gun gun;
+    const std::string name = "a name longer than the small-string buffer";
+    const engine::Json extra = {1, 2, "three", {{"four", 4}}};
+    for (auto _ : state) benchmark::DoNotOptimize(gun.Describe(name, extra));
+    engine::LuaHost::Destroy();
+}
+BENCHMARK(BM_PatchedCallWithTexts);
 
 }  // namespace
 

@@ -60,6 +60,8 @@ public:
     LuaHost::ModuleLoader loader;
     // Set by the message handler for the error it last saw.
     std::string traceback;
+    // Registry slot of a message made in advance, pushed when there is no memory for another one.
+    int outOfMemory = LUA_NOREF;
     std::string warning;
 
 private:
@@ -69,28 +71,47 @@ private:
     std::uint64_t nextScope_ = 1;
 };
 
-// Pushes "<where>message" for an error raised at the current C function's caller.
+// Lua raises errors with longjmp, which must never pass a C++ frame holding live objects. Every Lua
+// call that can raise (out of memory, most often) and is made from C++ goes through Guarded: `op`
+// runs in protected mode with the `args` values from the top of the stack and then `data` (see
+// OpData), leaves `results` values there, and an error it raises comes back as a ScriptError. `op`
+// keeps only trivially destructible locals and throws no C++ exception.
+void Guarded(lua_State* L, lua_CFunction op, void* data, int args, int results);
+
+// Text handed to a Guarded op.
+struct GuardedText {
+    const char* data;
+    size_t size;
+};
+
+// Inside a Guarded op: its data (the last argument, popped).
+template <typename T>
+T& OpData(lua_State* L) {
+    auto* data = static_cast<T*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    return *data;
+}
+
+// luaL_ref of the value on top of the stack, through Guarded.
+int NewRef(lua_State* L);
+// The message of the error value at `index`, read without converting it on the stack.
+std::string ErrorText(lua_State* L, int index);
+
+// Pushes "<where>message" for an error raised at the current C function's caller. Throws
+// ScriptError when even that fails.
 void PushErrorMessage(lua_State* L, std::string_view message);
 
-// Wraps a C function so no C++ exception crosses Lua's frames: what it throws becomes a Lua error.
+// Runs the C++ part of a host function. When it throws, the stack holds only the error message
+// and the result is -1.
+int RunHostFunction(lua_State* L, lua_CFunction f) noexcept;
+
+// Wraps a C function so no C++ exception crosses Lua's frames: what it throws becomes a Lua error,
+// raised once every C++ object of the call is gone. F itself never raises a Lua error: the Lua
+// calls it makes that could raise go through Guarded (as the ScriptValue primitives do).
 template <int (*F)(lua_State*)>
 int Protected(lua_State* L) {
-    int results = 0;
-    bool failed = false;
-    try {
-        results = F(L);
-    } catch (const ScriptError& e) {
-        failed = true;
-        PushErrorMessage(L, e.Message());
-    } catch (const std::exception& e) {
-        failed = true;
-        PushErrorMessage(L, e.what());
-    } catch (...) {
-        failed = true;
-        PushErrorMessage(L, "unknown C++ exception");
-    }
-    // Raised here, outside the handlers, so no C++ object is live when Lua unwinds.
-    if (failed) return lua_error(L);
+    int results = RunHostFunction(L, F);
+    if (results < 0) return lua_error(L);
     return results;
 }
 

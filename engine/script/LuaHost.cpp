@@ -1,7 +1,10 @@
 #include "engine/script/LuaHost.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <initializer_list>
 #include <stdexcept>
+#include <type_traits>
 
 #include "engine/base/Log.h"
 #include "engine/script/HostCore.h"
@@ -27,11 +30,29 @@ int Load(lua_State* L, std::string_view code, std::string_view chunkName) {
     return luaL_loadbufferx(L, code.data(), code.size(), name.c_str(), "t");
 }
 
+}  // namespace
+
+// Reads without converting: turning a number into a string on the stack allocates, and may raise.
 std::string ErrorText(lua_State* L, int index) {
-    size_t len = 0;
-    const char* s = lua_tolstring(L, index, &len);
-    return s ? std::string(s, len) : std::string("(error object is not a string)");
+    switch (lua_type(L, index)) {
+        case LUA_TSTRING: {
+            size_t len = 0;
+            const char* s = lua_tolstring(L, index, &len);
+            return std::string(s, len);
+        }
+        case LUA_TNUMBER: {
+            if (lua_isinteger(L, index)) return std::to_string(lua_tointeger(L, index));
+            char text[64];
+            std::snprintf(text, sizeof text, LUA_NUMBER_FMT,
+                          static_cast<LUAI_UACNUMBER>(lua_tonumber(L, index)));
+            return text;
+        }
+        default:
+            return std::string("(error object is a ") + lua_typename(L, lua_type(L, index)) + " value)";
+    }
 }
+
+namespace {
 
 // Message handler: keeps the message, records the traceback beside it.
 int MessageHandler(lua_State* L) {
@@ -77,7 +98,7 @@ int PatchSet(lua_State* L) {
     if (lua_type(L, 3) != LUA_TFUNCTION)
         throw ScriptError("patch.set: the patch must be a function, got " + TypeName(L, 3));
     lua_settop(L, 3);
-    HostCore::Of(L).FillSlot(slot, luaL_ref(L, LUA_REGISTRYINDEX));
+    HostCore::Of(L).FillSlot(slot, NewRef(L));
     return 0;
 }
 
@@ -103,12 +124,12 @@ int SearchModule(lua_State* L) {
     std::optional<std::string> code;
     if (core.loader) code = core.loader(name);
     if (!code) {
-        lua_pushfstring(L, "no module '%s' from the module loader", name.c_str());
+        PushString(L, "no module '" + name + "' from the module loader");
         return 1;
     }
     if (Load(L, *code, name) != LUA_OK)
         throw ScriptError("error loading module '" + name + "':\n\t" + ErrorText(L, -1));
-    lua_pushstring(L, name.c_str());
+    PushString(L, name);
     return 2;
 }
 
@@ -151,17 +172,72 @@ void Warn(void* ud, const char* message, int tocont) {
     core->warning.clear();
 }
 
-void InsertSearcher(lua_State* L) {
+// `require` finds modules in package.preload and through the module loader only: the file
+// searchers would load any Lua or native library on the disk.
+void InstallSearchers(lua_State* L) {
     lua_getglobal(L, "package");
     lua_getfield(L, -1, "searchers");
-    lua_Integer n = static_cast<lua_Integer>(lua_rawlen(L, -1));
-    for (lua_Integer i = n; i >= 2; --i) {
-        lua_rawgeti(L, -1, i);
-        lua_rawseti(L, -2, i + 1);
-    }
+    lua_createtable(L, 2, 0);
+    lua_rawgeti(L, -2, 1);  // package.preload
+    lua_rawseti(L, -2, 1);
     lua_pushcfunction(L, Protected<SearchModule>);
     lua_rawseti(L, -2, 2);
+    lua_setfield(L, -3, "searchers");
     lua_pop(L, 2);
+}
+
+// load() with the mode forced to text, keeping the other arguments as given (an env given as nil
+// is not the same as none).
+int TextLoad(lua_State* L) {
+    if (lua_gettop(L) < 3) lua_settop(L, 3);
+    lua_pushliteral(L, "t");
+    lua_replace(L, 3);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+// Keeps only `keep` of the library table global `name`, also as package.loaded[name].
+void TrimLibrary(lua_State* L, const char* name, std::initializer_list<const char*> keep) {
+    lua_getglobal(L, name);
+    lua_createtable(L, 0, static_cast<int>(keep.size()));
+    for (const char* k : keep) {
+        lua_getfield(L, -2, k);
+        lua_setfield(L, -2, k);
+    }
+    lua_pushvalue(L, -1);
+    lua_setglobal(L, name);
+    lua_getglobal(L, "package");
+    lua_getfield(L, -1, "loaded");
+    lua_pushvalue(L, -3);
+    lua_setfield(L, -2, name);
+    lua_pop(L, 4);
+}
+
+// Scripts come with the data package, from outside: they get the language, its text and table tools,
+// the clock and the game's own functions, nothing that reaches files, processes, the environment or
+// native code. Precompiled chunks are refused too, since malformed ones crash the interpreter.
+void Sandbox(lua_State* L) {
+    for (const char* name : {"dofile", "loadfile", "io"}) {
+        lua_pushnil(L);
+        lua_setglobal(L, name);
+    }
+    lua_getglobal(L, "load");
+    lua_pushcclosure(L, TextLoad, 1);
+    lua_setglobal(L, "load");
+    TrimLibrary(L, "os", {"time", "clock", "date", "difftime"});
+    TrimLibrary(L, "debug", {"traceback"});
+    lua_getglobal(L, "package");
+    for (const char* name : {"loadlib", "searchpath", "cpath", "path"}) {
+        lua_pushnil(L);
+        lua_setfield(L, -2, name);
+    }
+    lua_getfield(L, -1, "loaded");
+    lua_pushnil(L);
+    lua_setfield(L, -2, "io");
+    lua_pop(L, 2);
+    InstallSearchers(L);
 }
 
 void InstallPatchApi(lua_State* L) {
@@ -177,10 +253,93 @@ void InstallPatchApi(lua_State* L) {
 
 }  // namespace
 
-void PushErrorMessage(lua_State* L, std::string_view message) {
-    luaL_where(L, 1);
-    lua_pushlstring(L, message.data(), message.size());
+void Guarded(lua_State* L, lua_CFunction op, void* data, int args, int results) {
+    if (!lua_checkstack(L, 2 + results)) throw ScriptError("Lua stack overflow");
+    lua_pushcfunction(L, op);
+    lua_insert(L, -(args + 1));
+    lua_pushlightuserdata(L, data);
+    const int status = lua_pcall(L, args + 1, results, 0);
+    if (status != LUA_OK) {
+        std::string message = ErrorText(L, -1);
+        lua_pop(L, 1);
+        throw ScriptError(message);
+    }
+}
+
+namespace {
+
+int PushWhere(lua_State* L) {
+    const GuardedText& message = OpData<GuardedText>(L);
+    luaL_where(L, 2);  // level 1 is the C function that made the guarded call
+    lua_pushlstring(L, message.data, message.size);
     lua_concat(L, 2);
+    return 1;
+}
+
+// Everything the interpreter starts with, run in protected mode so running out of memory here is
+// an error, not an abort.
+int Setup(lua_State* L) {
+    luaL_openlibs(L);
+    Sandbox(L);
+    InstallProxies(L);
+    luaL_newmetatable(L, kFunctionMeta);
+    lua_pushcfunction(L, FunctionGc);
+    lua_setfield(L, -2, "__gc");
+    lua_pop(L, 1);
+    InstallPatchApi(L);
+    lua_pushliteral(L, "not enough memory");
+    HostCore::Of(L).outOfMemory = luaL_ref(L, LUA_REGISTRYINDEX);
+    return 0;
+}
+
+// The message of the exception being handled.
+std::string CurrentMessage() {
+    try {
+        throw;
+    } catch (const ScriptError& e) {
+        return e.Message();
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown C++ exception";
+    }
+}
+
+}  // namespace
+
+void PushErrorMessage(lua_State* L, std::string_view message) {
+    GuardedText text{message.data(), message.size()};
+    Guarded(L, PushWhere, &text, 0, 1);
+}
+
+int RunHostFunction(lua_State* L, lua_CFunction f) noexcept {
+    try {
+        return f(L);
+    } catch (...) {
+        // The arguments and whatever f pushed are of no use any more, and the room is needed.
+        lua_settop(L, 0);
+        try {
+            PushErrorMessage(L, CurrentMessage());
+            return -1;
+        } catch (...) {
+        }
+    }
+    // No memory for the message: the one made in advance.
+    lua_rawgeti(L, LUA_REGISTRYINDEX, HostCore::Of(L).outOfMemory);
+    return -1;
+}
+
+int NewRef(lua_State* L) {
+    int ref = LUA_NOREF;
+    Guarded(
+        L,
+        [](lua_State* L) {
+            int& out = OpData<int>(L);
+            out = luaL_ref(L, LUA_REGISTRYINDEX);
+            return 0;
+        },
+        &ref, 1, 0);
+    return ref;
 }
 
 HostCore::HostCore() {
@@ -189,14 +348,12 @@ HostCore::HostCore() {
     *static_cast<HostCore**>(lua_getextraspace(L)) = this;
     lua_atpanic(L, Panic);
     lua_setwarnf(L, Warn, this);
-    luaL_openlibs(L);
-    InstallProxies(L);
-    luaL_newmetatable(L, kFunctionMeta);
-    lua_pushcfunction(L, FunctionGc);
-    lua_setfield(L, -2, "__gc");
-    lua_pop(L, 1);
-    InsertSearcher(L);
-    InstallPatchApi(L);
+    lua_pushcfunction(L, Setup);
+    if (lua_pcall(L, 0, 0, 0) != LUA_OK) {
+        std::string message = ErrorText(L, -1);
+        lua_close(L);
+        throw std::runtime_error("the Lua interpreter cannot start: " + message);
+    }
 }
 
 HostCore::~HostCore() {
@@ -260,7 +417,7 @@ LuaRef::~LuaRef() {
 std::shared_ptr<LuaRef> FindGlobal(HostCore& core, const std::string& name) {
     lua_State* L = core.L;
     lua_pushglobaltable(L);
-    lua_pushlstring(L, name.data(), name.size());
+    PushString(L, name);
     lua_rawget(L, -2);
     lua_remove(L, -2);
     int type = lua_type(L, -1);
@@ -279,8 +436,8 @@ std::shared_ptr<LuaRef> FindGlobal(HostCore& core, const std::string& name) {
         throw ScriptError("global '" + name + "' is a " + what + ", not a function");
     }
     auto ref = std::make_shared<LuaRef>();
-    ref->ref = luaL_ref(L, LUA_REGISTRYINDEX);
     ref->core = core.weak_from_this();
+    ref->ref = NewRef(L);
     return ref;
 }
 
@@ -384,9 +541,15 @@ void LuaHost::Run(std::string_view code, std::string_view chunkName) {
         lua_settop(L, top);
         throw ScriptError(message);
     }
-    auto ref = std::make_shared<detail::LuaRef>();
-    ref->core = core_;
-    ref->ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    std::shared_ptr<detail::LuaRef> ref;
+    try {
+        ref = std::make_shared<detail::LuaRef>();
+        ref->core = core_;
+        ref->ref = detail::NewRef(L);
+    } catch (...) {
+        lua_settop(L, top);
+        throw;
+    }
     std::string name(chunkName);
     detail::ScriptCall call(ref, name, 0);
     call.Invoke(0, 0);
@@ -408,44 +571,65 @@ lua_State* LuaHost::State() const {
     return core_->L;
 }
 
-void LuaHost::RegisterRaw(std::string_view path, std::function<int(lua_State*)> function) {
-    lua_State* L = core_->L;
-    int top = lua_gettop(L);
+namespace detail {
+namespace {
+
+struct Registration {
+    std::string_view path;
+    RawFunction* function;  // moved into the interpreter once the path is found good
+    bool bad = false;
+    std::string_view notTable;  // the step of the path that holds something else
+};
+
+int Register(lua_State* L) {
+    Registration& r = OpData<Registration>(L);
     lua_pushglobaltable(L);
-    std::string_view rest = path;
-    for (;;) {
-        size_t dot = rest.find('.');
-        std::string part(rest.substr(0, dot));
+    for (std::string_view rest = r.path;;) {
+        const size_t dot = rest.find('.');
+        const std::string_view part = rest.substr(0, dot);
         if (part.empty()) {
-            lua_settop(L, top);
-            throw std::invalid_argument("bad script function path '" + std::string(path) + "'");
-        }
-        if (dot == std::string_view::npos) {
-            lua_pushlstring(L, part.data(), part.size());
-            void* mem = lua_newuserdatauv(L, sizeof(detail::RawFunction), 0);
-            new (mem) detail::RawFunction(std::move(function));
-            luaL_setmetatable(L, detail::kFunctionMeta);
-            lua_pushlstring(L, path.data(), path.size());
-            lua_pushcclosure(L, detail::Protected<detail::CallRegistered>, 2);
-            lua_rawset(L, -3);
-            break;
+            r.bad = true;
+            return 0;
         }
         lua_pushlstring(L, part.data(), part.size());
-        lua_rawget(L, -2);
+        if (dot == std::string_view::npos) {
+            void* mem = lua_newuserdatauv(L, sizeof(RawFunction), 0);
+            new (mem) RawFunction(std::move(*r.function));
+            luaL_setmetatable(L, kFunctionMeta);
+            lua_pushlstring(L, r.path.data(), r.path.size());
+            lua_pushcclosure(L, Protected<CallRegistered>, 2);
+            lua_rawset(L, -3);
+            return 0;
+        }
+        lua_pushvalue(L, -1);
+        lua_rawget(L, -3);
         if (lua_isnil(L, -1)) {
             lua_pop(L, 1);
             lua_newtable(L);
-            lua_pushlstring(L, part.data(), part.size());
             lua_pushvalue(L, -2);
-            lua_rawset(L, -4);
+            lua_pushvalue(L, -2);
+            lua_rawset(L, -5);
         } else if (!lua_istable(L, -1)) {
-            lua_settop(L, top);
-            throw std::invalid_argument("'" + part + "' in '" + std::string(path) + "' is not a table");
+            r.notTable = part;
+            return 0;
         }
+        lua_remove(L, -2);
         lua_remove(L, -2);
         rest.remove_prefix(dot + 1);
     }
-    lua_settop(L, top);
+}
+
+}  // namespace
+}  // namespace detail
+
+void LuaHost::RegisterRaw(std::string_view path, std::function<int(lua_State*)> function) {
+    static_assert(std::is_nothrow_move_constructible_v<detail::RawFunction>);
+    detail::Registration r{path, &function, false, {}};
+    detail::Guarded(core_->L, detail::Register, &r, 0, 0);
+    if (r.bad) throw std::invalid_argument("bad script function path '" + std::string(path) + "'");
+    if (!r.notTable.empty())
+        throw std::invalid_argument("'" + std::string(r.notTable) + "' in '" + std::string(path) +
+                                    "' is not a table");
 }
 
 }  // namespace engine

@@ -3,6 +3,11 @@
 // for script globals, C++ functions scripts can call, object proxies and the script side of the
 // patch slots (Patch.h). Everything runs on the main thread.
 //
+// Scripts arrive with the data package, so the interpreter is a sandbox: the standard libraries
+// without io, without os beyond os.time/clock/date/difftime, without debug beyond debug.traceback,
+// without dofile, loadfile, package.loadlib and the file searchers of `require`; `load` takes text
+// chunks only (malformed precompiled ones crash the interpreter).
+//
 // Scripts see:
 //   patch.set(className, methodName, fn)  fill a slot; an unknown class or method is an error
 //   patch.clear(className, methodName)    empty it again (an unknown one is an error)
@@ -122,7 +127,7 @@ public:
     LuaHost(const LuaHost&) = delete;
     LuaHost& operator=(const LuaHost&) = delete;
 
-    // Consulted by `require` after package.preload and before the file searchers.
+    // Consulted by `require` after package.preload; there are no file searchers.
     void SetModuleLoader(ModuleLoader loader);
 
     // Runs Lua source (a leading UTF-8 byte-order mark is skipped; precompiled chunks are refused).

@@ -1,9 +1,11 @@
 #include "engine/script/ScriptValue.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <new>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -72,60 +74,76 @@ void CheckStack(lua_State* L, int slots) {
     if (!lua_checkstack(L, slots)) throw ScriptError("Lua stack overflow");
 }
 
-void PushJsonAt(lua_State* L, const Json& v, int depth) {
-    if (depth > kMaxDepth) throw ScriptError("Json value nested too deeply");
+// Runs inside a Guarded op, so it raises no C++ exception (and keeps only trivially destructible
+// locals): a value that cannot go to Lua comes back as a static text, nullptr when it was pushed.
+static_assert(std::is_trivially_destructible_v<Json::const_iterator>);
+const char* PushJsonRaw(lua_State* L, const Json& v, int depth) {
+    if (depth > kMaxDepth) return "Json value nested too deeply";
     switch (v.type()) {
         case Json::value_t::null:
         case Json::value_t::discarded:
             lua_pushnil(L);
-            return;
+            return nullptr;
         case Json::value_t::boolean:
             lua_pushboolean(L, v.get<bool>());
-            return;
+            return nullptr;
         case Json::value_t::number_integer:
             lua_pushinteger(L, v.get<std::int64_t>());
-            return;
+            return nullptr;
         case Json::value_t::number_unsigned: {
             auto u = v.get<std::uint64_t>();
             if (u <= static_cast<std::uint64_t>(std::numeric_limits<lua_Integer>::max()))
                 lua_pushinteger(L, static_cast<lua_Integer>(u));
             else
                 lua_pushnumber(L, static_cast<lua_Number>(u));
-            return;
+            return nullptr;
         }
         case Json::value_t::number_float:
             lua_pushnumber(L, v.get<double>());
-            return;
+            return nullptr;
         case Json::value_t::string: {
             const auto& s = v.get_ref<const std::string&>();
             lua_pushlstring(L, s.data(), s.size());
-            return;
+            return nullptr;
         }
         case Json::value_t::binary:
-            throw ScriptError("binary Json values do not reach scripts");
+            return "binary Json values do not reach scripts";
         case Json::value_t::array: {
-            CheckStack(L, 3);
+            if (!lua_checkstack(L, 3)) return "Lua stack overflow";
             lua_createtable(L, static_cast<int>(std::min<size_t>(v.size(), 1 << 20)), 0);
             lua_Integer i = 1;
-            for (const Json& item : v) {
-                PushJsonAt(L, item, depth + 1);
+            for (auto it = v.cbegin(); it != v.cend(); ++it) {
+                if (const char* error = PushJsonRaw(L, *it, depth + 1)) return error;
                 lua_rawseti(L, -2, i++);
             }
             // Remembers that it was an array, so an empty one comes back as [].
             luaL_setmetatable(L, kArrayMeta);
-            return;
+            return nullptr;
         }
         case Json::value_t::object: {
-            CheckStack(L, 3);
+            if (!lua_checkstack(L, 3)) return "Lua stack overflow";
             lua_createtable(L, 0, static_cast<int>(std::min<size_t>(v.size(), 1 << 20)));
-            for (const auto& [key, item] : v.items()) {
+            for (auto it = v.cbegin(); it != v.cend(); ++it) {
+                const std::string& key = it.key();
                 lua_pushlstring(L, key.data(), key.size());
-                PushJsonAt(L, item, depth + 1);
+                if (const char* error = PushJsonRaw(L, it.value(), depth + 1)) return error;
                 lua_rawset(L, -3);
             }
-            return;
+            return nullptr;
         }
     }
+    return nullptr;
+}
+
+struct JsonPush {
+    const Json* value;
+    const char* error;
+};
+
+int PushJsonOp(lua_State* L) {
+    JsonPush& p = OpData<JsonPush>(L);
+    p.error = PushJsonRaw(L, *p.value, 0);
+    return p.error ? 0 : 1;
 }
 
 Json TableToJson(lua_State* L, int index, int depth);
@@ -231,9 +249,30 @@ std::string MemberName(lua_State* L, const Proxy& p, int keyIndex) {
 
 int MethodCall(lua_State* L);
 
+struct MethodOf {
+    const ScriptMethod* method;
+    ClassInfo* owner;
+};
+
+int PushMethod(lua_State* L) {
+    MethodOf& m = OpData<MethodOf>(L);
+    lua_pushlightuserdata(L, const_cast<ScriptMethod*>(m.method));
+    lua_pushlightuserdata(L, m.owner);
+    lua_pushcclosure(L, Protected<MethodCall>, 2);
+    return 1;
+}
+
+// The proxy a metamethod was called on. Scripts cannot reach the metamethods themselves, but the
+// check costs nothing.
+Proxy& SelfProxy(lua_State* L) {
+    Proxy* p = ToProxy(L, 1);
+    if (!p) throw ScriptError("expected an object proxy, got " + TypeName(L, 1));
+    return *p;
+}
+
 int ProxyIndex(lua_State* L) {
     HostCore& core = HostCore::Of(L);
-    Proxy* p = ToProxy(L, 1);
+    Proxy* p = &SelfProxy(L);
     std::string key = MemberName(L, *p, 2);
     void* target = p->Target(core);
     void* part = target;
@@ -247,13 +286,12 @@ int ProxyIndex(lua_State* L) {
             } catch (const std::exception& e) {
                 throw ScriptError(p->cls->desc.name + "." + key + ": " + e.what());
             }
-            PushJsonAt(L, value, 0);
+            PushJson(L, value);
             return 1;
         }
         if (auto m = cls->methods.find(key); m != cls->methods.end()) {
-            lua_pushlightuserdata(L, const_cast<ScriptMethod*>(m->second));
-            lua_pushlightuserdata(L, cls);
-            lua_pushcclosure(L, Protected<MethodCall>, 2);
+            MethodOf bound{m->second, cls};
+            Guarded(L, PushMethod, &bound, 0, 1);
             return 1;
         }
         if (cls->desc.base.empty()) break;
@@ -265,7 +303,7 @@ int ProxyIndex(lua_State* L) {
 
 int ProxyNewIndex(lua_State* L) {
     HostCore& core = HostCore::Of(L);
-    Proxy* p = ToProxy(L, 1);
+    Proxy* p = &SelfProxy(L);
     std::string key = MemberName(L, *p, 2);
     void* part = p->Target(core);
     bool destroyed = part == nullptr;
@@ -319,23 +357,58 @@ int MethodCall(lua_State* L) {
     if (object)
         PushObject(L, *object);
     else
-        PushJsonAt(L, result, 0);
+        PushJson(L, result);
     return 1;
 }
 
 int ProxyToString(lua_State* L) {
-    Proxy* p = ToProxy(L, 1);
-    void* target = p->Target(HostCore::Of(L));
-    if (target)
-        lua_pushfstring(L, "%s: %p", p->cls->desc.name.c_str(), target);
-    else
-        lua_pushfstring(L, "%s (destroyed)", p->cls->desc.name.c_str());
+    Proxy& p = SelfProxy(L);
+    void* target = p.Target(HostCore::Of(L));
+    char where[32] = "";
+    if (target) std::snprintf(where, sizeof where, "%p", target);
+    PushString(L, p.cls->desc.name + (target ? std::string(": ") + where : std::string(" (destroyed)")));
     return 1;
 }
 
 int ProxyGc(lua_State* L) {
-    static_cast<Proxy*>(lua_touserdata(L, 1))->~Proxy();
+    if (Proxy* p = ToProxy(L, 1)) p->~Proxy();
     return 0;
+}
+
+int NewProxy(lua_State* L) {
+    Proxy& p = OpData<Proxy>(L);
+    new (lua_newuserdatauv(L, sizeof(Proxy), 0)) Proxy(std::move(p));
+    luaL_setmetatable(L, kProxyMeta);
+    return 1;
+}
+static_assert(std::is_nothrow_move_constructible_v<Proxy>);
+
+int NewRecordOp(lua_State* L) {
+    lua_createtable(L, 0, OpData<int>(L));
+    return 1;
+}
+
+// Arguments: the table, the value; sets table[name] = value.
+int SetRecordFieldOp(lua_State* L) {
+    const char* name = OpData<const char*>(L);
+    lua_pushstring(L, name);
+    lua_insert(L, 2);
+    lua_rawset(L, 1);
+    return 0;
+}
+
+// Argument: the table; result: table[name].
+int GetRecordFieldOp(lua_State* L) {
+    const char* name = OpData<const char*>(L);
+    lua_pushstring(L, name);
+    lua_rawget(L, 1);
+    return 1;
+}
+
+int PushStringOp(lua_State* L) {
+    const GuardedText& text = OpData<GuardedText>(L);
+    lua_pushlstring(L, text.data, text.size);
+    return 1;
 }
 
 }  // namespace
@@ -363,7 +436,9 @@ void InstallProxies(lua_State* L) {
     lua_pop(L, 1);
 }
 
-bool IsNilAt(lua_State* L, int index) { return lua_isnoneornil(L, index); }
+bool IsNilAt(lua_State* L, int index) {
+    return lua_isnoneornil(L, index);
+}
 
 void PushNil(lua_State* L) {
     lua_pushnil(L);
@@ -378,10 +453,16 @@ void PushNumber(lua_State* L, double value) {
     lua_pushnumber(L, value);
 }
 void PushString(lua_State* L, std::string_view value) {
-    lua_pushlstring(L, value.data(), value.size());
+    GuardedText text{value.data(), value.size()};
+    Guarded(L, PushStringOp, &text, 0, 1);
 }
 void PushJson(lua_State* L, const Json& value) {
-    PushJsonAt(L, value, 0);
+    JsonPush p{&value, nullptr};
+    Guarded(L, PushJsonOp, &p, 0, 1);
+    if (p.error) {
+        lua_pop(L, 1);
+        throw ScriptError(p.error);
+    }
 }
 
 void PushObject(lua_State* L, const ScriptObject& object) {
@@ -390,15 +471,14 @@ void PushObject(lua_State* L, const ScriptObject& object) {
         return;
     }
     HostCore& core = HostCore::Of(L);
-    ClassInfo& cls = core.Class(object.ClassName());
-    void* mem = lua_newuserdatauv(L, sizeof(Proxy), 0);
-    auto* p = new (mem) Proxy();
-    p->cls = &cls;
-    p->borrowed = ScriptObjectAccess::Borrowed(object);
-    p->resolve = ScriptObjectAccess::Resolve(object);
-    p->shared = ScriptObjectAccess::Shared(object);
-    if (p->borrowed) p->scope = core.CurrentScope();
-    luaL_setmetatable(L, kProxyMeta);
+    // Made complete on the C++ side first; only the move into Lua's memory is left to the guarded op.
+    Proxy p;
+    p.cls = &core.Class(object.ClassName());
+    p.borrowed = ScriptObjectAccess::Borrowed(object);
+    p.resolve = ScriptObjectAccess::Resolve(object);
+    p.shared = ScriptObjectAccess::Shared(object);
+    if (p.borrowed) p.scope = core.CurrentScope();
+    Guarded(L, NewProxy, &p, 0, 1);
 }
 
 bool GetBool(lua_State* L, int index) {
@@ -444,13 +524,14 @@ void Pop(lua_State* L, int count) {
 
 void NewRecord(lua_State* L, int fields) {
     CheckStack(L, 3);
-    lua_createtable(L, 0, fields);
+    Guarded(L, NewRecordOp, &fields, 0, 1);
 }
 
 void SetRecordField(lua_State* L, const char* name) {
-    lua_pushstring(L, name);
+    CheckStack(L, 1);
+    lua_pushvalue(L, -2);
     lua_insert(L, -2);
-    lua_rawset(L, -3);
+    Guarded(L, SetRecordFieldOp, &name, 2, 0);
 }
 
 void CheckRecord(lua_State* L, int index, const char* typeName) {
@@ -460,8 +541,9 @@ void CheckRecord(lua_State* L, int index, const char* typeName) {
 }
 
 void GetRecordField(lua_State* L, int index, const char* name) {
-    lua_pushstring(L, name);
-    lua_rawget(L, index);
+    CheckStack(L, 1);
+    lua_pushvalue(L, index);
+    Guarded(L, GetRecordFieldOp, &name, 1, 1);
 }
 
 }  // namespace detail

@@ -57,7 +57,7 @@ protected:
     std::map<std::string, int> asked_;
 };
 
-TEST_F(ModulesTest, RequireGoesThroughTheLoaderThenLuasOwnSearchers) {
+TEST_F(ModulesTest, RequireGoesThroughPreloadAndTheLoaderOnly) {
     struct Case {
         const char* module;
         const char* result;  // the module's `where`, or a fragment of the error
@@ -71,9 +71,14 @@ TEST_F(ModulesTest, RequireGoesThroughTheLoaderThenLuasOwnSearchers) {
     for (const Case& c : cases) EXPECT_EQ(Require(c.module), c.result) << c.module;
     EXPECT_EQ(asked_["util"], 1) << "a loaded module is not asked for again";
 
+    // Scripts come from outside: the module on disk, where package.path points, is never read.
     modules_.erase("ondisk");
     host().Run("package.loaded.ondisk = nil", "chunk");
-    EXPECT_EQ(Require("ondisk"), "disk") << "the file searcher after the loader found it";
+    EXPECT_EQ(Require("ondisk"),
+              "module 'ondisk' not found:\n\tno field package.preload['ondisk']\n\tno module 'ondisk' from "
+              "the module loader");
+    host().Run("package.preload.ondisk = function() return { where = 'preload' } end", "chunk");
+    EXPECT_EQ(Require("ondisk"), "preload");
 }
 
 TEST_F(ModulesTest, FailedRequiresAreScriptErrors) {
@@ -83,7 +88,7 @@ TEST_F(ModulesTest, FailedRequiresAreScriptErrors) {
     };
     const Case cases[] = {
         {"ghost", "no module 'ghost' from the module loader"},
-        {"ghost", "no file"},
+        {"ghost", "no field package.preload['ghost']"},
         {"broken", "error loading module 'broken':\n\tbroken:2: <name> expected near '='"},
         {"raises", "raises:3: attempt to index a nil value"},
         {"throws", "package unreadable"},
