@@ -1,6 +1,6 @@
 # The two everyday commands are `make run` and `make test`.
 JOBS ?= $(shell nproc)
-.PHONY: deps configure build run test test-repeat test-asan bench format format-check clean
+.PHONY: deps configure build run test test-repeat test-asan bench fuzz format format-check clean
 
 deps:
 	@bash scripts/deps.sh
@@ -31,6 +31,10 @@ bench: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target benchmarks
 	@bash scripts/bench.sh build/release
+
+# libFuzzer programs of tests/fuzz in build/fuzz (clang; installed when missing).
+fuzz: deps
+	@bash scripts/fuzz.sh
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

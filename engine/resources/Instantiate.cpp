@@ -107,7 +107,8 @@ SceneObject* Clone(const SceneObject& original, Transform* parent, const Vector3
                            " cannot be made; left out of the clone");
                 continue;
             }
-            if (typeid(*copy) != typeid(*c))
+            const Component& made = *copy;
+            if (typeid(made) != typeid(*c.get()))
                 Log::Error("Instantiate " + src->name() + ": a component registered as " + type.name +
                            " is of a class without a registration of its own; its own fields are not copied");
             ctx.clones[c.get()] = copy;
