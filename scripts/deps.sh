@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages skirmish builds and runs with. Idempotent and quiet when all is present.
+# Installs the Debian packages skirmish builds and runs with, or only the packages named as arguments.
+# Idempotent and quiet when all is present.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache
@@ -9,6 +10,7 @@ packages=(
   fonts-noto-cjk fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
 )
+[ $# -gt 0 ] && packages=("$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

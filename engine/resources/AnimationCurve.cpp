@@ -5,7 +5,8 @@
 namespace engine {
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
-    std::stable_sort(keys_.begin(), keys_.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    std::stable_sort(keys_.begin(), keys_.end(),
+                     [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
 }
 
 void AnimationCurve::AddKey(Keyframe key) {
@@ -35,9 +36,12 @@ float AnimationCurve::Evaluate(float time) const {
 }
 
 bool operator==(const Keyframe& a, const Keyframe& b) {
-    return a.time == b.time && a.value == b.value && a.inTangent == b.inTangent && a.outTangent == b.outTangent;
+    return a.time == b.time && a.value == b.value && a.inTangent == b.inTangent &&
+           a.outTangent == b.outTangent;
 }
 
-bool operator==(const AnimationCurve& a, const AnimationCurve& b) { return a.keys_ == b.keys_; }
+bool operator==(const AnimationCurve& a, const AnimationCurve& b) {
+    return a.keys_ == b.keys_;
+}
 
 }  // namespace engine

@@ -6,7 +6,8 @@
 namespace engine {
 
 FieldError FieldError::Below(std::string_view step, const std::exception& inner) {
-    if (auto* f = dynamic_cast<const FieldError*>(&inner)) return FieldError(f->what(), std::string(step) + f->where());
+    if (auto* f = dynamic_cast<const FieldError*>(&inner))
+        return FieldError(f->what(), std::string(step) + f->where());
     return FieldError(inner.what(), std::string(step));
 }
 
@@ -114,7 +115,8 @@ AnimationCurve ToCurve(const Json& j) {
         const std::string at = "/" + std::to_string(i);
         Keyframe key;
         if (k.is_array()) {
-            if (k.size() != 2 && k.size() != 4) throw FieldError("expected [time, value] or [time, value, in, out]", at);
+            if (k.size() != 2 && k.size() != 4)
+                throw FieldError("expected [time, value] or [time, value, in, out]", at);
             key.time = Number(k[0], at + "/0");
             key.value = Number(k[1], at + "/1");
             if (k.size() == 4) {
@@ -122,14 +124,20 @@ AnimationCurve ToCurve(const Json& j) {
                 key.outTangent = Number(k[3], at + "/3");
             }
         } else if (k.is_object()) {
-            if (!k.contains("time") || !k.contains("value")) throw FieldError("a key needs \"time\" and \"value\"", at);
+            if (!k.contains("time") || !k.contains("value"))
+                throw FieldError("a key needs \"time\" and \"value\"", at);
             for (auto it = k.begin(); it != k.end(); ++it) {
                 const std::string here = at + "/" + it.key();
-                if (it.key() == "time") key.time = Number(it.value(), here);
-                else if (it.key() == "value") key.value = Number(it.value(), here);
-                else if (it.key() == "inTangent") key.inTangent = Number(it.value(), here);
-                else if (it.key() == "outTangent") key.outTangent = Number(it.value(), here);
-                else throw FieldError("unknown key \"" + it.key() + "\" in a curve key", at);
+                if (it.key() == "time")
+                    key.time = Number(it.value(), here);
+                else if (it.key() == "value")
+                    key.value = Number(it.value(), here);
+                else if (it.key() == "inTangent")
+                    key.inTangent = Number(it.value(), here);
+                else if (it.key() == "outTangent")
+                    key.outTangent = Number(it.value(), here);
+                else
+                    throw FieldError("unknown key \"" + it.key() + "\" in a curve key", at);
             }
         } else {
             throw FieldError("expected a key [time, value] or {\"time\", \"value\"}", at);
@@ -180,7 +188,8 @@ void FieldTraits<TemplateRef>::FromJson(TemplateRef& v, const Json& j, FieldCont
     if (!j.is_object() || !j.contains("template"))
         throw FieldError("expected a template reference {\"template\": \"path\"} or null");
     for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "template") throw FieldError("unknown key \"" + it.key() + "\" in a template reference");
+        if (it.key() != "template")
+            throw FieldError("unknown key \"" + it.key() + "\" in a template reference");
     const Json& p = j["template"];
     if (!p.is_string() || p.get_ref<const std::string&>().empty())
         throw FieldError("expected a resource path", "/template");

@@ -47,7 +47,7 @@ struct RefSpec {
 
 // What field conversion needs besides the value: resolving references while a template or scene
 // is instanced or checked, and remapping them while a live tree is cloned.
-class FieldContext {
+struct FieldContext {
 public:
     virtual ~FieldContext() = default;
     // True while a template is only being checked: references are validated and come out empty.
@@ -105,7 +105,9 @@ struct FieldTraits<Quaternion> : AssignCopy<Quaternion> {
         Vector3 e = q.EulerAngles();
         return fields::Vector({e.x, e.y, e.z});
     }
-    static void FromJson(Quaternion& q, const Json& j, FieldContext*) { q = Quaternion::Euler(fields::ToVector3(j)); }
+    static void FromJson(Quaternion& q, const Json& j, FieldContext*) {
+        q = Quaternion::Euler(fields::ToVector3(j));
+    }
 };
 
 // "#rrggbb", "#rrggbbaa" or [r, g, b(, a)] in 0..1.
@@ -135,7 +137,9 @@ template <typename E>
 struct EnumNames;
 
 template <typename E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::values; };
+concept NamedEnum = std::is_enum_v<E> && requires {
+    EnumNames<E>::values;
+};
 
 template <typename E>
 struct FieldTraits<E, std::enable_if_t<NamedEnum<E>>> : AssignCopy<E> {
@@ -195,7 +199,7 @@ struct FieldTraits<std::vector<T>> {
         v = std::move(out);  // all or nothing
     }
     static void Copy(std::vector<T>& to, const std::vector<T>& from, FieldContext* ctx) {
-        if constexpr (requires(T& a, const T& b) { Element::Copy(a, b, ctx); }) {
+        if constexpr (requires(T & a, const T& b) { Element::Copy(a, b, ctx); }) {
             std::vector<T> out(from.size());
             for (size_t i = 0; i < from.size(); ++i) Element::Copy(out[i], from[i], ctx);
             to = std::move(out);
@@ -210,14 +214,20 @@ struct FieldTraits<std::vector<T>> {
 template <typename T>
 struct FieldTraits<Ref<T>> {
     static const char* Kind() {
-        if constexpr (std::is_same_v<T, SceneObject>) return "ref<SceneObject>";
-        else if constexpr (std::is_same_v<T, Transform>) return "ref<Transform>";
-        else return "ref<Component>";  // the type name is not asked for here: it may still be registering
+        if constexpr (std::is_same_v<T, SceneObject>)
+            return "ref<SceneObject>";
+        else if constexpr (std::is_same_v<T, Transform>)
+            return "ref<Transform>";
+        else
+            return "ref<Component>";  // the type name is not asked for here: it may still be registering
     }
     static Json ToJson(const Ref<T>& v) {
-        if constexpr (std::is_same_v<T, Transform>) return fields::RefToJson(v ? v->gameObject() : nullptr, nullptr);
-        else if constexpr (std::is_same_v<T, SceneObject>) return fields::RefToJson(v.get(), nullptr);
-        else return fields::RefToJson(v ? v->gameObject() : nullptr, v.get());
+        if constexpr (std::is_same_v<T, Transform>)
+            return fields::RefToJson(v ? v->gameObject() : nullptr, nullptr);
+        else if constexpr (std::is_same_v<T, SceneObject>)
+            return fields::RefToJson(v.get(), nullptr);
+        else
+            return fields::RefToJson(v ? v->gameObject() : nullptr, v.get());
     }
     static void FromJson(Ref<T>& v, const Json& j, FieldContext* ctx) {
         RefSpec spec;
@@ -234,7 +244,8 @@ struct FieldTraits<Ref<T>> {
             else
                 v = o;
         } else {
-            static_assert(std::is_base_of_v<Component, T>, "Ref fields hold objects, transforms or components");
+            static_assert(std::is_base_of_v<Component, T>,
+                          "Ref fields hold objects, transforms or components");
             v = dynamic_cast<T*>(ctx->ResolveComponent(spec, T::StaticType()));
         }
     }

@@ -16,12 +16,14 @@ class Transform;
 // with worldPositionStays those count as world values instead.
 SceneObject* Instantiate(const Template& t, Transform* parent = nullptr, bool worldPositionStays = false);
 // At a world position and rotation.
-SceneObject* Instantiate(const Template& t, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
+SceneObject* Instantiate(const Template& t, Vector3 position, Quaternion rotation,
+                         Transform* parent = nullptr);
 
 // A clone. References that point inside the cloned tree are turned to the clones; others are kept.
 // Without a parent the clone stands where the original stands in the world. Null for a destroyed
 // original.
-SceneObject* Instantiate(const SceneObject& original, Transform* parent = nullptr, bool worldPositionStays = false);
+SceneObject* Instantiate(const SceneObject& original, Transform* parent = nullptr,
+                         bool worldPositionStays = false);
 SceneObject* Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation,
                          Transform* parent = nullptr);
 

@@ -12,10 +12,18 @@
 namespace engine::media {
 namespace {
 
-uint32_t U32LE(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
-uint16_t U16LE(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t U32BE(const unsigned char* p) { return (uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
-uint64_t U64LE(const unsigned char* p) { return U32LE(p) | (uint64_t(U32LE(p + 4)) << 32); }
+uint32_t U32LE(const unsigned char* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
+}
+uint16_t U16LE(const unsigned char* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+uint32_t U32BE(const unsigned char* p) {
+    return (uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
+uint64_t U64LE(const unsigned char* p) {
+    return U32LE(p) | (uint64_t(U32LE(p + 4)) << 32);
+}
 
 bool ReadAt(std::ifstream& in, uint64_t offset, size_t n, std::vector<unsigned char>& out) {
     out.assign(n, 0);
@@ -50,7 +58,8 @@ bool ReadPngSize(const std::string& file, ImageSize& out, std::string& error) {
         return Fail(error, "not a PNG image");
     const uint32_t w = U32BE(h.data() + 16), hgt = U32BE(h.data() + 20);
     const uint32_t limit = static_cast<uint32_t>(std::numeric_limits<int>::max());
-    if (w == 0 || hgt == 0 || w > limit || hgt > limit) return Fail(error, "a PNG image with an impossible size");
+    if (w == 0 || hgt == 0 || w > limit || hgt > limit)
+        return Fail(error, "a PNG image with an impossible size");
     out = {static_cast<int>(w), static_cast<int>(hgt)};
     return true;
 }
@@ -70,7 +79,8 @@ bool ReadSvgSize(const std::string& file, ImageSize& out, std::string& error) {
 bool ReadWavInfo(const std::string& file, SoundInfo& out, std::string& error) {
     std::ifstream in(file, std::ios::binary);
     std::vector<unsigned char> b;
-    if (!in || !ReadAt(in, 0, 12, b) || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
+    if (!in || !ReadAt(in, 0, 12, b) || std::memcmp(b.data(), "RIFF", 4) != 0 ||
+        std::memcmp(b.data() + 8, "WAVE", 4) != 0)
         return Fail(error, "not a RIFF/WAVE file");
     const uint64_t size = FileSize(in);
     uint16_t format = 0, channels = 0, blockAlign = 0;
@@ -82,7 +92,8 @@ bool ReadWavInfo(const std::string& file, SoundInfo& out, std::string& error) {
         const uint64_t chunk = U32LE(b.data() + 4);
         const uint64_t body = at + 8;
         if (std::memcmp(b.data(), "fmt ", 4) == 0) {
-            if (chunk < 16 || !ReadAt(in, body, 16, b)) return Fail(error, "a WAVE file with a broken format chunk");
+            if (chunk < 16 || !ReadAt(in, body, 16, b))
+                return Fail(error, "a WAVE file with a broken format chunk");
             format = U16LE(b.data());
             channels = U16LE(b.data() + 2);
             rate = U32LE(b.data() + 4);
@@ -133,7 +144,8 @@ bool ReadOggInfo(const std::string& file, SoundInfo& out, std::string& error) {
         if (l < 255) break;
     }
     std::vector<unsigned char> id;
-    if (!ReadAt(in, 27 + segments, std::min<size_t>(packet, 64), id)) return Fail(error, "a truncated Ogg page");
+    if (!ReadAt(in, 27 + segments, std::min<size_t>(packet, 64), id))
+        return Fail(error, "a truncated Ogg page");
     uint32_t rate = 0, granuleRate = 0;
     uint16_t preSkip = 0;
     int channels = 0;
@@ -149,7 +161,8 @@ bool ReadOggInfo(const std::string& file, SoundInfo& out, std::string& error) {
     } else {
         return Fail(error, "an Ogg file that is neither Vorbis nor Opus");
     }
-    if (granuleRate == 0 || granuleRate > kMaxRate || rate > kMaxRate || channels == 0) return Fail(error, "an Ogg file with an impossible format");
+    if (granuleRate == 0 || granuleRate > kMaxRate || rate > kMaxRate || channels == 0)
+        return Fail(error, "an Ogg file with an impossible format");
 
     // The last page of the stream that ends a packet carries the total sample position. A page is at
     // most 65307 bytes, so the tail holds it unless the file ends in another stream's pages.

@@ -59,7 +59,10 @@ class AudioClip : public Resource {
 public:
     static constexpr ResourceKind kKind = ResourceKind::AudioClip;
     AudioClip(std::string path, std::string file, float length, int frequency, int channels)
-        : Resource(std::move(path), std::move(file)), length_(length), frequency_(frequency), channels_(channels) {}
+        : Resource(std::move(path), std::move(file)),
+          length_(length),
+          frequency_(frequency),
+          channels_(channels) {}
 
     // Seconds.
     float length() const { return length_; }

@@ -11,7 +11,8 @@ namespace engine {
 // One problem found in a template or scene file.
 struct ContentProblem {
     std::string file;
-    std::string where;  // JSON pointer into the file ("/children/0/components/1/speed"); empty: the whole file
+    std::string
+        where;  // JSON pointer into the file ("/children/0/components/1/speed"); empty: the whole file
     std::string message;
     // "file: where: message"
     std::string Text() const;

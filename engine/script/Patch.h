@@ -190,30 +190,29 @@ auto CallStaticPatchThroughJson(PatchSlot& slot, Reread&& reread, const A&... ar
 
 // First line of a patchable static member function with its return type given, for templates
 // whose result cannot be read off a call.
-#define SKIRMISH_PATCHABLE_STATIC_R(Class, Method, Result, ...)                                                \
-    do {                                                                                                       \
-        if (auto& skirmishPatchSlot = ::engine::detail::PatchSlotOf<Class, #Method>::slot;                     \
-            skirmishPatchSlot.Filled()) [[unlikely]]                                                           \
-            return ::engine::detail::CallStaticPatch<Result>(skirmishPatchSlot __VA_OPT__(, ) __VA_ARGS__);    \
+#define SKIRMISH_PATCHABLE_STATIC_R(Class, Method, Result, ...)                                             \
+    do {                                                                                                    \
+        if (auto& skirmishPatchSlot = ::engine::detail::PatchSlotOf<Class, #Method>::slot;                  \
+            skirmishPatchSlot.Filled()) [[unlikely]]                                                        \
+            return ::engine::detail::CallStaticPatch<Result>(skirmishPatchSlot __VA_OPT__(, ) __VA_ARGS__); \
     } while (false)
 
 // First line of a patchable static member function whose result has no script conversion: the
 // patch returns a Json value and `reread(value)` makes the result, with this slot skipped meanwhile
 // (normally `reread` calls the method itself on the value, so its unpatched body reads it).
-#define SKIRMISH_PATCHABLE_STATIC_JSON(Class, Method, reread, ...)                                              \
-    do {                                                                                                        \
-        if (auto& skirmishPatchSlot = ::engine::detail::PatchSlotOf<Class, #Method>::slot;                      \
-            skirmishPatchSlot.Filled() && !::engine::detail::PatchBypass::Active(skirmishPatchSlot))            \
-            [[unlikely]]                                                                                        \
-            return ::engine::detail::CallStaticPatchThroughJson(skirmishPatchSlot,                              \
-                                                                reread __VA_OPT__(, ) __VA_ARGS__);            \
+#define SKIRMISH_PATCHABLE_STATIC_JSON(Class, Method, reread, ...)                                   \
+    do {                                                                                             \
+        if (auto& skirmishPatchSlot = ::engine::detail::PatchSlotOf<Class, #Method>::slot;           \
+            skirmishPatchSlot.Filled() && !::engine::detail::PatchBypass::Active(skirmishPatchSlot)) \
+            [[unlikely]]                                                                             \
+            return ::engine::detail::CallStaticPatchThroughJson(skirmishPatchSlot,                   \
+                                                                reread __VA_OPT__(, ) __VA_ARGS__);  \
     } while (false)
 
 #define SKIRMISH_DETAIL_CAT2(a, b) a##b
 #define SKIRMISH_DETAIL_CAT(a, b) SKIRMISH_DETAIL_CAT2(a, b)
 
 // At namespace scope in a .cpp: makes the slot of a method defined in a header exist before main.
-#define SKIRMISH_PATCHABLE_SLOT(Class, Method)                                                  \
-    [[maybe_unused]] static const ::engine::PatchSlot& SKIRMISH_DETAIL_CAT(skirmishPatchSlot_, \
-                                                                           __LINE__) =         \
+#define SKIRMISH_PATCHABLE_SLOT(Class, Method)                                                             \
+    [[maybe_unused]] static const ::engine::PatchSlot& SKIRMISH_DETAIL_CAT(skirmishPatchSlot_, __LINE__) = \
         ::engine::detail::PatchSlotOf<Class, #Method>::slot

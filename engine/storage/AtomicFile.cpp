@@ -100,7 +100,8 @@ void SyncFolder(const std::filesystem::path& folder) {
 }
 
 void AtomicWriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    if (path.empty() || !path.has_filename()) throw std::runtime_error("cannot write '" + path.string() + "': not a file path");
+    if (path.empty() || !path.has_filename())
+        throw std::runtime_error("cannot write '" + path.string() + "': not a file path");
     TempFile tmp;
     for (int attempt = 0;; ++attempt) {
         tmp.path = path;
@@ -127,7 +128,8 @@ void AtomicWriteFile(const std::filesystem::path& path, std::span<const std::uin
         Fail("cannot close", tmp.path, err);
     }
     if (::close(fd) != 0) Fail("cannot close", tmp.path, errno);
-    if (Inject(Step::Rename) || ::rename(tmp.path.c_str(), path.c_str()) != 0) Fail("cannot replace", path, errno);
+    if (Inject(Step::Rename) || ::rename(tmp.path.c_str(), path.c_str()) != 0)
+        Fail("cannot replace", path, errno);
     tmp.renamed = true;
 
     try {

@@ -61,7 +61,8 @@ void DataFolder::SetRoot(const fs::path& dir) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) throw std::runtime_error("DataFolder: cannot create '" + dir.string() + "': " + ec.message());
-    if (!fs::is_directory(dir, ec)) throw std::runtime_error("DataFolder: '" + dir.string() + "' is not a folder");
+    if (!fs::is_directory(dir, ec))
+        throw std::runtime_error("DataFolder: '" + dir.string() + "' is not a folder");
     std::lock_guard lock(rootMutex);
     root = dir;
 }
@@ -73,9 +74,12 @@ fs::path DataFolder::Root() {
 
 void DataFolder::CheckName(std::string_view name) {
     const char* why = nullptr;
-    if (name.empty()) why = "empty";
-    else if (name == "." || name == "..") why = "not a file";
-    else if (name.find('\0') != std::string_view::npos) why = "contains a NUL byte";
+    if (name.empty())
+        why = "empty";
+    else if (name == "." || name == "..")
+        why = "not a file";
+    else if (name.find('\0') != std::string_view::npos)
+        why = "contains a NUL byte";
     else if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos)
         why = name.front() == '/' ? "absolute" : "contains a path separator";
     if (why) throw std::invalid_argument("DataFolder: bad file name " + Quote(name) + " (" + why + ")");

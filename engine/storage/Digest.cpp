@@ -32,12 +32,24 @@ Digest::Md5Bytes Digest::Md5(std::span<const std::uint8_t> bytes) {
     return out;
 }
 
-Digest::Sha1Bytes Digest::Sha1(std::string_view text) { return Sha1(AsBytes(text)); }
-Digest::Md5Bytes Digest::Md5(std::string_view text) { return Md5(AsBytes(text)); }
-std::string Digest::Sha1Hex(std::span<const std::uint8_t> bytes) { return Hex(Sha1(bytes)); }
-std::string Digest::Sha1Hex(std::string_view text) { return Hex(Sha1(text)); }
-std::string Digest::Md5Hex(std::span<const std::uint8_t> bytes) { return Hex(Md5(bytes)); }
-std::string Digest::Md5Hex(std::string_view text) { return Hex(Md5(text)); }
+Digest::Sha1Bytes Digest::Sha1(std::string_view text) {
+    return Sha1(AsBytes(text));
+}
+Digest::Md5Bytes Digest::Md5(std::string_view text) {
+    return Md5(AsBytes(text));
+}
+std::string Digest::Sha1Hex(std::span<const std::uint8_t> bytes) {
+    return Hex(Sha1(bytes));
+}
+std::string Digest::Sha1Hex(std::string_view text) {
+    return Hex(Sha1(text));
+}
+std::string Digest::Md5Hex(std::span<const std::uint8_t> bytes) {
+    return Hex(Md5(bytes));
+}
+std::string Digest::Md5Hex(std::string_view text) {
+    return Hex(Md5(text));
+}
 
 std::optional<std::string> Digest::Sha1HexOfFile(const std::filesystem::path& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -61,6 +73,8 @@ std::optional<std::string> Digest::Sha1HexOfFile(const std::filesystem::path& pa
     return Hex(out);
 }
 
-std::string Digest::Hex(std::span<const std::uint8_t> bytes) { return HexUpper(bytes); }
+std::string Digest::Hex(std::span<const std::uint8_t> bytes) {
+    return HexUpper(bytes);
+}
 
 }  // namespace engine

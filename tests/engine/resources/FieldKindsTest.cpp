@@ -39,7 +39,10 @@ TEST(FieldKinds, ValuesFromTemplateJson) {
         {"team", R"("Neutral")", [](const Gun& g) { EXPECT_EQ(g.team, Team::Neutral); }},
         {"team", "1", [](const Gun& g) { EXPECT_EQ(g.team, Team::B); }},
         {"bursts", "[]", [](const Gun& g) { EXPECT_TRUE(g.bursts.empty()); }},
-        {"bursts", "[4, 0, -1]", [](const Gun& g) { EXPECT_EQ(g.bursts, (std::vector<int>{4, 0, -1})); }},
+        {"bursts", "[4, 0, -1]",
+         [](const Gun& g) {
+             EXPECT_EQ(g.bursts, (std::vector<int>{4, 0, -1}));
+         }},
         {"recoil", R"([[1, 10], {"time": 0, "value": 0}])",  // keys are put in time order
          [](const Gun& g) {
              ASSERT_EQ(g.recoil.length(), 2);
@@ -111,7 +114,8 @@ TEST(FieldKinds, EveryValueSurvivesATripThroughJson) {
     a.recoil = AnimationCurve({{0, 1, {}, {}}, {1, 2, 0.5f, {}}, {2, 0, 1.0f, -1.0f}});
     Gun b;
     for (const FieldInfo* f : Gun::StaticType().AllFields()) {
-        if (std::string(f->kind).rfind("ref", 0) == 0 || f->kind == std::string("list<ref<Transform>>")) continue;
+        if (std::string(f->kind).rfind("ref", 0) == 0 || f->kind == std::string("list<ref<Transform>>"))
+            continue;
         SCOPED_TRACE(f->name);
         f->set(b, f->get(a), nullptr);
     }
@@ -138,10 +142,16 @@ TEST(AnimationCurve, Evaluate) {
         const AnimationCurve& curve;
         float t, want;
     } cases[] = {
-        {"line middle", line, 1, 5},     {"line quarter", line, 0.5f, 2.5f},  {"before the first key", line, -3, 0},
-        {"after the last key", line, 9, 10}, {"NaN time", line, nan, 0},      {"smooth middle", smooth, 0.5f, 0.5f},
-        {"smooth quarter", smooth, 0.25f, 0.15625f}, {"one tangent", half, 0.5f, 0.375f},
-        {"keys at one time jump", step, 1.5f, 5},   {"just before the jump", step, 0.999f, 1},
+        {"line middle", line, 1, 5},
+        {"line quarter", line, 0.5f, 2.5f},
+        {"before the first key", line, -3, 0},
+        {"after the last key", line, 9, 10},
+        {"NaN time", line, nan, 0},
+        {"smooth middle", smooth, 0.5f, 0.5f},
+        {"smooth quarter", smooth, 0.25f, 0.15625f},
+        {"one tangent", half, 0.5f, 0.375f},
+        {"keys at one time jump", step, 1.5f, 5},
+        {"just before the jump", step, 0.999f, 1},
     };
     for (const Case& c : cases) EXPECT_NEAR(c.curve.Evaluate(c.t), c.want, 1e-5) << c.name;
     EXPECT_EQ(AnimationCurve().Evaluate(1), 0);

@@ -63,15 +63,26 @@ TEST_F(InstantiateTest, PlacementByParentPositionAndRotation) {
     };
     const Case cases[] = {
         {"alone: the template's values", [&] { return Instantiate(*t); }, nullptr, {10, 0, 0}, 30},
-        {"at a world position", [&] { return Instantiate(*t, Vector3(5, 6, 7), Quaternion::Euler(0, 0, 90)); },
-         nullptr, {5, 6, 7}, 90},
+        {"at a world position",
+         [&] { return Instantiate(*t, Vector3(5, 6, 7), Quaternion::Euler(0, 0, 90)); },
+         nullptr,
+         {5, 6, 7},
+         90},
         {"under a parent: template values are local",
-         [&] { return Instantiate(*t, holder->transform()); }, holder->transform(), {120, 50, 0}, 30},
+         [&] { return Instantiate(*t, holder->transform()); },
+         holder->transform(),
+         {120, 50, 0},
+         30},
         {"under a parent, template values kept in the world",
-         [&] { return Instantiate(*t, holder->transform(), true); }, holder->transform(), {10, 0, 0}, 30},
+         [&] { return Instantiate(*t, holder->transform(), true); },
+         holder->transform(),
+         {10, 0, 0},
+         30},
         {"under a parent at a world position",
          [&] { return Instantiate(*t, Vector3(1, 2, 3), Quaternion::Identity(), holder->transform()); },
-         holder->transform(), {1, 2, 3}, 0},
+         holder->transform(),
+         {1, 2, 3},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,7 +111,10 @@ Json Describe(SceneObject* root) {
     };
     std::function<Json(SceneObject*)> walk = [&](SceneObject* o) {
         Transform* t = o->transform();
-        Json j = {{"name", o->name()}, {"tag", o->tag()}, {"layer", o->layer()}, {"active", o->activeSelf()},
+        Json j = {{"name", o->name()},
+                  {"tag", o->tag()},
+                  {"layer", o->layer()},
+                  {"active", o->activeSelf()},
                   {"position", FieldTraits<Vector3>::ToJson(t->localPosition())},
                   {"rotation", FieldTraits<Vector3>::ToJson(t->localEulerAngles())},
                   {"scale", FieldTraits<Vector3>::ToJson(t->localScale())}};
@@ -164,8 +178,9 @@ TEST_F(InstantiateTest, CloneRemapsInsideReferencesKeepsOutsideOnesAndCopiesExac
     EXPECT_FALSE(copy->enabled());
     EXPECT_EQ(clone->transform()->localScale(), Vector3(-1, 1, 1));
     // The disabled root gets Awake but no OnEnable; the copies below it run as usual.
-    EXPECT_THAT(Journal(), ElementsAre("Awake Turret label=root barrel=Elsewhere", "Awake Arm label=arm barrel=Turret",
-                                       "OnEnable Arm", "Awake Barrel label=barrel barrel=Arm", "OnEnable Barrel"));
+    EXPECT_THAT(Journal(),
+                ElementsAre("Awake Turret label=root barrel=Elsewhere", "Awake Arm label=arm barrel=Turret",
+                            "OnEnable Arm", "Awake Barrel label=barrel barrel=Arm", "OnEnable Barrel"));
 }
 
 TEST_F(InstantiateTest, CloneOfAChildStandsWhereTheOriginalStands) {

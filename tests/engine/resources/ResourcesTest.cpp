@@ -43,7 +43,7 @@ TEST_F(ResourcesTest, LoadsEveryKindByPathWithoutExtension) {
          [](auto r) {
              auto t = std::dynamic_pointer_cast<TextAsset>(r);
              ASSERT_NE(t, nullptr);
-             EXPECT_EQ(t->text(), "hello\n");  // without the byte order mark...
+             EXPECT_EQ(t->text(), "hello\n");   // without the byte order mark...
              EXPECT_EQ(t->bytes().size(), 9u);  // ...which the bytes keep
          }},
         {"Text/Config",  // JSON that is not a template is a text asset
@@ -106,8 +106,8 @@ TEST_F(ResourcesTest, LoadsEveryKindByPathWithoutExtension) {
 TEST_F(ResourcesTest, MissingOrOutsidePathsGiveNullQuietly) {
     ErrorLog log;
     // "../resources/Text/Hello" names a file that exists, but by leaving the resources folder.
-    for (const char* path : {"", "Text/Nope", "Text", "../resources/Text/Hello", "Text/../Text/Hello", "/Text/Hello",
-                             "Text\\Hello", "Text/Hello.txt"}) {
+    for (const char* path : {"", "Text/Nope", "Text", "../resources/Text/Hello", "Text/../Text/Hello",
+                             "/Text/Hello", "Text\\Hello", "Text/Hello.txt"}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(Resources::Load(path), nullptr);
         EXPECT_EQ(Resources::Load<TextAsset>(path), nullptr);

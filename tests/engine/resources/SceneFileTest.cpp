@@ -83,7 +83,8 @@ TEST_F(SceneFileTest, BrokenSceneCreatesNothingAndSaysWhere) {
     world.LoadScene("Broken");
     Frame();
     EXPECT_TRUE(RootNames().empty());
-    EXPECT_TRUE(log.Mentions(file + ": /objects/1/components/0/barrel: no object at \"Nowhere\"")) << log.All();
+    EXPECT_TRUE(log.Mentions(file + ": /objects/1/components/0/barrel: no object at \"Nowhere\""))
+        << log.All();
 }
 
 TEST_F(SceneFileTest, UnknownOrUnsafeSceneNamesLoadNothing) {

@@ -22,46 +22,58 @@ struct TemplateCase {
 };
 
 // Two children, "A" (with "B" below it, holding a Marker) and "C".
-#define TREE R"("children": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Marker"}]}]}, {"name": "C"}])"
+#define TREE \
+    R"("children": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Marker"}]}]}, {"name": "C"}])"
 
 const TemplateCase kCases[] = {
     {"nested children", R"({"name": "Root", )" TREE "}", nullptr, nullptr},
     {"references by path", R"({"name": "Root", "components": [{"type": "Gun", "barrel": {"ref": "A/B"},
-       "firePos": {"ref": ""}, "points": [{"ref": "C"}, null]}], )" TREE "}", nullptr, nullptr},
+       "firePos": {"ref": ""}, "points": [{"ref": "C"}, null]}], )" TREE "}",
+     nullptr, nullptr},
     {"component references", R"({"name": "Root", "components": [{"type": "Gun",
-       "marker": {"ref": "A/B", "component": "Marker"}}], )" TREE "}", nullptr, nullptr},
+       "marker": {"ref": "A/B", "component": "Marker"}}], )" TREE "}",
+     nullptr, nullptr},
     {"component reference by the field's type", R"({"name": "Root", "components": [{"type": "Gun",
-       "marker": {"ref": "A/B"}}], )" TREE "}", nullptr, nullptr},
-    {"template references", R"({"components": [{"type": "Gun", "bullet": {"template": "Prefab/Bullet"}}]})", nullptr,
-     nullptr},
-    {"enum and colour fields", R"({"components": [{"type": "Gun", "team": "Neutral", "tint": "#ff000080"}]})", nullptr,
-     nullptr},
-    {"bad type", R"({"components": [{"type": "Nope"}]})", "/components/0/type", "unknown component type \"Nope\""},
+       "marker": {"ref": "A/B"}}], )" TREE "}",
+     nullptr, nullptr},
+    {"template references", R"({"components": [{"type": "Gun", "bullet": {"template": "Prefab/Bullet"}}]})",
+     nullptr, nullptr},
+    {"enum and colour fields", R"({"components": [{"type": "Gun", "team": "Neutral", "tint": "#ff000080"}]})",
+     nullptr, nullptr},
+    {"bad type", R"({"components": [{"type": "Nope"}]})", "/components/0/type",
+     "unknown component type \"Nope\""},
     {"abstract type", R"({"components": [{"type": "Behaviour"}]})", "/components/0/type", "abstract"},
     {"component without type", R"({"components": [{"speed": 1}]})", "/components/0", "needs its \"type\""},
     {"bad field", R"({"components": [{"type": "Gun", "sped": 2}]})", "/components/0/sped",
      "unknown field \"sped\" of Gun"},
-    {"bad value", R"({"components": [{"type": "Gun", "speed": "fast"}]})", "/components/0/speed", "expected a number"},
-    {"bad list element", R"({"components": [{"type": "Gun", "bursts": [1, 2, "x"]}]})", "/components/0/bursts/2",
+    {"bad value", R"({"components": [{"type": "Gun", "speed": "fast"}]})", "/components/0/speed",
      "expected a number"},
+    {"bad list element", R"({"components": [{"type": "Gun", "bursts": [1, 2, "x"]}]})",
+     "/components/0/bursts/2", "expected a number"},
     {"bad enum name", R"({"components": [{"type": "Gun", "team": "Purple"}]})", "/components/0/team",
      "\"Purple\" is not one of A, B, Neutral"},
-    {"bad colour", R"({"components": [{"type": "Gun", "tint": "#12345"}]})", "/components/0/tint", "not a colour"},
-    {"bad reference path", R"({"name": "Root", "components": [{"type": "Gun", "barrel": {"ref": "A/Nope"}}], )" TREE "}",
+    {"bad colour", R"({"components": [{"type": "Gun", "tint": "#12345"}]})", "/components/0/tint",
+     "not a colour"},
+    {"bad reference path",
+     R"({"name": "Root", "components": [{"type": "Gun", "barrel": {"ref": "A/Nope"}}], )" TREE "}",
      "/components/0/barrel", "no object at \"A/Nope\""},
     {"bad reference inside a list", R"({"name": "Root", "components": [{"type": "Gun",
-       "points": [{"ref": "C"}, {"ref": "D"}]}], )" TREE "}", "/components/0/points/1", "no object at \"D\""},
+       "points": [{"ref": "C"}, {"ref": "D"}]}], )" TREE "}",
+     "/components/0/points/1", "no object at \"D\""},
     {"reference to a missing component", R"({"name": "Root", "components": [{"type": "Gun",
-       "marker": {"ref": "C"}}], )" TREE "}", "/components/0/marker", "no Marker on \"C\""},
+       "marker": {"ref": "C"}}], )" TREE "}",
+     "/components/0/marker", "no Marker on \"C\""},
     {"reference naming a type of another kind", R"({"name": "Root", "components": [{"type": "Gun",
-       "marker": {"ref": "", "component": "Gun"}}], )" TREE "}", "/components/0/marker/component", "Gun is not a Marker"},
+       "marker": {"ref": "", "component": "Gun"}}], )" TREE "}",
+     "/components/0/marker/component", "Gun is not a Marker"},
     {"object reference naming a component", R"({"components": [{"type": "Gun",
-       "barrel": {"ref": "", "component": "Gun"}}]})", "/components/0/barrel", "takes no \"component\""},
+       "barrel": {"ref": "", "component": "Gun"}}]})",
+     "/components/0/barrel", "takes no \"component\""},
     {"malformed template reference", R"({"components": [{"type": "Gun", "bullet": "Prefab/Bullet"}]})",
      "/components/0/bullet", "expected a template reference"},
     {"problem deep in the tree", R"({"children": [{"name": "A", "children": [{"name": "B",
-       "components": [{"type": "Marker", "id": true}]}]}]})", "/children/0/children/0/components/0/id",
-     "expected a number"},
+       "components": [{"type": "Marker", "id": true}]}]}]})",
+     "/children/0/children/0/components/0/id", "expected a number"},
     {"unknown object key", R"({"children": [{"nmae": "A"}]})", "/children/0/nmae", "unknown key \"nmae\""},
     {"layer out of range", R"({"layer": 32, "children": []})", "/layer", "0..31"},
     {"bad position", R"({"position": [1, "2"], "children": []})", "/position/1", "expected a number"},
@@ -95,7 +107,8 @@ TEST_P(TemplateCases, LoadOrReportWithFileAndPath) {
 
 INSTANTIATE_TEST_SUITE_P(All, TemplateCases, ::testing::ValuesIn(kCases), [](const auto& info) {
     std::string n;
-    for (const char* p = info.param.name; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    for (const char* p = info.param.name; *p; ++p)
+        n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
     return n;
 });
 
@@ -109,8 +122,9 @@ TEST_F(TemplateTest, MissingFileIsNullWithoutComplaint) {
 }
 
 TEST_F(TemplateTest, EveryProblemOfAFileIsReported) {
-    content.Write("resources/Two.json",
-                  R"({"components": [{"type": "Gun", "speed": "x", "sped": 1}], "children": [{"layer": -1}]})");
+    content.Write(
+        "resources/Two.json",
+        R"({"components": [{"type": "Gun", "speed": "x", "sped": 1}], "children": [{"layer": -1}]})");
     ErrorLog log;
     EXPECT_EQ(Resources::Load<Template>("Two"), nullptr);
     EXPECT_TRUE(log.Mentions("/components/0/speed: expected a number")) << log.All();
@@ -119,7 +133,8 @@ TEST_F(TemplateTest, EveryProblemOfAFileIsReported) {
 }
 
 TEST_F(TemplateTest, InstancedFieldsAndReferencesHoldTheTemplateValues) {
-    content.Write("resources/Prefab/Bullet.json", R"({"name": "Bullet", "components": [{"type": "Marker", "id": 9}]})");
+    content.Write("resources/Prefab/Bullet.json",
+                  R"({"name": "Bullet", "components": [{"type": "Marker", "id": 9}]})");
     content.Write("resources/Prefab/Gun.json", R"({
         "name": "Gun", "tag": "Weapon", "layer": 9, "position": [1, 2], "rotation": [0, 0, 90], "scale": {"x": -1},
         "components": [{"type": "Gun", "enabled": false, "speed": 2.5, "ammo": 3, "automatic": true, "label": "main",
@@ -180,7 +195,8 @@ TEST_F(TemplateTest, InstancedFieldsAndReferencesHoldTheTemplateValues) {
 
 TEST_F(TemplateTest, ReferencesToOtherTemplatesResolveAtInstancing) {
     // The target need not exist when the template is loaded...
-    content.Write("resources/Launcher.json", R"({"components": [{"type": "Gun", "bullet": {"template": "Shell"}}]})");
+    content.Write("resources/Launcher.json",
+                  R"({"components": [{"type": "Gun", "bullet": {"template": "Shell"}}]})");
     auto t = Resources::Load<Template>("Launcher");
     ASSERT_NE(t, nullptr);
     {
@@ -189,7 +205,8 @@ TEST_F(TemplateTest, ReferencesToOtherTemplatesResolveAtInstancing) {
         auto* gun = Instantiate(*t)->GetComponent<Gun>();
         EXPECT_EQ(gun->bullet.path(), "Shell");
         EXPECT_FALSE(gun->bullet);
-        EXPECT_TRUE(log.Mentions("Launcher.json: /components/0/bullet: no template at \"Shell\"")) << log.All();
+        EXPECT_TRUE(log.Mentions("Launcher.json: /components/0/bullet: no template at \"Shell\""))
+            << log.All();
     }
     content.Write("resources/Shell.json", R"({"name": "Shell", "children": []})");
     auto* gun = Instantiate(*t)->GetComponent<Gun>();

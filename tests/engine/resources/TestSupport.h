@@ -19,7 +19,9 @@ using test_support::ErrorLog;
 
 std::vector<std::string>& Journal();
 
-inline std::string Fixture(const std::string& name) { return std::string(SK_SOURCE_DIR) + "/tests/engine/resources/fixtures/" + name; }
+inline std::string Fixture(const std::string& name) {
+    return std::string(SK_SOURCE_DIR) + "/tests/engine/resources/fixtures/" + name;
+}
 
 // A content folder of its own per test, removed afterwards.
 class TempContent {

@@ -13,8 +13,8 @@ namespace {
 
 using engine::Json;
 using engine::LuaHost;
-using script_test::Eval;
 using engine::ScriptError;
+using script_test::Eval;
 
 int collected = 0;
 

@@ -13,11 +13,11 @@ namespace {
 
 using engine::Json;
 using engine::LuaHost;
-using script_test::ErrorOf;
-using script_test::Eval;
 using engine::ScriptClass;
 using engine::ScriptError;
 using engine::ScriptObject;
+using script_test::ErrorOf;
+using script_test::Eval;
 
 int destroyed = 0;
 

@@ -1,8 +1,8 @@
 #include "engine/storage/DataFolder.h"
 
+#include "StorageTestSupport.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/AtomicFileFaults.h"
-#include "StorageTestSupport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -98,7 +98,8 @@ TEST_F(DataFolderTest, FileOperations) {
     EXPECT_EQ(DataFolder::ReadBytes("folder"), std::nullopt);
     EXPECT_TRUE(DataFolder::Exists("empty"));
     EXPECT_FALSE(DataFolder::Exists("missing"));
-    EXPECT_THAT(DataFolder::ListFiles(), ElementsAre("bin", "empty", "text")) << "sorted, files only, no temp files";
+    EXPECT_THAT(DataFolder::ListFiles(), ElementsAre("bin", "empty", "text"))
+        << "sorted, files only, no temp files";
 
     DataFolder::Rename("text", "bin");  // replaces
     EXPECT_EQ(DataFolder::ReadText("bin"), "second, longer than the first");
