@@ -35,10 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             KV::List<std::string>, KV::Array<float>, KV::Array<bool>, KV::Dict<int>, KV::Dict<std::string>,
             KV::Dict<std::optional<KV::List<float>>>, KV::Dict<std::optional<KV::Dict<int>>>,
             KV::Dict<std::optional<KV::Dict<std::optional<KV::List<std::string>>>>>>(node);
-    try {
-        KV::Utils::ParseVector3(text);
-        KV::Utils::ParseQuaternion(text);
-    } catch (const KV::FormatError&) {
+    for (auto parse : {+[](std::string_view t) { KV::Utils::ParseVector3(t); },
+                       +[](std::string_view t) { KV::Utils::ParseQuaternion(t); }}) {
+        try {
+            parse(text);
+        } catch (const KV::FormatError&) {
+        } catch (const KV::OverflowError&) {
+        }
     }
     return 0;
 }
