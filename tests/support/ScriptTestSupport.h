@@ -6,7 +6,9 @@
 
 namespace script_test {
 
-inline void Run(const std::string& code) { engine::LuaHost::Instance().Run(code, "chunk"); }
+inline void Run(const std::string& code) {
+    engine::LuaHost::Instance().Run(code, "chunk");
+}
 
 // The value of a Lua expression, as tostring gives it.
 inline std::string Eval(const std::string& expr) {
@@ -16,7 +18,8 @@ inline std::string Eval(const std::string& expr) {
 
 // The error message of running `code`, without its position; "no error" when it runs.
 inline std::string ErrorOf(const std::string& code) {
-    Run("local ok, e = pcall(function() " + code + " end) err = not ok and e:gsub('^chunk:%d+: ', '') or 'no error'");
+    Run("local ok, e = pcall(function() " + code +
+        " end) err = not ok and e:gsub('^chunk:%d+: ', '') or 'no error'");
     return Eval("err");
 }
 
