@@ -41,7 +41,6 @@ char32_t decode(const unsigned char*& p, const unsigned char* end) {
     return cp;
 }
 
-
 std::u32string toCodePoints(std::string_view s) {
     std::u32string out;
     out.reserve(s.size());

@@ -79,7 +79,8 @@ struct HttpClient {
         std::call_once(once, [] {
             CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
             globalOk = code == CURLE_OK;
-            if (!globalOk) Log::Error(std::string("HTTP: curl_global_init failed: ") + curl_easy_strerror(code));
+            if (!globalOk)
+                Log::Error(std::string("HTTP: curl_global_init failed: ") + curl_easy_strerror(code));
         });
         if (globalOk && !multi) multi = curl_multi_init();
         return multi;
@@ -96,7 +97,8 @@ struct HttpClient {
         return length;
     }
 
-    std::shared_ptr<HttpRequest> Start(const std::string& url, const Http::Fields* fields, double timeoutSeconds) {
+    std::shared_ptr<HttpRequest> Start(const std::string& url, const Http::Fields* fields,
+                                       double timeoutSeconds) {
         std::shared_ptr<HttpRequest> req(new HttpRequest());
         CURLM* m = Multi();
         CURL* easy = m ? curl_easy_init() : nullptr;
@@ -164,7 +166,8 @@ struct HttpClient {
         curl_easy_getinfo(static_cast<CURL*>(req.easy_), CURLINFO_RESPONSE_CODE, &status);
         req.status_ = ClampToInt(status);
         if (code != CURLE_OK) {
-            req.error_ = req.errorBuffer_[0] ? std::string(req.errorBuffer_) : std::string(curl_easy_strerror(code));
+            req.error_ =
+                req.errorBuffer_[0] ? std::string(req.errorBuffer_) : std::string(curl_easy_strerror(code));
             // A cut-off body must not pass for data.
             req.bytes_.clear();
             req.bytes_.shrink_to_fit();
@@ -264,9 +267,13 @@ void Http::Poll() {
     }
 }
 
-int Http::PendingCount() { return static_cast<int>(HttpClient::Instance().active.size()); }
+int Http::PendingCount() {
+    return static_cast<int>(HttpClient::Instance().active.size());
+}
 
-void Http::CancelAll() { HttpClient::Instance().CancelAll(); }
+void Http::CancelAll() {
+    HttpClient::Instance().CancelAll();
+}
 
 void Http::Shutdown() {
     CancelAll();

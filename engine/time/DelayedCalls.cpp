@@ -10,7 +10,9 @@ namespace engine {
 namespace {
 using detail::DueOf;
 using Later = detail::LaterKey;
-detail::DueKey Key(double due, uint64_t seq) { return detail::PackDueKey(due, seq); }
+detail::DueKey Key(double due, uint64_t seq) {
+    return detail::PackDueKey(due, seq);
+}
 }  // namespace
 
 DelayedCalls& DelayedCalls::Instance() {

@@ -12,7 +12,9 @@ using DueKey = unsigned __int128;
 inline DueKey PackDueKey(double due, uint64_t seq) {
     return (static_cast<DueKey>(std::bit_cast<uint64_t>(due)) << 64) | seq;
 }
-inline double DueOf(DueKey key) { return std::bit_cast<double>(static_cast<uint64_t>(key >> 64)); }
+inline double DueOf(DueKey key) {
+    return std::bit_cast<double>(static_cast<uint64_t>(key >> 64));
+}
 
 // For std::push_heap/pop_heap over entries with a `key` member.
 struct LaterKey {

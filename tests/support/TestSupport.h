@@ -31,7 +31,8 @@ public:
     // File names in the folder, sorted.
     std::vector<std::string> Names() const {
         std::vector<std::string> out;
-        for (auto& e : std::filesystem::directory_iterator(path_)) out.push_back(e.path().filename().string());
+        for (auto& e : std::filesystem::directory_iterator(path_))
+            out.push_back(e.path().filename().string());
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -49,8 +50,9 @@ public:
     };
     LogEntries() {
         engine::Log::SetConsole(false);
-        id_ = engine::Log::AddListener(
-            [this](const std::string& m, const std::string&, engine::LogKind k) { entries.push_back({m, k}); });
+        id_ = engine::Log::AddListener([this](const std::string& m, const std::string&, engine::LogKind k) {
+            entries.push_back({m, k});
+        });
     }
     ~LogEntries() {
         engine::Log::RemoveListener(id_);
@@ -79,9 +81,10 @@ private:
 class ErrorLog {
 public:
     ErrorLog() {
-        id_ = engine::Log::AddListener([this](const std::string& m, const std::string&, engine::LogKind kind) {
-            if (kind == engine::LogKind::Error) errors.push_back(m);
-        });
+        id_ =
+            engine::Log::AddListener([this](const std::string& m, const std::string&, engine::LogKind kind) {
+                if (kind == engine::LogKind::Error) errors.push_back(m);
+            });
     }
     ~ErrorLog() { engine::Log::RemoveListener(id_); }
     ErrorLog(const ErrorLog&) = delete;

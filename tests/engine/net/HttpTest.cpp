@@ -127,12 +127,13 @@ protected:
             }
         });
         server_.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider("application/octet-stream", [this](size_t, httplib::DataSink& sink) {
-                sink.write(std::string(4096, 'x').data(), 4096);
-                gates_.Wait("stall");
-                sink.done();
-                return true;
-            });
+            res.set_chunked_content_provider("application/octet-stream",
+                                             [this](size_t, httplib::DataSink& sink) {
+                                                 sink.write(std::string(4096, 'x').data(), 4096);
+                                                 gates_.Wait("stall");
+                                                 sink.done();
+                                                 return true;
+                                             });
         });
         server_.Get(R"(/gate/(\w+))", [this](const httplib::Request& req, httplib::Response& res) {
             gates_.Wait(req.matches[1]);
@@ -154,7 +155,9 @@ protected:
         engine::Log::Reset();
     }
 
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
 
     // The frame loop, bounded.
     static bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 3000ms) {
@@ -188,7 +191,7 @@ protected:
 TEST_F(HttpTest, PostSendsFieldsInOrderFormEncoded) {
     const Http::Fields fields = {
         {"name", "Ünïcødé 名前 🎉"}, {"q", "a&b=c"},     {"plus", "1+1 %20 ok"}, {"empty", ""},
-        {"name", "second"},          {"line", "a\r\nb"}, {"k&=y", "key too"},   {"~-._", "*'()!"},
+        {"name", "second"},         {"line", "a\r\nb"}, {"k&=y", "key too"},    {"~-._", "*'()!"},
     };
     auto req = Http::Post(Url("/echo"), fields, 2.0);
     ASSERT_TRUE(Finish(req));
