@@ -1,8 +1,11 @@
 #include "game/data/store/ConfigReloadList.h"
 
+#include <exception>
 #include <map>
 #include <stdexcept>
 #include <vector>
+
+#include "game/core/base/MyDebug.h"
 
 namespace {
 
@@ -32,7 +35,16 @@ void ConfigReloadList::Unregister(int order) {
 
 void ConfigReloadList::ReloadAll() {
     // A reload may register or drop managers; walk a copy.
-    std::vector<std::function<void()>> runs;
-    for (auto& [order, reload] : Registered()) runs.push_back(reload.run);
-    for (auto& run : runs) run();
+    std::vector<Reload> runs;
+    for (auto& [order, reload] : Registered()) runs.push_back(reload);
+    // One manager that fails must not keep the later ones (the scripts last) on the old data.
+    for (auto& reload : runs) {
+        try {
+            reload.run();
+        } catch (const std::exception& e) {
+            MyDebug::Debug::LogError(reload.name + " reload failed: " + e.what());
+        } catch (...) {
+            MyDebug::Debug::LogError(reload.name + " reload failed");
+        }
+    }
 }

@@ -34,7 +34,8 @@ public:
     // Throws std::logic_error when the number is taken, so two managers can never share a place.
     static void Register(int order, std::string name, std::function<void()> reload);
     static void Unregister(int order);
-    // Every registered reload in ascending order. An error stops the walk and reaches the caller.
+    // Every registered reload in ascending order. A reload that fails is logged as an error naming
+    // its manager, and the walk goes on with the next.
     static void ReloadAll();
 
     // A manager's registration, held in a static of the manager's source file:
