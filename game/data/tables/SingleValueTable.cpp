@@ -128,9 +128,7 @@ void SingleValueTable::SetFromXml(const std::string& table, std::span<const Sett
         pugi::xml_document doc;
         pugi::xml_parse_result parsed = doc.load_buffer(text->data(), text->size());
         if (!parsed) throw ConfigTable::Fault(std::string("not well-formed XML: ") + parsed.description());
-        pugi::xml_node root = doc.document_element();
-        if (!root) throw ConfigTable::Fault("no root element");
-        for (pugi::xml_node entry : root.children()) {
+        for (pugi::xml_node entry : doc.document_element().children()) {
             if (entry.type() != pugi::node_element) continue;
             pugi::xml_attribute type = entry.attribute("type");
             if (!type) throw ConfigTable::Fault(std::string("element ") + entry.name() + " has no type");

@@ -49,6 +49,15 @@ protected:
         ASSERT_TRUE(DataPackLoader::LoadBuiltPackage(path));
     }
 
+    // The errors a reload of Mgr over these tables logs (after the package's own reload).
+    template <typename Mgr>
+    std::vector<std::string> ReloadErrors(const Tables& tables) {
+        Package(tables);
+        TakeErrors();
+        Mgr::ManualReload();
+        return TakeErrors();
+    }
+
     // Errors logged since the last call, then forgotten.
     std::vector<std::string> TakeErrors() {
         std::vector<std::string> errors;

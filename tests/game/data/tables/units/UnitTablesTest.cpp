@@ -73,10 +73,8 @@ TEST_F(UnitTables, BaseRowsFillTheColumnsTheyReach) {
 }
 
 TEST_F(UnitTables, MalformedBaseTablesLogTheTableAndKeepTheRowsBeforeTheFault) {
-    Package({{"unitBasicAttr", R"({"attrOrd": "Atk,Hp", "attr": {"A": "1,2", "B": "1,x", "C": "3,4"}})"}});
-    TakeErrors();
-    UnitBasicAttrMgr::ManualReload();
-    auto errors = TakeErrors();
+    auto errors = ReloadErrors<UnitBasicAttrMgr>(
+        {{"unitBasicAttr", R"({"attrOrd": "Atk,Hp", "attr": {"A": "1,2", "B": "1,x", "C": "3,4"}})"}});
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("unitBasicAttr: row B"), std::string::npos) << errors[0];
     auto& mgr = UnitBasicAttrMgr::Inst();
@@ -84,10 +82,8 @@ TEST_F(UnitTables, MalformedBaseTablesLogTheTableAndKeepTheRowsBeforeTheFault) {
     EXPECT_EQ(mgr.GetUnitBasicAttr("B"), nullptr);
     EXPECT_EQ(mgr.GetUnitBasicAttr("C"), nullptr);
 
-    Package({{"unitBasicAttr", R"({"attrOrd": "Atk,Power", "attr": {"A": "1,2"}})"}});
-    TakeErrors();
-    UnitBasicAttrMgr::ManualReload();
-    errors = TakeErrors();
+    errors = ReloadErrors<UnitBasicAttrMgr>(
+        {{"unitBasicAttr", R"({"attrOrd": "Atk,Power", "attr": {"A": "1,2"}})"}});
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("unitBasicAttr: attrOrd: \"Power\" names no member"), std::string::npos)
         << errors[0];
