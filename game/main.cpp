@@ -1,16 +1,19 @@
 #include <iostream>
+#include <utility>
 
 #include "engine/app/App.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/resources/ContentCheck.h"
 #include "game/core/layers/PhysicsLayerTable.h"
 #include "game/data/settings/GameConfigManager.h"
 
 int main(int argc, char** argv) {
     engine::AppSetup setup;
-    setup.start = [](engine::World&, const engine::AppOptions& o) {
+    setup.start = [](engine::World& world, const engine::AppOptions& o) {
         GameConfigManager::AssetPath(o.contentDir + "/settings/GameConfig.json");
-        PhysicsLayerTable::Install(
-            PhysicsLayerTable::Load(o.contentDir + "/" + PhysicsLayerTable::kSettingsPath));
+        PhysicsLayerTable layers = PhysicsLayerTable::Load(o.contentDir + "/" + PhysicsLayerTable::kSettingsPath);
+        engine::Physics2D::Configure(world, layers.settings());
+        PhysicsLayerTable::Install(std::move(layers));
     };
     // Runs here, where every component of the game has registered itself.
     setup.checkContent = [](const engine::AppOptions& o) {

@@ -68,6 +68,9 @@ public:
     // Bumped whenever this transform's world values may have changed (physics and renderers
     // compare it to notice moves made by code).
     uint64_t version() const;
+    // Bumped by every change of any transform: lets a caller skip a walk over its transforms
+    // when nothing has moved since it last looked.
+    static uint64_t ChangeCount() { return changeCount_; }
 
 private:
     friend class SceneObject;
@@ -87,6 +90,7 @@ private:
     mutable Quaternion worldRotation_ = Quaternion::Identity();
     mutable Vector3 worldScale_ = Vector3::One();
     mutable uint64_t version_ = 0;
+    static inline uint64_t changeCount_ = 0;
 };
 
 class SceneObject : public Object {

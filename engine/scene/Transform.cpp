@@ -25,6 +25,7 @@ void Unlink(std::vector<Transform*>& list, Transform* t) {
 void Transform::MarkDirty() {
     // A dirty transform has only dirty descendants, so the walk stops at the first dirty one.
     ++version_;
+    ++changeCount_;
     if (dirty_) return;
     dirty_ = true;
     for (Transform* c : children_) c->MarkDirty();

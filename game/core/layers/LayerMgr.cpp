@@ -1,8 +1,10 @@
 #include "game/core/layers/LayerMgr.h"
 
 #include <cstdint>
+#include <string>
 
 #include "engine/scene/PerWorld.h"
+#include "game/core/base/MyDebug.h"
 #include "game/core/layers/PhysicsLayerTable.h"
 
 std::unique_ptr<LayerMgr>& LayerMgr::Slot() {
@@ -22,16 +24,22 @@ int LayerMgr::MaskOf(int layer) {
 
 LayerMgr::LayerMgr() {
     const PhysicsLayerTable& t = PhysicsLayerTable::Current();
-    Layer_Camp_ = t.NameToLayer("Camp");
-    Layer_A_ = t.NameToLayer("A");
-    Layer_B_ = t.NameToLayer("B");
-    Layer_Terrain_ = t.NameToLayer("Terrain");
-    Layer_Missile_ = t.NameToLayer("Missile");
-    Layer_GUI_ = t.NameToLayer("GUI");
-    Layer_UI_ = t.NameToLayer("UI");
-    Layer_MineA_ = t.NameToLayer("MineA");
-    Layer_MineB_ = t.NameToLayer("MineB");
-    Layer_Carrier_ = t.NameToLayer("Carrier");
+    // A missing name keeps -1, whose mask would quietly be layer 31: say so once.
+    auto find = [&t](const char* name) {
+        int layer = t.NameToLayer(name);
+        if (layer < 0) MyDebug::Debug::LogError(std::string("The physics layer table has no layer \"") + name + "\"");
+        return layer;
+    };
+    Layer_Camp_ = find("Camp");
+    Layer_A_ = find("A");
+    Layer_B_ = find("B");
+    Layer_Terrain_ = find("Terrain");
+    Layer_Missile_ = find("Missile");
+    Layer_GUI_ = find("GUI");
+    Layer_UI_ = find("UI");
+    Layer_MineA_ = find("MineA");
+    Layer_MineB_ = find("MineB");
+    Layer_Carrier_ = find("Carrier");
     LayerMask_A_ = MaskOf(Layer_A_);
     LayerMask_B_ = MaskOf(Layer_B_);
     LayerMaks_Terrain_ = MaskOf(Layer_Terrain_);

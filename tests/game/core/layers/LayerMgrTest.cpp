@@ -41,6 +41,21 @@ TEST_F(LayerMgrTest, NumbersAndMasksComeFromTheTable) {
     EXPECT_EQ(m.LayerMask_MineB(), INT_MIN);
 }
 
+// A lost name would aim masks at layer 31 without a word: each one is reported once.
+TEST_F(LayerMgrTest, EachMissingNameIsLoggedOnce) {
+    Install(
+        R"({"layers": [{"number": 8, "name": "A"}, {"number": 9, "name": "B"}, {"number": 10, "name": "Terrain"},
+                           {"number": 11, "name": "Missile"}, {"number": 12, "name": "Camp"}, {"number": 13, "name": "GUI"},
+                           {"number": 5, "name": "UI"}, {"number": 14, "name": "MineA"}]})");
+    test_support::LogEntries log;
+    LayerMgr::Inst();
+    LayerMgr::Inst();
+    EXPECT_EQ(log.CountContaining(engine::LogKind::Error, "no layer"), 2);
+    EXPECT_EQ(log.CountContaining(engine::LogKind::Error, "\"MineB\""), 1);
+    EXPECT_EQ(log.CountContaining(engine::LogKind::Error, "\"Carrier\""), 1);
+    EXPECT_EQ(LayerMgr::Inst().Layer_MineB(), -1);
+}
+
 TEST_F(LayerMgrTest, LooksTheNamesUpOnlyOnce) {
     Install(R"({"layers": [{"number": 8, "name": "A"}]})");
     const LayerMgr& m = LayerMgr::Inst();
@@ -101,6 +116,8 @@ TEST_F(LayerMgrTest, MalformedTablesAreRefused) {
              R"({"layers": [{"number": 1, "name": "A"}, {"number": 2, "name": "A"}]})",
              R"({"layers": [{"number": 1, "name": "A"}], "collisions": [["A", "Q"]]})",
              R"({"layers": [{"number": 1, "name": "A"}], "collisions": [["A"]]})",
+             R"({"layers": [], "gravity": [0]})",
+             R"({"layers": [], "gravity": "down"})",
          }) {
         EXPECT_THROW(PhysicsLayerTable::FromJson(Json::parse(json)), std::invalid_argument) << json;
     }

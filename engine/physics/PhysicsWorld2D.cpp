@@ -1,0 +1,484 @@
+#include "engine/physics/PhysicsWorld2D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/base/Log.h"
+#include "engine/base/Mathf.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+using physics_detail::BodyRec;
+using physics_detail::ColliderRec;
+using physics_detail::Shape;
+using physics_detail::ShapeBuilder;
+using physics_detail::ToMetres;
+using physics_detail::ToUnits;
+
+namespace {
+
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+// Shape changes below this (in metres) are float noise of the transform maths.
+constexpr float kShapeTolerance = 1e-4f;
+constexpr float kMinMass = 1e-4f;
+
+// The angle about z of a rotation: where it turns the x axis.
+float AngleOf(const Quaternion& q) {
+    Vector3 r = q * Vector3::Right();
+    return std::atan2(r.y, r.x);
+}
+
+b2BodyType ToB2(RigidbodyType2D t) {
+    switch (t) {
+        case RigidbodyType2D::Kinematic:
+            return b2_kinematicBody;
+        case RigidbodyType2D::Static:
+            return b2_staticBody;
+        default:
+            return b2_dynamicBody;
+    }
+}
+
+}  // namespace
+
+PhysicsWorld2D::PhysicsWorld2D(World& world) : owner_(world), world_(ToMetres(settings_.gravity)) {
+    filter_.owner = this;
+    listener_.owner = this;
+    world_.SetContactFilter(&filter_);
+    world_.SetContactListener(&listener_);
+    hookId_ = world.AddHook(FramePhase::PhysicsStep, [this] { Step(); });
+}
+
+PhysicsWorld2D::~PhysicsWorld2D() {
+    owner_.RemoveHook(hookId_);
+    // The world goes without callbacks: components only forget it.
+    for (auto& c : colliders_)
+        if (c) {
+            c->collider->rec_ = nullptr;
+            c->collider->world_ = nullptr;
+        }
+    for (auto& b : bodies_)
+        if (b && b->rb) {
+            b->rb->rec_ = nullptr;
+            b->rb->world_ = nullptr;
+        }
+    world_.SetContactListener(nullptr);
+}
+
+PhysicsWorld2D& PhysicsWorld2D::Current() {
+    return Of(World::Current());
+}
+
+void PhysicsWorld2D::Configure(const PhysicsSettings& settings) {
+    settings_ = settings;
+    SetGravity(settings.gravity);
+    // The matrix may have changed for every pair.
+    for (auto& c : colliders_)
+        if (c && c->built) {
+            for (b2Fixture* f : c->fixtures) f->Refilter();
+            c->body->body->SetTransform(c->body->body->GetPosition(), c->body->body->GetAngle());
+        }
+}
+
+void PhysicsWorld2D::SetGravity(Vector2 g) {
+    settings_.gravity = g;
+    world_.SetGravity(ToMetres(g));
+}
+
+// ---------------------------------------------------------------- bodies
+
+BodyRec* PhysicsWorld2D::MakeBody(RigidBody2D* rb, Transform* t) {
+    auto rec = std::make_unique<BodyRec>();
+    rec->rb = rb;
+    rec->transform = t;
+    b2BodyDef def;
+    def.type = rb ? ToB2(rb->bodyType_) : b2_staticBody;
+    rec->pos = ToMetres({t->position().x, t->position().y});
+    rec->angle = AngleOf(t->rotation());
+    rec->syncedVersion = t->version();
+    def.position = rec->pos;
+    def.angle = rec->angle;
+    if (rb) {
+        def.linearVelocity = ToMetres(rb->velocity_);
+        def.angularVelocity = rb->angularVelocity_ * Mathf::Deg2Rad;
+        def.awake = !rb->sleeping_;
+    }
+    rec->body = world_.CreateBody(&def);
+    BodyRec* raw = rec.get();
+    bodies_.push_back(std::move(rec));
+    if (rb) {
+        rb->rec_ = raw;
+        rb->world_ = this;
+        ApplyBodyValues(*raw);
+        UpdateMass(*raw);
+    }
+    return raw;
+}
+
+void PhysicsWorld2D::DestroyBody(BodyRec* rec) {
+    world_.DestroyBody(rec->body);
+    for (auto& b : bodies_)
+        if (b.get() == rec) {
+            b.reset();
+            ++deadBodies_;
+            break;
+        }
+}
+
+void PhysicsWorld2D::ApplyBodyValues(BodyRec& rec) {
+    RigidBody2D* rb = rec.rb;
+    b2Body* b = rec.body;
+    if (rec.type != rb->bodyType_ || b->GetType() != ToB2(rb->bodyType_)) {
+        rec.type = rb->bodyType_;
+        b->SetType(ToB2(rec.type));
+        rec.massDirty = true;
+    }
+    if (rec.gravityScale != rb->gravityScale_) b->SetGravityScale(rec.gravityScale = rb->gravityScale_);
+    if (rec.drag != rb->drag_) b->SetLinearDamping(rec.drag = std::max(0.0f, rb->drag_));
+    if (rec.angularDrag != rb->angularDrag_)
+        b->SetAngularDamping(rec.angularDrag = std::max(0.0f, rb->angularDrag_));
+    if (rec.freezeRotation != rb->freezeRotation_ || b->IsFixedRotation() != rb->freezeRotation_) {
+        b->SetFixedRotation(rec.freezeRotation = rb->freezeRotation_);
+        rec.massDirty = true;
+    }
+    if (rec.allowSleep != rb->allowSleep_) b->SetSleepingAllowed(rec.allowSleep = rb->allowSleep_);
+    if (rec.mass != rb->mass_) rec.massDirty = true;
+}
+
+void PhysicsWorld2D::UpdateMass(BodyRec& rec) {
+    rec.massDirty = false;
+    if (!rec.rb || rec.body->GetType() != b2_dynamicBody) return;
+    rec.mass = rec.rb->mass_;
+    // The mass is the component's; the colliders give only its centre and spread.
+    rec.body->ResetMassData();
+    b2MassData md;
+    rec.body->GetMassData(&md);
+    float m = std::isfinite(rec.mass) ? std::max(rec.mass, kMinMass) : kMinMass;
+    if (md.mass > 0) {
+        md.I *= m / md.mass;
+    } else {
+        md.center.SetZero();
+        md.I = 0;
+    }
+    md.mass = m;
+    rec.body->SetMassData(&md);
+}
+
+void PhysicsWorld2D::AddBody(RigidBody2D* rb) {
+    if (rb->rec_) return;
+    BodyRec* rec = MakeBody(rb, rb->transform());
+    // Colliders below it that belonged to a body further up, or were static, join it.
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        ColliderRec* c = colliders_[i].get();
+        if (!c || !c->built || c->body == rec) continue;
+        if (!c->collider->transform()->IsChildOf(rb->transform())) continue;
+        if (FindBodyFor(c->collider) == rec) Detach(*c);
+    }
+    if (!stepping_) DeliverNow();
+}
+
+void PhysicsWorld2D::RemoveBody(RigidBody2D* rb) {
+    BodyRec* rec = rb->rec_;
+    if (!rec) return;
+    // Keep what the body was doing for when it comes back.
+    rb->velocity_ = ToUnits(rec->body->GetLinearVelocity());
+    rb->angularVelocity_ = rec->body->GetAngularVelocity() * Mathf::Rad2Deg;
+    rb->sleeping_ = !rec->body->IsAwake();
+    // Its colliders become static (or join a body further up) at the next sync.
+    auto colliders = rec->colliders;
+    for (ColliderRec* c : colliders) Detach(*c);
+    rb->rec_ = nullptr;
+    rb->world_ = nullptr;
+    DestroyBody(rec);
+    if (!stepping_) DeliverNow();
+}
+
+BodyRec* PhysicsWorld2D::FindBodyFor(const Collider2D* c) const {
+    for (const Transform* t = c->transform(); t; t = t->parent())
+        for (auto& comp : t->gameObject()->components())
+            if (auto* rb = dynamic_cast<RigidBody2D*>(comp.get()); rb && rb->rec_) return rb->rec_;
+    return nullptr;
+}
+
+RigidBody2D* PhysicsWorld2D::AttachedBody(const Collider2D* c) const {
+    if (c->rec_ && c->rec_->built) return c->rec_->body->rb;
+    BodyRec* b = FindBodyFor(c);
+    return b ? b->rb : nullptr;
+}
+
+// ---------------------------------------------------------------- colliders
+
+void PhysicsWorld2D::AddCollider(Collider2D* c) {
+    if (c->rec_) return;
+    auto rec = std::make_unique<ColliderRec>();
+    rec->collider = c;
+    rec->order = -static_cast<int64_t>(c->GetInstanceID());  // ids count down as objects are made
+    c->rec_ = rec.get();
+    c->world_ = this;
+    colliders_.push_back(std::move(rec));
+    ++unbuilt_;
+}
+
+void PhysicsWorld2D::Shapes(const ColliderRec& rec, const BodyRec& body, std::vector<Shape>& out,
+                            bool report) const {
+    out.clear();
+    ShapeBuilder builder(*rec.collider->transform(), body.pos, body.angle, out);
+    rec.collider->BuildShapes(builder);
+    if (report && !builder.problem.empty())
+        Log::Warning(rec.collider->name() + ": " + rec.collider->GetType().name + " has " + builder.problem);
+}
+
+void PhysicsWorld2D::Build(ColliderRec& rec) {
+    Collider2D* c = rec.collider;
+    BodyRec* body = FindBodyFor(c);
+    if (!body) body = MakeBody(nullptr, c->transform());
+    rec.body = body;
+    body->colliders.push_back(&rec);
+    rec.layer = c->gameObject()->layer();
+    rec.trigger = c->isTrigger_;
+    rec.shapeKey = c->ShapeKey();
+    Shapes(rec, *body, rec.shapes, true);
+    b2FixtureDef def;
+    def.friction = 0.4f;
+    def.restitution = 0;
+    // Triggers add nothing to the mass or its centre.
+    def.density = rec.trigger ? 0.0f : 1.0f;
+    def.isSensor = rec.trigger;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&rec);
+    b2CircleShape circle;
+    b2PolygonShape polygon;
+    b2EdgeShape edge;
+    for (const Shape& s : rec.shapes) {
+        physics_detail::MakeB2Shape(s, circle, polygon, edge, def.shape);
+        rec.fixtures.push_back(body->body->CreateFixture(&def));
+    }
+    rec.extent = physics_detail::SmallestExtent(rec.shapes);
+    const Transform* t = c->transform();
+    rec.version = t->version();
+    rec.scale = t->lossyScale();
+    rec.rotation = t->rotation();
+    rec.built = true;
+    --unbuilt_;
+    body->massDirty = true;
+    if (body->rb) body->body->SetAwake(true);
+}
+
+void PhysicsWorld2D::DestroyFixtures(ColliderRec& rec) {
+    for (b2Fixture* f : rec.fixtures) rec.body->body->DestroyFixture(f);
+    rec.fixtures.clear();
+    rec.body->massDirty = true;
+}
+
+void PhysicsWorld2D::Detach(ColliderRec& rec) {
+    if (!rec.built) return;
+    DestroyFixtures(rec);
+    BodyRec* body = rec.body;
+    std::erase(body->colliders, &rec);
+    rec.body = nullptr;
+    rec.built = false;
+    ++unbuilt_;
+    if (!body->rb && body->colliders.empty()) DestroyBody(body);
+    FlushEvents();
+}
+
+void PhysicsWorld2D::RemoveCollider(Collider2D* c) {
+    ColliderRec* rec = c->rec_;
+    if (!rec) return;
+    std::vector<physics_detail::Delivery> now;
+    Purge(c, now);
+    if (rec->built) {
+        DestroyFixtures(*rec);
+        BodyRec* body = rec->body;
+        std::erase(body->colliders, rec);
+        if (!body->rb && body->colliders.empty()) DestroyBody(body);
+    } else {
+        --unbuilt_;
+    }
+    Convert(events_, stepping_ ? queued_ : now);
+    EndPairsOf(c, stepping_ ? queued_ : now);
+    voided_.clear();
+    c->rec_ = nullptr;
+    c->world_ = nullptr;
+    for (auto& r : colliders_)
+        if (r.get() == rec) {
+            r.reset();
+            ++deadColliders_;
+            break;
+        }
+    if (!stepping_) Run(now);
+}
+
+void PhysicsWorld2D::RemoveQuietly(Collider2D* c) {
+    ColliderRec* rec = c->rec_;
+    if (!rec) return;
+    bool was = stepping_;
+    stepping_ = true;
+    RemoveCollider(c);
+    queued_.erase(std::remove_if(queued_.begin(), queued_.end(),
+                                 [c](const physics_detail::Delivery& d) { return d.a == c || d.b == c; }),
+                  queued_.end());
+    stepping_ = was;
+}
+
+void PhysicsWorld2D::RemoveBodyQuietly(RigidBody2D* rb) {
+    bool was = stepping_;
+    stepping_ = true;
+    RemoveBody(rb);
+    stepping_ = was;
+}
+
+// ---------------------------------------------------------------- the step
+
+void PhysicsWorld2D::Compact() {
+    if (deadBodies_ > 32) {
+        std::erase(bodies_, nullptr);
+        deadBodies_ = 0;
+    }
+    if (deadColliders_ > 32) {
+        std::erase(colliders_, nullptr);
+        deadColliders_ = 0;
+    }
+}
+
+void PhysicsWorld2D::Teleport(BodyRec& rec, bool sweep) {
+    Transform* t = rec.transform;
+    Vector3 wp = t->position();
+    b2Vec2 p = ToMetres({wp.x, wp.y});
+    float angle = AngleOf(t->rotation());
+    rec.syncedVersion = t->version();
+    if (p == rec.pos && angle == rec.angle) return;
+    b2Vec2 fromPos = rec.pos;
+    rec.pos = p;
+    rec.angle = angle;
+    rec.body->SetTransform(p, angle);
+    if (rec.body->GetType() != b2_staticBody) rec.body->SetAwake(true);
+    if (sweep) Sweep(rec, fromPos, wp);
+}
+
+void PhysicsWorld2D::Refresh(ColliderRec& rec) {
+    Collider2D* c = rec.collider;
+    int layer = c->gameObject()->layer();
+    if (layer != rec.layer) {
+        rec.layer = layer;
+        for (b2Fixture* f : rec.fixtures) f->Refilter();
+        // Setting the pose makes Box2D look for the new pairs at the start of the step, not after it.
+        b2Body* b = rec.body->body;
+        b->SetTransform(b->GetPosition(), b->GetAngle());
+        if (rec.body->rb) b->SetAwake(true);
+    }
+    const Transform* t = c->transform();
+    uint64_t version = t->version();
+    uint64_t key = c->ShapeKey();
+    bool moved = version != rec.version;
+    if (c->isTrigger_ != rec.trigger) {
+        Detach(rec);  // a trigger flip ends the contacts of the old kind; the new ones begin
+        Build(rec);
+        return;
+    }
+    if (!moved && key == rec.shapeKey) return;
+    rec.version = version;
+    bool ownObject = rec.body->transform == t;
+    BodyRec* current = rec.body->rb ? rec.body : nullptr;
+    if (moved && !ownObject && FindBodyFor(c) != current) {
+        Detach(rec);  // moved to another body
+        Build(rec);
+        return;
+    }
+    Vector3 scale = t->lossyScale();
+    Quaternion rotation = t->rotation();
+    // A body's own collider keeps its shape while the body only moves.
+    if (ownObject && key == rec.shapeKey && scale == rec.scale && rotation == rec.rotation) return;
+    rec.scale = scale;
+    rec.rotation = rotation;
+    rec.shapeKey = key;
+    std::vector<Shape> shapes;
+    Shapes(rec, *rec.body, shapes, false);
+    if (physics_detail::SameShapes(shapes, rec.shapes, kShapeTolerance)) return;
+    if (!physics_detail::SameLayout(shapes, rec.shapes)) {
+        Detach(rec);
+        Build(rec);
+        return;
+    }
+    // Same fixtures, new values: the contacts stay.
+    for (size_t i = 0; i < shapes.size(); ++i)
+        physics_detail::Assign(shapes[i], *rec.fixtures[i]->GetShape());
+    rec.shapes = std::move(shapes);
+    rec.extent = physics_detail::SmallestExtent(rec.shapes);
+    b2Body* b = rec.body->body;
+    b->SetTransform(b->GetPosition(), b->GetAngle());  // refreshes the broad-phase boxes
+    rec.body->massDirty = true;
+}
+
+void PhysicsWorld2D::Sync(bool full) {
+    if (!full && Transform::ChangeCount() == seenChanges_ && unbuilt_ == 0) return;
+    bool was = stepping_;
+    stepping_ = true;
+    if (running_.empty()) Compact();
+    if (full) {
+        for (size_t i = 0; i < bodies_.size(); ++i)
+            if (BodyRec* b = bodies_[i].get();
+                b && b->rb && (!b->rb->alive() || !b->rb->isActiveAndEnabled()))
+                RemoveBody(b->rb);
+        for (size_t i = 0; i < colliders_.size(); ++i)
+            if (ColliderRec* c = colliders_[i].get();
+                c && (!c->collider->alive() || !c->collider->isActiveAndEnabled()))
+                RemoveCollider(c->collider);
+    }
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        BodyRec* b = bodies_[i].get();
+        if (!b) continue;
+        if (full && b->rb) ApplyBodyValues(*b);
+        if (b->transform->version() != b->syncedVersion) Teleport(*b, full);
+    }
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        ColliderRec* c = colliders_[i].get();
+        if (!c) continue;
+        if (!c->built)
+            Build(*c);
+        else if (full)
+            Refresh(*c);
+    }
+    for (size_t i = 0; i < bodies_.size(); ++i)
+        if (BodyRec* b = bodies_[i].get(); b && b->massDirty) UpdateMass(*b);
+    FlushEvents();
+    seenChanges_ = Transform::ChangeCount();
+    stepping_ = was;
+}
+
+void PhysicsWorld2D::WriteBack() {
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        BodyRec* rec = bodies_[i].get();
+        if (!rec || !rec->rb || rec->body->GetType() == b2_staticBody) continue;
+        b2Vec2 p = rec->body->GetPosition();
+        float a = rec->body->GetAngle();
+        if (p == rec->pos && a == rec->angle) continue;
+        Transform* t = rec->transform;
+        Vector2 u = ToUnits(p);
+        t->position({u.x, u.y, t->position().z});
+        if (a != rec->angle)
+            t->rotation(Quaternion::AngleAxis((a - rec->angle) * Mathf::Rad2Deg, Vector3::Forward()) *
+                        t->rotation());
+        rec->pos = p;
+        rec->angle = a;
+        rec->syncedVersion = t->version();
+    }
+}
+
+void PhysicsWorld2D::Step() {
+    ++stepCount_;
+    Sync(true);
+    stepping_ = true;
+    world_.Step(Time::fixedDeltaTime(), kVelocityIterations, kPositionIterations);
+    WriteBack();
+    stepping_ = false;
+    Dispatch();
+}
+
+void PhysicsWorld2D::SyncForQuery() {
+    Sync(false);
+}
+
+}  // namespace engine

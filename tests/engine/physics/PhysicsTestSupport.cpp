@@ -1,0 +1,12 @@
+#include "PhysicsTestSupport.h"
+
+namespace phystest {
+
+std::vector<std::string>& Journal() {
+    static std::vector<std::string> journal;
+    return journal;
+}
+
+SK_REGISTER(ContactProbe) {}
+
+}  // namespace phystest
