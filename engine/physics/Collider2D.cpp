@@ -1,7 +1,6 @@
 #include "engine/physics/Collider2D.h"
 
 #include <bit>
-#include <cstring>
 
 #include "engine/physics/PhysicsWorld2D.h"
 
@@ -9,12 +8,8 @@ namespace engine {
 
 namespace {
 void Mix(uint64_t& key, float v) {
-    // FNV-1a over the value's bits.
-    uint32_t bits = std::bit_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i) {
-        key ^= (bits >> (8 * i)) & 0xffu;
-        key *= 1099511628211ull;
-    }
+    // FNV-1a, a word at a time.
+    key = (key ^ std::bit_cast<uint32_t>(v)) * 1099511628211ull;
 }
 void Mix(uint64_t& key, Vector2 v) {
     Mix(key, v.x);

@@ -43,7 +43,9 @@ const char* HookName(Callback kind, bool trigger) {
 }  // namespace
 
 bool PhysicsWorld2D::Meets(const b2Fixture* a, const b2Fixture* b) const {
-    return settings_.Collides(RecOf(a)->layer, RecOf(b)->layer);
+    // The layer rides in the fixture's group index (Box2D's own filter is not used), so the pair
+    // test needs no other memory than the fixtures.
+    return settings_.Collides(a->GetFilterData().groupIndex, b->GetFilterData().groupIndex);
 }
 
 void PhysicsWorld2D::Record(bool begin, b2Contact* contact) {
@@ -68,13 +70,17 @@ void PhysicsWorld2D::Sweep(BodyRec& rec, b2Vec2 fromPos, Vector3 end) {
     b2Transform from(fromPos, b2Rot(rec.angle));
     Vector2 startUnits = ToUnits(fromPos);
     Vector3 start{startUnits.x, startUnits.y, end.z};
+    struct Query : b2QueryCallback {
+        std::vector<b2Fixture*>* found;
+        bool ReportFixture(b2Fixture* g) override {
+            found->push_back(g);
+            return true;
+        }
+    } query;
+    query.found = &sweepFound_;
     for (ColliderRec* mover : rec.colliders) {
         if (!mover->trigger || !mover->built || distance <= mover->extent) continue;
-        struct Best {
-            ColliderRec* other;
-            float lambda;
-        };
-        std::vector<Best> hits;
+        sweepBest_.clear();
         for (b2Fixture* f : mover->fixtures) {
             const b2Shape* shape = f->GetShape();
             b2AABB box0, box1;
@@ -82,15 +88,9 @@ void PhysicsWorld2D::Sweep(BodyRec& rec, b2Vec2 fromPos, Vector3 end) {
             shape->ComputeAABB(&box1, rec.body->GetTransform(), 0);
             b2AABB box;
             box.Combine(box0, box1);
-            struct Query : b2QueryCallback {
-                std::vector<b2Fixture*> found;
-                bool ReportFixture(b2Fixture* g) override {
-                    found.push_back(g);
-                    return true;
-                }
-            } query;
+            sweepFound_.clear();
             world_.QueryAABB(&query, box);
-            for (b2Fixture* g : query.found) {
+            for (b2Fixture* g : sweepFound_) {
                 ColliderRec* other = RecOf(g);
                 if (other == mover || !BodiesMeet(rec.body, g->GetBody()) || !Meets(f, g)) continue;
                 if (auto it = pairs_.find(KeyOf(mover, other)); it != pairs_.end() && it->second.entered)
@@ -109,17 +109,16 @@ void PhysicsWorld2D::Sweep(BodyRec& rec, b2Vec2 fromPos, Vector3 end) {
                     lambda = 0;  // already touching where it started
                 else
                     continue;
-                auto it = std::find_if(hits.begin(), hits.end(),
-                                       [other](const Best& b) { return b.other == other; });
-                if (it == hits.end())
-                    hits.push_back({other, lambda});
+                auto it = std::find_if(sweepBest_.begin(), sweepBest_.end(),
+                                       [other](const auto& b) { return b.first == other; });
+                if (it == sweepBest_.end())
+                    sweepBest_.emplace_back(other, lambda);
                 else
-                    it->lambda = std::min(it->lambda, lambda);
+                    it->second = std::min(it->second, lambda);
             }
         }
-        for (const Best& h : hits)
-            sweeps_.push_back(
-                {mover, h.other, h.lambda, rec.transform, start + (end - start) * h.lambda, end});
+        for (const auto& [other, lambda] : sweepBest_)
+            sweeps_.push_back({mover, other, lambda, rec.transform, start + (end - start) * lambda, end});
     }
 }
 
@@ -143,6 +142,7 @@ void PhysicsWorld2D::Convert(std::vector<ContactEvent>& events, std::vector<Deli
             if (++p.touching == 1 && !p.entered) {
                 p.entered = true;
                 p.trigger = a->trigger || b->trigger;
+                enteredTriggers_ += p.trigger;
                 p.enterStep = stepCount_;
                 out.push_back({Callback::Enter, p.trigger, p.a, p.b, key, data});
             }
@@ -154,6 +154,7 @@ void PhysicsWorld2D::Convert(std::vector<ContactEvent>& events, std::vector<Deli
         if (--p.touching > 0 || p.swept) continue;
         bool voided = std::find(voided_.begin(), voided_.end(), key) != voided_.end();
         if (p.entered && !voided) out.push_back({Callback::Exit, p.trigger, p.a, p.b, key, {}});
+        enteredTriggers_ -= p.entered && p.trigger;
         pairs_.erase(it);
     }
     events.clear();
@@ -168,6 +169,7 @@ void PhysicsWorld2D::EndPairsOf(Collider2D* c, std::vector<Delivery>& out) {
         }
         bool voided = std::find(voided_.begin(), voided_.end(), it->first) != voided_.end();
         if (p.entered && !voided) out.push_back({Callback::Exit, p.trigger, p.a, p.b, it->first, {}});
+        enteredTriggers_ -= p.entered && p.trigger;
         it = pairs_.erase(it);
     }
 }
@@ -226,6 +228,7 @@ void PhysicsWorld2D::Dispatch() {
         p.entered = true;
         p.trigger = true;
         p.swept = true;
+        ++enteredTriggers_;
         p.enterStep = stepCount_;
         Delivery d{Callback::Enter, true, p.a, p.b, key, {}};
         d.hold = true;
@@ -244,14 +247,16 @@ void PhysicsWorld2D::Dispatch() {
         it->second.swept = false;
         if (it->second.touching > 0) continue;
         list.push_back({Callback::Exit, true, it->second.a, it->second.b, key, {}});
+        --enteredTriggers_;
         pairs_.erase(it);
     }
     Run(list);
-    std::vector<Delivery> stays;
-    for (auto& [key, p] : pairs_)
-        if (p.entered && p.trigger && p.enterStep < stepCount_)
-            stays.push_back({Callback::Stay, true, p.a, p.b, key, {}});
-    Run(stays);
+    stays_.clear();
+    if (enteredTriggers_ > 0)
+        for (auto& [key, p] : pairs_)
+            if (p.entered && p.trigger && p.enterStep < stepCount_)
+                stays_.push_back({Callback::Stay, true, p.a, p.b, key, {}});
+    Run(stays_);
     voided_.clear();
 }
 
@@ -273,10 +278,11 @@ void Receivers(Collider2D* own, RigidBody2D* body, std::vector<Ref<Behaviour>>& 
     out.clear();
     SceneObject* objects[2] = {own->gameObject(), body ? body->gameObject() : nullptr};
     if (objects[1] == objects[0]) objects[1] = nullptr;
+    const TypeInfo& behaviour = Behaviour::StaticType();
     for (SceneObject* o : objects) {
         if (!o || !o->alive() || !o->activeInHierarchy()) continue;
         for (auto& c : o->components())
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->alive()) out.emplace_back(b);
+            if (c->alive() && c->GetType().IsA(behaviour)) out.emplace_back(static_cast<Behaviour*>(c.get()));
     }
 }
 
@@ -296,7 +302,8 @@ void PhysicsWorld2D::Deliver(std::vector<Delivery>& list, size_t index) {
             heldVersion = held->version();
         }
     }
-    std::vector<Ref<Behaviour>> receivers;
+    if (receivers_.size() < running_.size()) receivers_.resize(running_.size());
+    std::vector<Ref<Behaviour>>& receivers = receivers_[running_.size() - 1];
     for (int side = 0; side < 2; ++side) {
         // Re-read: a callback may have removed either collider meanwhile.
         Collider2D* own = side == 0 ? list[index].a : list[index].b;

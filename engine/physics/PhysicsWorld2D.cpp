@@ -97,7 +97,8 @@ BodyRec* PhysicsWorld2D::MakeBody(RigidBody2D* rb, Transform* t) {
     b2BodyDef def;
     def.type = rb ? ToB2(rb->bodyType_) : b2_staticBody;
     rec->pos = ToMetres({t->position().x, t->position().y});
-    rec->angle = AngleOf(t->rotation());
+    rec->rotation = t->rotation();
+    rec->angle = AngleOf(rec->rotation);
     rec->syncedVersion = t->version();
     def.position = rec->pos;
     def.angle = rec->angle;
@@ -248,6 +249,7 @@ void PhysicsWorld2D::Build(ColliderRec& rec) {
     def.density = rec.trigger ? 0.0f : 1.0f;
     def.isSensor = rec.trigger;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&rec);
+    def.filter.groupIndex = static_cast<int16>(rec.layer);
     b2CircleShape circle;
     b2PolygonShape polygon;
     b2EdgeShape edge;
@@ -347,7 +349,12 @@ void PhysicsWorld2D::Teleport(BodyRec& rec, bool sweep) {
     Transform* t = rec.transform;
     Vector3 wp = t->position();
     b2Vec2 p = ToMetres({wp.x, wp.y});
-    float angle = AngleOf(t->rotation());
+    Quaternion q = t->rotation();
+    float angle = rec.angle;
+    if (q.x != rec.rotation.x || q.y != rec.rotation.y || q.z != rec.rotation.z || q.w != rec.rotation.w) {
+        rec.rotation = q;
+        angle = AngleOf(q);
+    }
     rec.syncedVersion = t->version();
     if (p == rec.pos && angle == rec.angle) return;
     b2Vec2 fromPos = rec.pos;
@@ -363,7 +370,11 @@ void PhysicsWorld2D::Refresh(ColliderRec& rec) {
     int layer = c->gameObject()->layer();
     if (layer != rec.layer) {
         rec.layer = layer;
-        for (b2Fixture* f : rec.fixtures) f->Refilter();
+        for (b2Fixture* f : rec.fixtures) {
+            b2Filter filter = f->GetFilterData();
+            filter.groupIndex = static_cast<int16>(layer);
+            f->SetFilterData(filter);  // also refilters its contacts
+        }
         // Setting the pose makes Box2D look for the new pairs at the start of the step, not after it.
         b2Body* b = rec.body->body;
         b->SetTransform(b->GetPosition(), b->GetAngle());

@@ -29,6 +29,7 @@ struct BodyRec {
     uint64_t syncedVersion = ~0ull;  // the transform's version when body and transform last agreed
     b2Vec2 pos{0, 0};                // the pose they agreed on
     float angle = 0;
+    Quaternion rotation;  // the transform's rotation then (the angle is worked out only when it turns)
     std::vector<ColliderRec*> colliders;
     // Body values as last given to Box2D, to notice changes made through the field table.
     RigidbodyType2D type = RigidbodyType2D::Dynamic;
@@ -97,6 +98,12 @@ struct Delivery {
     bool hold = false;
     bool moverIsA = false;
     Vector3 holdAt{}, releaseTo{};
+};
+
+// A collider an overlap query found, at its nearest (metres).
+struct Found {
+    ColliderRec* rec;
+    float distance;
 };
 
 struct SweepHit {
@@ -213,10 +220,16 @@ private:
     uint64_t seenChanges_ = ~0ull;  // Transform::ChangeCount() at the last sync
     uint64_t stepCount_ = 0;
     std::map<physics_detail::PairKey, physics_detail::Pair> pairs_;
+    int enteredTriggers_ = 0;  // pairs entered as triggers: none, no stays to look for
     std::vector<physics_detail::ContactEvent> events_;
     std::vector<physics_detail::SweepHit> sweeps_;
+    // Scratch of Sweep, kept to spare allocations.
+    std::vector<b2Fixture*> sweepFound_;
+    std::vector<std::pair<ColliderRec*, float>> sweepBest_;
+    std::vector<physics_detail::Found> found_;  // scratch of OverlapCircle
     // Callbacks of changes made while stepping, run first in the step's dispatch.
     std::vector<physics_detail::Delivery> queued_;
+    std::vector<physics_detail::Delivery> stays_;  // reused from step to step
     // Callback lists being run (nested when a callback removes a collider), with the index of the
     // next entry: purged on removal.
     struct Running {
@@ -224,6 +237,8 @@ private:
         size_t next;
     };
     std::vector<Running> running_;
+    // Receiver lists of Deliver, one per nesting depth, kept to spare allocations.
+    std::vector<std::vector<Ref<Behaviour>>> receivers_;
     // Pairs whose enter a removal dropped before it was delivered: they get no exit either.
     std::vector<physics_detail::PairKey> voided_;
     int hookId_ = 0;

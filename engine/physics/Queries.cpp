@@ -22,10 +22,46 @@ bool Accept(const ColliderRec* rec, uint32_t mask, bool triggers) {
     return (mask >> layer) & 1u;
 }
 
-struct Found {
-    ColliderRec* rec;
-    float distance;
-};
+// Distance from a point to a shape's surface (its skin included), 0 inside.
+float PointDistance(const b2Shape* shape, int child, const b2Transform& xf, b2Vec2 point) {
+    b2Vec2 p = b2MulT(xf, point);
+    auto segment = [&p](b2Vec2 a, b2Vec2 b) {
+        b2Vec2 e = b - a;
+        float t = b2Clamp(b2Dot(p - a, e) / b2Max(b2Dot(e, e), b2_epsilon), 0.0f, 1.0f);
+        return b2Distance(p, a + t * e);
+    };
+    float d;
+    switch (shape->GetType()) {
+        case b2Shape::e_circle: {
+            auto* c = static_cast<const b2CircleShape*>(shape);
+            d = b2Distance(p, c->m_p);
+            break;
+        }
+        case b2Shape::e_edge: {
+            auto* e = static_cast<const b2EdgeShape*>(shape);
+            d = segment(e->m_vertex1, e->m_vertex2);
+            break;
+        }
+        case b2Shape::e_polygon: {
+            auto* poly = static_cast<const b2PolygonShape*>(shape);
+            bool inside = true;
+            for (int i = 0; i < poly->m_count && inside; ++i)
+                inside = b2Dot(poly->m_normals[i], p - poly->m_vertices[i]) <= 0;
+            if (inside) return 0;
+            d = b2_maxFloat;
+            for (int i = 0; i < poly->m_count; ++i)
+                d = b2Min(d, segment(poly->m_vertices[i], poly->m_vertices[(i + 1) % poly->m_count]));
+            break;
+        }
+        default: {
+            b2EdgeShape e;
+            static_cast<const b2ChainShape*>(shape)->GetChildEdge(&e, child);
+            d = segment(e.m_vertex1, e.m_vertex2);
+            break;
+        }
+    }
+    return b2Max(0.0f, d - shape->m_radius);
+}
 
 }  // namespace
 
@@ -35,55 +71,54 @@ int PhysicsWorld2D::OverlapCircle(Vector2 centre, float radius, std::span<Collid
     if (results.empty() || !(radius >= 0) || !std::isfinite(radius)) return 0;
     b2Vec2 c = ToMetres(centre);
     float r = radius / physics_detail::kUnitsPerMetre;
-    b2CircleShape point;
-    point.m_radius = 0;
-    point.m_p = c;
     struct Query : b2QueryCallback {
         uint32_t mask;
         bool triggers;
-        b2CircleShape* point;
+        b2Vec2 c;
         float r;
-        std::vector<Found> found;
+        std::vector<physics_detail::Found>* found;
+        bool pieces = false;  // a collider of several fixtures was found
         bool ReportFixture(b2Fixture* f) override {
+            // Boxes first: most fixtures the broad phase reports are out of reach or filtered.
+            const b2AABB& box = f->GetAABB(0);
+            b2Vec2 nearest = b2Clamp(c, box.lowerBound, box.upperBound);
+            if (b2DistanceSquared(nearest, c) > r * r) return true;
             ColliderRec* rec = RecOf(f);
             if (!Accept(rec, mask, triggers)) return true;
             float best = b2_maxFloat;
-            for (int child = 0; child < f->GetShape()->GetChildCount(); ++child) {
-                b2DistanceInput in;
-                in.proxyA.Set(point, 0);
-                in.proxyB.Set(f->GetShape(), child);
-                in.transformA.SetIdentity();
-                in.transformB = f->GetBody()->GetTransform();
-                in.useRadii = true;
-                b2SimplexCache cache;
-                cache.count = 0;
-                b2DistanceOutput out;
-                b2Distance(&out, &cache, &in);
-                best = std::min(best, out.distance);
+            const b2Transform& xf = f->GetBody()->GetTransform();
+            for (int child = 0; child < f->GetShape()->GetChildCount(); ++child)
+                best = std::min(best, PointDistance(f->GetShape(), child, xf, c));
+            if (best <= r) {
+                found->push_back({rec, best});
+                pieces |= rec->fixtures.size() > 1;
             }
-            if (best <= r) found.push_back({rec, best});
             return true;
         }
     } query;
     query.mask = mask;
     query.triggers = triggers;
-    query.point = &point;
+    query.c = c;
     query.r = r;
+    query.found = &found_;
+    found_.clear();
     b2AABB box;
     box.lowerBound = c - b2Vec2(r, r);
     box.upperBound = c + b2Vec2(r, r);
     world_.QueryAABB(&query, box);
-    auto& found = query.found;
-    // One entry per collider (a collider may have several fixtures), at its nearest.
-    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-        return a.rec->order != b.rec->order ? a.rec->order < b.rec->order : a.distance < b.distance;
-    });
-    found.erase(std::unique(found.begin(), found.end(),
-                            [](const Found& a, const Found& b) { return a.rec == b.rec; }),
-                found.end());
+    auto& found = found_;
+    if (query.pieces) {
+        // One entry per collider, at its nearest piece.
+        std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+            return a.rec->order != b.rec->order ? a.rec->order < b.rec->order : a.distance < b.distance;
+        });
+        found.erase(std::unique(found.begin(), found.end(),
+                                [](const auto& a, const auto& b) { return a.rec == b.rec; }),
+                    found.end());
+    }
     size_t n = std::min(found.size(), results.size());
     std::partial_sort(
-        found.begin(), found.begin() + static_cast<long>(n), found.end(), [](const Found& a, const Found& b) {
+        found.begin(), found.begin() + static_cast<long>(n), found.end(), [](const auto& a, const auto& b) {
             return a.distance != b.distance ? a.distance < b.distance : a.rec->order < b.rec->order;
         });
     for (size_t i = 0; i < n; ++i) results[i] = found[i].rec->collider;
