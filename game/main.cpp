@@ -9,10 +9,10 @@
 
 int main(int argc, char** argv) {
     engine::AppSetup setup;
-    setup.start = [](engine::World& world, const engine::AppOptions& o) {
+    setup.start = [](engine::World&, const engine::AppOptions& o) {
         GameConfigManager::AssetPath(o.contentDir + "/settings/GameConfig.json");
         PhysicsLayerTable layers = PhysicsLayerTable::Load(o.contentDir + "/" + PhysicsLayerTable::kSettingsPath);
-        engine::Physics2D::Configure(world, layers.settings());
+        engine::Physics2D::Configure(layers.settings());
         PhysicsLayerTable::Install(std::move(layers));
     };
     // Runs here, where every component of the game has registered itself.

@@ -92,7 +92,7 @@ struct Flyer : Behaviour {
 };
 
 void BuildEngineScene(World& world, const Plan& plan) {
-    Physics2D::Configure(world, PhysicsSettings::FromJson(Json::parse(R"({
+    Physics2D::Configure(PhysicsSettings::FromJson(Json::parse(R"({
         "layers": [{"number": 8, "name": "A"}, {"number": 9, "name": "B"}, {"number": 10, "name": "Terrain"},
                    {"number": 11, "name": "Missile"}],
         "collisions": [["A", "Terrain"], ["B", "Terrain"], ["Missile", "A"], ["Missile", "B"],

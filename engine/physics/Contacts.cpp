@@ -1,6 +1,7 @@
 // Contact callbacks and the sweep of fast triggers.
 #include <algorithm>
 
+#include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "engine/physics/PhysicsWorld2D.h"
 
@@ -54,6 +55,7 @@ void PhysicsWorld2D::Record(bool begin, b2Contact* contact) {
         b2WorldManifold wm;
         contact->GetWorldManifold(&wm);
         e.data.count = contact->GetManifold()->pointCount;
+        SK_ASSERT(e.data.count >= 0 && e.data.count <= b2_maxManifoldPoints, "Box2D's contact points");
         for (int i = 0; i < e.data.count; ++i) e.data.points[i] = wm.points[i];
         e.data.normal = wm.normal;
         e.data.velocityA = contact->GetFixtureA()->GetBody()->GetLinearVelocity();
@@ -72,12 +74,14 @@ void PhysicsWorld2D::Sweep(BodyRec& rec, b2Vec2 fromPos, Vector3 end) {
     Vector3 start{startUnits.x, startUnits.y, end.z};
     struct Query : b2QueryCallback {
         std::vector<b2Fixture*>* found;
+        const b2Body* body;
         bool ReportFixture(b2Fixture* g) override {
-            found->push_back(g);
+            if (BodiesMeet(body, g->GetBody())) found->push_back(g);
             return true;
         }
     } query;
     query.found = &sweepFound_;
+    query.body = rec.body;
     for (ColliderRec* mover : rec.colliders) {
         if (!mover->trigger || !mover->built || distance <= mover->extent) continue;
         sweepBest_.clear();
@@ -92,7 +96,7 @@ void PhysicsWorld2D::Sweep(BodyRec& rec, b2Vec2 fromPos, Vector3 end) {
             world_.QueryAABB(&query, box);
             for (b2Fixture* g : sweepFound_) {
                 ColliderRec* other = RecOf(g);
-                if (other == mover || !BodiesMeet(rec.body, g->GetBody()) || !Meets(f, g)) continue;
+                if (!Meets(f, g)) continue;
                 if (auto it = pairs_.find(KeyOf(mover, other)); it != pairs_.end() && it->second.entered)
                     continue;
                 b2ShapeCastInput in;
@@ -161,16 +165,17 @@ void PhysicsWorld2D::Convert(std::vector<ContactEvent>& events, std::vector<Deli
 }
 
 void PhysicsWorld2D::EndPairsOf(Collider2D* c, std::vector<Delivery>& out) {
-    for (auto it = pairs_.begin(); it != pairs_.end();) {
+    keys_.clear();
+    for (auto& [key, p] : pairs_)
+        if (p.a == c || p.b == c) keys_.push_back(key);
+    std::sort(keys_.begin(), keys_.end());
+    for (const PairKey& key : keys_) {
+        auto it = pairs_.find(key);
         Pair& p = it->second;
-        if (p.a != c && p.b != c) {
-            ++it;
-            continue;
-        }
-        bool voided = std::find(voided_.begin(), voided_.end(), it->first) != voided_.end();
-        if (p.entered && !voided) out.push_back({Callback::Exit, p.trigger, p.a, p.b, it->first, {}});
+        bool voided = std::find(voided_.begin(), voided_.end(), key) != voided_.end();
+        if (p.entered && !voided) out.push_back({Callback::Exit, p.trigger, p.a, p.b, key, {}});
         enteredTriggers_ -= p.entered && p.trigger;
-        it = pairs_.erase(it);
+        pairs_.erase(it);
     }
 }
 
@@ -252,10 +257,16 @@ void PhysicsWorld2D::Dispatch() {
     }
     Run(list);
     stays_.clear();
-    if (enteredTriggers_ > 0)
+    if (enteredTriggers_ > 0) {
+        keys_.clear();
         for (auto& [key, p] : pairs_)
-            if (p.entered && p.trigger && p.enterStep < stepCount_)
-                stays_.push_back({Callback::Stay, true, p.a, p.b, key, {}});
+            if (p.entered && p.trigger && p.enterStep < stepCount_) keys_.push_back(key);
+        std::sort(keys_.begin(), keys_.end());
+        for (const PairKey& key : keys_) {
+            const Pair& p = pairs_.at(key);
+            stays_.push_back({Callback::Stay, true, p.a, p.b, key, {}});
+        }
+    }
     Run(stays_);
     voided_.clear();
 }
@@ -289,6 +300,7 @@ void Receivers(Collider2D* own, RigidBody2D* body, std::vector<Ref<Behaviour>>& 
 }  // namespace
 
 void PhysicsWorld2D::Deliver(std::vector<Delivery>& list, size_t index) {
+    SK_ASSERT(index < list.size() && !running_.empty(), "a callback of a list being run");
     const Delivery d = list[index];
     Transform* held = nullptr;
     Ref<SceneObject> heldObject;

@@ -16,8 +16,8 @@ RigidBody2D* RaycastHit2D::rigidbody() const {
     return collider ? collider->attachedRigidbody() : nullptr;
 }
 
-void Physics2D::Configure(World& world, const PhysicsSettings& settings) {
-    PhysicsWorld2D::Of(world).Configure(settings);
+void Physics2D::Configure(const PhysicsSettings& settings) {
+    PhysicsWorld2D::Current().Configure(settings);
 }
 
 const PhysicsSettings& Physics2D::settings() {

@@ -37,8 +37,8 @@ struct RaycastHit2D {
 // call that asked (hold a Ref to keep one).
 class Physics2D {
 public:
-    // Layers, matrix and gravity of a world's physics (before or during its run).
-    static void Configure(World& world, const PhysicsSettings& settings);
+    // Layers, matrix and gravity of the current World's physics (before or during its run).
+    static void Configure(const PhysicsSettings& settings);
     static const PhysicsSettings& settings();
     static Vector2 gravity();
     static void gravity(Vector2 g);

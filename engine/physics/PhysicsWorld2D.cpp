@@ -4,8 +4,10 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "engine/base/Mathf.h"
+#include "engine/scene/PerWorld.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -44,16 +46,18 @@ b2BodyType ToB2(RigidbodyType2D t) {
 
 }  // namespace
 
-PhysicsWorld2D::PhysicsWorld2D(World& world) : owner_(world), world_(ToMetres(settings_.gravity)) {
+PhysicsWorld2D::PhysicsWorld2D() : owner_(&World::Current()), world_(ToMetres(settings_.gravity)) {
     filter_.owner = this;
     listener_.owner = this;
     world_.SetContactFilter(&filter_);
     world_.SetContactListener(&listener_);
-    hookId_ = world.AddHook(FramePhase::PhysicsStep, [this] { Step(); });
+    hookId_ = owner_->AddHook(FramePhase::PhysicsStep, [this] { Step(); });
 }
 
 PhysicsWorld2D::~PhysicsWorld2D() {
-    owner_.RemoveHook(hookId_);
+    // Runs as the World ends (after its objects, which have left already) or, for a world made
+    // after it, as that one begins.
+    owner_->RemoveHook(hookId_);
     // The world goes without callbacks: components only forget it.
     for (auto& c : colliders_)
         if (c) {
@@ -69,7 +73,9 @@ PhysicsWorld2D::~PhysicsWorld2D() {
 }
 
 PhysicsWorld2D& PhysicsWorld2D::Current() {
-    return Of(World::Current());
+    static PerWorld<std::unique_ptr<PhysicsWorld2D>> physics;
+    if (!*physics) *physics = std::make_unique<PhysicsWorld2D>();
+    return **physics;
 }
 
 void PhysicsWorld2D::Configure(const PhysicsSettings& settings) {
@@ -414,6 +420,7 @@ void PhysicsWorld2D::Refresh(ColliderRec& rec) {
         return;
     }
     // Same fixtures, new values: the contacts stay.
+    SK_ASSERT(shapes.size() == rec.fixtures.size(), "one fixture per shape");
     for (size_t i = 0; i < shapes.size(); ++i)
         physics_detail::Assign(shapes[i], *rec.fixtures[i]->GetShape());
     rec.shapes = std::move(shapes);

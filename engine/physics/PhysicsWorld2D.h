@@ -4,9 +4,9 @@
 #include <box2d/box2d.h>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/physics/Collider2D.h"
@@ -74,6 +74,13 @@ struct ContactEvent {
 };
 
 using PairKey = std::pair<int64_t, int64_t>;  // creation orders, smaller first
+struct PairHash {
+    size_t operator()(const PairKey& k) const {
+        uint64_t h = static_cast<uint64_t>(k.first) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(k.second);
+        h ^= h >> 29;
+        return static_cast<size_t>(h * 0xBF58476D1CE4E5B9ull);
+    }
+};
 
 struct Pair {
     Collider2D* a = nullptr;  // the one made first
@@ -116,13 +123,16 @@ struct SweepHit {
 
 }  // namespace physics_detail
 
-class PhysicsWorld2D : public WorldService {
+// Per World (engine::PerWorld): made on first use, gone after the World's objects.
+class PhysicsWorld2D {
 public:
-    explicit PhysicsWorld2D(World& world);
-    ~PhysicsWorld2D() override;
+    // Joins the current World's frame (its physics step hook); throws when there is no World.
+    PhysicsWorld2D();
+    ~PhysicsWorld2D();
+    PhysicsWorld2D(const PhysicsWorld2D&) = delete;
+    PhysicsWorld2D& operator=(const PhysicsWorld2D&) = delete;
 
-    static PhysicsWorld2D& Of(World& world) { return world.Service<PhysicsWorld2D>(); }
-    // The current world's, made on first use; throws when there is no world.
+    // The current World's, made on first use.
     static PhysicsWorld2D& Current();
 
     void Configure(const PhysicsSettings& settings);
@@ -207,7 +217,7 @@ private:
     void Run(std::vector<physics_detail::Delivery>& list);
     void Deliver(std::vector<physics_detail::Delivery>& list, size_t index);
 
-    World& owner_;
+    World* owner_;
     PhysicsSettings settings_;
     Filter filter_;
     Listener listener_;
@@ -219,8 +229,10 @@ private:
     bool stepping_ = false;         // inside Sync/Step/WriteBack: no game code runs, records are stable
     uint64_t seenChanges_ = ~0ull;  // Transform::ChangeCount() at the last sync
     uint64_t stepCount_ = 0;
-    std::map<physics_detail::PairKey, physics_detail::Pair> pairs_;
-    int enteredTriggers_ = 0;  // pairs entered as triggers: none, no stays to look for
+    // Looked up by key; never walked in its own order (what is walked is sorted by key first).
+    std::unordered_map<physics_detail::PairKey, physics_detail::Pair, physics_detail::PairHash> pairs_;
+    std::vector<physics_detail::PairKey> keys_;  // scratch for those walks
+    int enteredTriggers_ = 0;                    // pairs entered as triggers: none, no stays to look for
     std::vector<physics_detail::ContactEvent> events_;
     std::vector<physics_detail::SweepHit> sweeps_;
     // Scratch of Sweep, kept to spare allocations.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/base/Assert.h"
 #include "engine/scene/SceneObject.h"
 
 namespace engine::physics_detail {
@@ -243,6 +244,7 @@ void Assign(const Shape& s, b2Shape& into) {
             break;
         }
         case Shape::Polygon:
+            SK_ASSERT(s.count >= 3 && s.count <= b2_maxPolygonVertices, "a polygon piece Box2D can hold");
             static_cast<b2PolygonShape&>(into).Set(s.v, s.count);
             break;
         case Shape::Edge: {

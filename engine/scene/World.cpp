@@ -49,8 +49,6 @@ World::World() {
 }
 
 World::~World() {
-    // Services first: they may hold pointers into the objects.
-    while (!services_.empty()) services_.pop_back();
     // Tear down without hooks: the run is over.
     TaskScheduler::Instance().Clear();
     DelayedCalls::Instance().Clear();

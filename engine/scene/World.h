@@ -3,8 +3,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <typeindex>
-#include <utility>
 #include <vector>
 
 #include "engine/scene/ObjectTable.h"
@@ -14,13 +12,6 @@ namespace engine {
 
 // Extension points of the frame for the other engine folders (input, physics, animation, render).
 enum class FramePhase { Input, Network, PhysicsStep, Animation, Render, AfterFrame };
-
-// Per-world state of the engine folders built on the scene (physics, input): made on first use,
-// gone with its world.
-class WorldService {
-public:
-    virtual ~WorldService() = default;
-};
 
 struct SceneLoad {
     std::string scene;
@@ -98,14 +89,6 @@ public:
     // Deferred destroys now (the frame loop calls this at its end).
     void FlushDestroys();
 
-    // ---- services ----
-    // The world's one T (made as T(World&) on first use). When the world ends, services go first,
-    // newest first, while every object is still in place.
-    template <typename T>
-    T& Service();
-    template <typename T>
-    T* FindService() const;
-
 private:
     friend class SceneObject;
     friend class Component;
@@ -170,25 +153,7 @@ private:
     std::vector<HookEntry> hooks_;
     int nextHook_ = 1;
     bool quit_ = false;
-    std::vector<std::pair<std::type_index, std::unique_ptr<WorldService>>> services_;
 };
-
-template <typename T>
-T& World::Service() {
-    static_assert(std::is_base_of_v<WorldService, T>);
-    if (T* s = FindService<T>()) return *s;
-    auto owned = std::make_unique<T>(*this);
-    T* s = owned.get();
-    services_.emplace_back(std::type_index(typeid(T)), std::move(owned));
-    return *s;
-}
-
-template <typename T>
-T* World::FindService() const {
-    for (auto& [type, s] : services_)
-        if (type == std::type_index(typeid(T))) return static_cast<T*>(s.get());
-    return nullptr;
-}
 
 template <typename T>
 T* World::FindObjectOfType(bool includeInactive) const {

@@ -60,7 +60,7 @@ protected:
     void SetUp() override {
         Log::SetConsole(false);
         Journal().clear();
-        Physics2D::Configure(world, PhysicsSettings::FromJson(Json::parse(R"({
+        Physics2D::Configure(PhysicsSettings::FromJson(Json::parse(R"({
             "layers": [{"number": 0, "name": "Default"}, {"number": 8, "name": "A"}, {"number": 9, "name": "B"},
                        {"number": 10, "name": "Terrain"}, {"number": 11, "name": "Missile"}],
             "collisions": [["Default", "Default"], ["Default", "Terrain"], ["A", "Terrain"], ["B", "Terrain"],
