@@ -14,6 +14,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/input/Input.h"
 #include "engine/net/Http.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
@@ -54,6 +55,7 @@ public:
     GameWorld(const AppOptions& o, const AppSetup& setup) {
         Resources::Install(world_, o.contentDir);  // resources by path and scene files from --content
         AudioDevice::AttachTo(world_);
+        Input::SetScreenSize({static_cast<float>(Video::kWidth), static_cast<float>(Video::kHeight)});
         world_.AddHook(FramePhase::Network, [] { Http::Poll(); });
         world_.AddHook(FramePhase::AfterFrame, [] {
             if (LuaHost::Exists()) LuaHost::Instance().Tick();

@@ -1,6 +1,7 @@
 #include "engine/app/TestScript.h"
 
 #include "engine/base/Log.h"
+#include "engine/input/InputScript.h"
 #include "engine/scene/World.h"
 #include "engine/scenescript/SceneScript.h"
 #include "engine/time/Time.h"
@@ -132,6 +133,7 @@ TestScript::TestScript(const std::string& path, std::string code) {
     host.RegisterFunction("test._quit", [] {
         if (World* w = World::TryCurrent()) w->Quit();
     });
+    RegisterInputTestFunctions(host);
     host.Run(kPrelude, "test");
     auto start = host.Global<Json(std::string, std::string)>("__skirmish_test_start");
     step_ = host.Global<Json()>("__skirmish_test_step");

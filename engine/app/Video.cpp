@@ -11,6 +11,7 @@
 
 #include "engine/app/RunExit.h"
 #include "engine/base/FileIO.h"
+#include "engine/input/Input.h"
 
 namespace engine {
 namespace {
@@ -132,9 +133,15 @@ Video::~Video() {
 bool Video::PollQuitRequest() {
     if (!window_) return false;
     bool quit = false;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_.get(), &w, &h);
     SDL_Event ev;
-    while (SDL_PollEvent(&ev))
-        if (ev.type == SDL_QUIT) quit = true;
+    while (SDL_PollEvent(&ev)) {
+        if (ev.type == SDL_QUIT)
+            quit = true;
+        else
+            Input::PushSdlEvent(ev, w, h);
+    }
     return quit;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/Input.h"
 #include "engine/script/LuaHost.h"
 #include "tests/engine/app/AppRunFixture.h"
 
@@ -131,6 +132,36 @@ TEST_F(AppRun, TestScripts) {
         }
         EXPECT_EQ(o.err.find("running headless until"), std::string::npos);
     }
+}
+
+// Input a script queues reaches the game in the frames it names, as a device's would.
+TEST_F(AppRun, TestScriptInputReachesTheGame) {
+    const std::string file = Write("input.lua", R"(
+        test.key("down", "F")
+        test.pointer("down", 0, 640, 100, 4)
+        test.pointer("up", 0, 650, 100, 5)
+        test.frames(1)
+        test.key("up", "F")
+        test.frames(4))")
+                                 .string();
+    std::vector<std::string> seen;
+    Outcome o = Run({"--headless", "--script", file}, -1, [&seen](int64_t frame) {
+        using engine::Input;
+        std::string s = std::to_string(frame) + ":";
+        if (Input::GetKeyDown(engine::KeyCode::F)) s += " F down";
+        if (Input::GetKeyUp(engine::KeyCode::F)) s += " F up";
+        if (Input::touchCount() > 0)
+            s += " touch " + std::to_string(static_cast<int>(Input::GetTouch(0).position.x));
+        seen.push_back(s);
+    });
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"1:", "2: F down", "3: F up", "4: touch 640", "5: touch 650", "6:"}));
+
+    Write("bad.lua", "test.key('down', 'F', 1)");
+    Outcome bad = Run({"--headless", "--script", (dir_ / "bad.lua").string()});
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_NE(bad.err.find("test.key: frame 1 has begun"), std::string::npos) << bad.err;
 }
 
 TEST_F(AppRun, TestScriptRunsWindowedAndLeavesNoTestTable) {
