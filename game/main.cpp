@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
     engine::AppSetup setup;
     setup.start = [](engine::World&, const engine::AppOptions& o) {
         GameConfigManager::AssetPath(o.contentDir + "/settings/GameConfig.json");
-        PhysicsLayerTable layers = PhysicsLayerTable::Load(o.contentDir + "/" + PhysicsLayerTable::kSettingsPath);
+        PhysicsLayerTable layers =
+            PhysicsLayerTable::Load(o.contentDir + "/" + PhysicsLayerTable::kSettingsPath);
         engine::Physics2D::Configure(layers.settings());
         PhysicsLayerTable::Install(std::move(layers));
     };

@@ -27,7 +27,8 @@ LayerMgr::LayerMgr() {
     // A missing name keeps -1, whose mask would quietly be layer 31: say so once.
     auto find = [&t](const char* name) {
         int layer = t.NameToLayer(name);
-        if (layer < 0) MyDebug::Debug::LogError(std::string("The physics layer table has no layer \"") + name + "\"");
+        if (layer < 0)
+            MyDebug::Debug::LogError(std::string("The physics layer table has no layer \"") + name + "\"");
         return layer;
     };
     Layer_Camp_ = find("Camp");
