@@ -251,7 +251,8 @@ void BM_BattleFrame(benchmark::State& state) {
     state.counters["engine_over_raw"] = engineSeconds / rawSeconds;
     benchmark::DoNotOptimize(raw.listener.begins);
 }
-BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond);
+// Repeated: the figure to keep is the median ratio.
+BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_OverlapCircle(benchmark::State& state) {
     Log::SetConsole(false);

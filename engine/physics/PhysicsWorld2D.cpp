@@ -371,54 +371,57 @@ void PhysicsWorld2D::Teleport(BodyRec& rec, bool sweep) {
     if (sweep) Sweep(rec, fromPos, wp);
 }
 
-void PhysicsWorld2D::Refresh(ColliderRec& rec) {
+void PhysicsWorld2D::Refresh(ColliderRec& rec, bool full) {
     Collider2D* c = rec.collider;
-    int layer = c->gameObject()->layer();
-    if (layer != rec.layer) {
-        rec.layer = layer;
-        for (b2Fixture* f : rec.fixtures) {
-            b2Filter filter = f->GetFilterData();
-            filter.groupIndex = static_cast<int16>(layer);
-            f->SetFilterData(filter);  // also refilters its contacts
+    if (full) {
+        int layer = c->gameObject()->layer();
+        if (layer != rec.layer) {
+            rec.layer = layer;
+            for (b2Fixture* f : rec.fixtures) {
+                b2Filter filter = f->GetFilterData();
+                filter.groupIndex = static_cast<int16>(layer);
+                f->SetFilterData(filter);  // also refilters its contacts
+            }
+            // Setting the pose makes Box2D look for the new pairs at the start of the step, not after it.
+            b2Body* b = rec.body->body;
+            b->SetTransform(b->GetPosition(), b->GetAngle());
+            if (rec.body->rb) b->SetAwake(true);
         }
-        // Setting the pose makes Box2D look for the new pairs at the start of the step, not after it.
-        b2Body* b = rec.body->body;
-        b->SetTransform(b->GetPosition(), b->GetAngle());
-        if (rec.body->rb) b->SetAwake(true);
+        if (c->isTrigger_ != rec.trigger) {
+            Detach(rec);  // a trigger flip ends the contacts of the old kind; the new ones begin
+            Build(rec);
+            return;
+        }
     }
     const Transform* t = c->transform();
-    uint64_t version = t->version();
-    uint64_t key = c->ShapeKey();
-    bool moved = version != rec.version;
-    if (c->isTrigger_ != rec.trigger) {
-        Detach(rec);  // a trigger flip ends the contacts of the old kind; the new ones begin
-        Build(rec);
-        return;
-    }
+    const uint64_t version = t->version();
+    const uint64_t key = c->ShapeKey();
+    const bool moved = version != rec.version;
     if (!moved && key == rec.shapeKey) return;
-    rec.version = version;
-    bool ownObject = rec.body->transform == t;
-    BodyRec* current = rec.body->rb ? rec.body : nullptr;
-    if (moved && !ownObject && FindBodyFor(c) != current) {
-        Detach(rec);  // moved to another body
-        Build(rec);
+    const bool ownObject = rec.body->transform == t;
+    const Vector3 scale = t->lossyScale();
+    const Quaternion rotation = t->rotation();
+    // A body's own collider keeps its shape while the body only moves.
+    if (ownObject && key == rec.shapeKey && scale == rec.scale && rotation == rec.rotation) {
+        rec.version = version;
         return;
     }
-    Vector3 scale = t->lossyScale();
-    Quaternion rotation = t->rotation();
-    // A body's own collider keeps its shape while the body only moves.
-    if (ownObject && key == rec.shapeKey && scale == rec.scale && rotation == rec.rotation) return;
-    rec.scale = scale;
-    rec.rotation = rotation;
-    rec.shapeKey = key;
+    // What ends contacts (another body, other fixtures) waits for the step; queries see the rest.
+    BodyRec* current = rec.body->rb ? rec.body : nullptr;
+    const bool otherBody = moved && !ownObject && FindBodyFor(c) != current;
     std::vector<Shape> shapes;
-    Shapes(rec, *rec.body, shapes, false);
-    if (physics_detail::SameShapes(shapes, rec.shapes, kShapeTolerance)) return;
-    if (!physics_detail::SameLayout(shapes, rec.shapes)) {
+    if (!otherBody) Shapes(rec, *rec.body, shapes, false);
+    if (otherBody || !physics_detail::SameLayout(shapes, rec.shapes)) {
+        if (!full) return;
         Detach(rec);
         Build(rec);
         return;
     }
+    rec.version = version;
+    rec.scale = scale;
+    rec.rotation = rotation;
+    rec.shapeKey = key;
+    if (physics_detail::SameShapes(shapes, rec.shapes, kShapeTolerance)) return;
     // Same fixtures, new values: the contacts stay.
     SK_ASSERT(shapes.size() == rec.fixtures.size(), "one fixture per shape");
     for (size_t i = 0; i < shapes.size(); ++i)
@@ -456,8 +459,8 @@ void PhysicsWorld2D::Sync(bool full) {
         if (!c) continue;
         if (!c->built)
             Build(*c);
-        else if (full)
-            Refresh(*c);
+        else if (full || c->body->transform != c->collider->transform())
+            Refresh(*c, full);  // between steps a body's own colliders only move with it
     }
     for (size_t i = 0; i < bodies_.size(); ++i)
         if (BodyRec* b = bodies_[i].get(); b && b->massDirty) UpdateMass(*b);

@@ -190,8 +190,9 @@ private:
     void Detach(ColliderRec& rec);
     void Shapes(const ColliderRec& rec, const BodyRec& body, std::vector<physics_detail::Shape>& out,
                 bool report) const;
-    // Layer, trigger flag, shape and body changes of a built collider.
-    void Refresh(ColliderRec& rec);
+    // Layer, trigger flag, shape and body changes of a built collider; without `full` only the
+    // shape changes that keep its fixtures (for queries between steps).
+    void Refresh(ColliderRec& rec, bool full);
     // full: also the changes that end contacts (removals, rebuilds, trigger flips, layers)
     void Sync(bool full);
     void Teleport(BodyRec& rec, bool sweep);

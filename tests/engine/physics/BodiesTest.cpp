@@ -120,6 +120,47 @@ TEST_F(PhysicsTest, MirroredParentsKeepChildPoses) {
     EXPECT_EQ(Physics2D::OverlapPoint({90, 20}), nullptr);
 }
 
+// A carrier flown by code holds its cargo (a body of its own, gravity off) under it; let go, the
+// cargo falls and lands once. A mine sinks by code (gravity off) until it meets the ground.
+TEST_F(PhysicsTest, CarriedCargoFollowsThenDropsAndSinkingMinesLand) {
+    Ground();
+    SceneObject* carrier = Box("carrier", {-300, 300}, {100, 40}, Body::Dynamic, kA);
+    BodyOf(carrier)->gravityScale(0);
+    SceneObject* cargo = world.CreateObject("cargo", carrier->transform());
+    cargo->transform()->localPosition({0, -60, 0});
+    cargo->layer(kA);  // A meets the ground, not the carrier
+    cargo->AddComponent<RigidBody2D>()->gravityScale(0);
+    cargo->AddComponent<BoxCollider2D>()->size({40, 40});
+    cargo->AddComponent<ContactProbe>();
+    SceneObject* mine = Box("mine", {200, 200}, {20, 20}, Body::Dynamic, kA);
+    BodyOf(mine)->gravityScale(0);
+    bool landed = false;
+    mine->GetComponent<ContactProbe>()->onCollisionEnter = [&](ContactProbe& self, const Collision2D& c) {
+        if (c.gameObject()->name() != "ground") return;
+        landed = true;
+        self.GetComponent<RigidBody2D>()->gravityScale(1);
+    };
+    for (int f = 0; f < 30; ++f) {
+        carrier->transform()->Translate({10, 0, 0}, true);
+        if (!landed) mine->transform()->Translate({0, -90.0f / 30, 0}, true);
+        world.Frame(1.0 / 30);
+    }
+    EXPECT_NEAR(Pos(cargo).x, Pos(carrier).x, 0.01f);
+    EXPECT_NEAR(Pos(cargo).y, 240, 0.01f);
+    EXPECT_EQ(cargo->GetComponent<ContactProbe>()->collisions.size(), 0u);
+    cargo->transform()->SetParent(nullptr, true);
+    BodyOf(cargo)->gravityScale(1);
+    for (int f = 0; f < 90; ++f) {
+        if (!landed) mine->transform()->Translate({0, -90.0f / 30, 0}, true);
+        world.Frame(1.0 / 30);
+    }
+    EXPECT_EQ(cargo->GetComponent<ContactProbe>()->collisions.size(), 1u);
+    EXPECT_NEAR(Pos(cargo).y, 20, 1.5f);
+    EXPECT_TRUE(landed);
+    EXPECT_EQ(mine->GetComponent<ContactProbe>()->collisions.size(), 1u);
+    EXPECT_NEAR(Pos(mine).y, 10, 1.5f);
+}
+
 TEST_F(PhysicsTest, ForcesActForOneStepAndMomentumStops) {
     SceneObject* a = Box("a", {0, 0}, {20, 20}, Body::Dynamic, kA);
     RigidBody2D* rb = BodyOf(a);

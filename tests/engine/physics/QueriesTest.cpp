@@ -121,6 +121,18 @@ TEST_F(PhysicsTest, QueriesSeeTransformsMovedSinceTheLastStep) {
     // Made this frame, before any step: also there.
     SceneObject* late = Box("late", {-400, 0}, {20, 20});
     EXPECT_EQ(Physics2D::OverlapPoint({-400, 0}), late->GetComponent<BoxCollider2D>());
+    // A collider on a child moved under its body, or resized: where it is now.
+    SceneObject* arm = world.CreateObject("arm", unit->transform());
+    arm->layer(kA);
+    auto* hand = arm->AddComponent<CircleCollider2D>();
+    hand->radius(5);
+    arm->transform()->localPosition({0, 100, 0});
+    EXPECT_EQ(Physics2D::OverlapPoint({400, 100}), hand);
+    arm->transform()->localPosition({0, 200, 0});
+    hand->radius(8);
+    EXPECT_EQ(Physics2D::OverlapPoint({400, 100}), nullptr);
+    EXPECT_EQ(Physics2D::OverlapPoint({400, 207}), hand);
+    EXPECT_EQ(hand->attachedRigidbody(), BodyOf(unit));
     // Destroyed ones are not, at once.
     World::Destroy(late);
     EXPECT_EQ(Physics2D::OverlapPoint({-400, 0}), nullptr);
