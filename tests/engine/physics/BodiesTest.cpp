@@ -188,6 +188,11 @@ TEST_F(PhysicsTest, BodyRemovedLeavesItsCollidersStatic) {
     EXPECT_FLOAT_EQ(Pos(box).y, y);
     EXPECT_EQ(box->GetComponent<BoxCollider2D>()->attachedRigidbody(), nullptr);
     EXPECT_EQ(Physics2D::OverlapPoint({0, y}), box->GetComponent<BoxCollider2D>());
+    // A body added later takes the static collider along again.
+    box->AddComponent<RigidBody2D>();
+    Step(60);
+    EXPECT_EQ(box->GetComponent<BoxCollider2D>()->attachedRigidbody(), box->GetComponent<RigidBody2D>());
+    EXPECT_NEAR(Pos(box).y, 20, 1.0f);
 }
 
 // Two runs of the same scene give the same positions, bit for bit.
