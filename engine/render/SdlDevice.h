@@ -1,0 +1,59 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/RenderDevice.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace engine {
+
+// Draws through an SDL renderer: the window's (accelerated when available) or a software renderer
+// into a surface (screenshots without a display). Textures are read from their files on first
+// use, SVG rasterised at its own size, and kept for the device's life; one that cannot be read is
+// logged once and draws nothing. Sampling is nearest-pixel on every path, so the window and the
+// offscreen picture agree.
+class SdlDevice final : public RenderDevice {
+public:
+    // Does not own the renderer. width × height is the logical drawing size.
+    SdlDevice(SDL_Renderer* renderer, int width, int height);
+    ~SdlDevice() override;
+    SdlDevice(const SdlDevice&) = delete;
+    SdlDevice& operator=(const SdlDevice&) = delete;
+
+    // A software renderer over a surface of its own (owned by the device).
+    static std::unique_ptr<SdlDevice> Offscreen(int width, int height);
+
+    bool draws() const override { return true; }
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    void BeginFrame() override;
+    void SetViewport(int x, int y, int w, int h) override;
+    void Clear(Color32 color) override;
+    void DrawTriangles(const Texture* texture, const std::vector<Vertex>& vertices,
+                       const std::vector<int>& indices) override;
+    void EndFrame() override {}
+
+    SDL_Renderer* renderer() const { return renderer_; }
+    // The drawn picture as RGBA bytes, row by row from the top (read before the window presents).
+    bool ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) const;
+    // False with the reason in `error`; a partly written file is removed.
+    bool SavePng(const std::string& file, std::string& error) const;
+    size_t batches() const { return batches_; }
+
+private:
+    SDL_Texture* TextureFor(const Texture& texture);
+
+    SDL_Renderer* renderer_;
+    SDL_Surface* surface_ = nullptr;  // offscreen only
+    bool ownsRenderer_ = false;
+    int width_, height_;
+    std::unordered_map<std::string, SDL_Texture*> textures_;  // by file; null: could not be read
+    size_t batches_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include "engine/render/SdlDevice.h"
+#include "tests/engine/render/RenderTestSupport.h"
+
+namespace render_test {
+namespace {
+
+struct Pixel {
+    int r, g, b;
+    bool operator==(const Pixel&) const = default;
+};
+
+Pixel At(const std::vector<uint8_t>& rgba, int w, int x, int y) {
+    const size_t i = (static_cast<size_t>(y) * w + x) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2]};
+}
+
+std::ostream& operator<<(std::ostream& os, const Pixel& p) {
+    return os << "(" << p.r << ", " << p.g << ", " << p.b << ")";
+}
+
+TEST_F(RenderTest, SoftwareDevicePaintsSpritesWhereTheCameraSeesThem) {
+    auto device = engine::SdlDevice::Offscreen(320, 180);
+    ASSERT_TRUE(device);
+    engine::RenderSystem::Get().SetDevice(device.get());
+    engine::Camera* cam = AddCamera();
+    cam->orthographicSize(90);  // one unit a pixel on 320 x 180
+    cam->backgroundColor(engine::Color(0, 0, 1, 1));
+    auto* red = AddSprite("Red", {-100, 0, 0});
+    red->sprite(engine::SpriteStore::GetTexture("Textures/Red"));
+    red->transform()->localScale({4, 4, 1});  // 32 x 32
+    auto* green = AddSprite("Green", {100, 50, 0});
+    green->color(engine::Color::Green());
+    auto* faded = AddSprite("Half", {0, -50, 0});
+    faded->color(engine::Color(1, 1, 1, 0.5f));
+    Frames(1);
+
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(device->ReadPixels(rgba, w, h));
+    ASSERT_EQ(w, 320);
+    ASSERT_EQ(h, 180);
+    struct Probe {
+        const char* what;
+        int x, y;
+        Pixel expected;
+    };
+    // Screen centre (160, 90); device rows run down.
+    const Probe probes[] = {
+        {"red square, centre", 60, 90, {255, 0, 0}},
+        {"red square, inside its corner", 45, 75, {255, 0, 0}},
+        {"just outside the red square", 42, 90, {0, 0, 255}},
+        {"green sprite", 260, 40, {0, 255, 0}},
+        {"half white over blue", 160, 140, {128, 128, 255}},
+        {"background", 160, 90, {0, 0, 255}},
+    };
+    for (const Probe& p : probes) {
+        const Pixel got = At(rgba, w, p.x, p.y);
+        EXPECT_NEAR(got.r, p.expected.r, 2) << p.what << " " << got;
+        EXPECT_NEAR(got.g, p.expected.g, 2) << p.what << " " << got;
+        EXPECT_NEAR(got.b, p.expected.b, 2) << p.what << " " << got;
+    }
+    EXPECT_EQ(device->batches(), 2u);  // the red texture, then the strip twice
+
+    // The PNG holds the same picture.
+    std::string error;
+    const std::string png = (dir / "shot.png").string();
+    ASSERT_TRUE(device->SavePng(png, error)) << error;
+    SDL_Surface* loaded = IMG_Load(png.c_str());
+    ASSERT_TRUE(loaded);
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_TRUE(s);
+    std::vector<uint8_t> back(static_cast<uint8_t*>(s->pixels),
+                              static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(s->pitch) * s->h);
+    EXPECT_EQ(At(back, s->pitch / 4, 60, 90), (Pixel{255, 0, 0}));
+    SDL_FreeSurface(s);
+
+    // Writes that fail say so and leave no partial file behind.
+    EXPECT_FALSE(device->SavePng((dir / "no/such/folder/shot.png").string(), error));
+    EXPECT_FALSE(error.empty());
+    if (std::filesystem::exists("/dev/full")) {
+        EXPECT_FALSE(device->SavePng("/dev/full", error));
+        EXPECT_TRUE(std::filesystem::exists("/dev/full"));
+    }
+    engine::RenderSystem::Get().SetDevice(nullptr);
+}
+
+}  // namespace
+}  // namespace render_test
