@@ -26,7 +26,7 @@ struct SequenceCore : TweenCore {
 
     SequenceCore() { ease = Ease::Linear; }
 
-    void Apply(float e) override {
+    void Apply(double e) override {
         TweenManager& m = TweenManager::Get();
         const double now = e * duration;
         if (now + kEps < shown) {

@@ -58,7 +58,7 @@ struct TweenCore {
     // Takes the start values (when the delay is over).
     virtual void Startup() {}
     // Shows the value at `eased` of the way (0 start, 1 end; beyond for overshooting eases).
-    virtual void Apply(float eased) = 0;
+    virtual void Apply(double eased) = 0;
     // A sequence's members and their targets, an ordinary tween's own.
     virtual bool TargetAlive() const { return target.alive(); }
     // A sequence ends its members with it.
@@ -72,7 +72,7 @@ struct TweenCore {
     void GotoEnd();
 
 protected:
-    float Eased(double p) const;
+    double Eased(double p) const;
     // Calls a callback behind a catch; false when the tween was killed meanwhile.
     bool Call(const std::function<void()>& fn);
 };

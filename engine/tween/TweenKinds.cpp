@@ -43,7 +43,8 @@ struct MoveCore : TransformCore {
         from = Current();
         if (relative) to = from + to;
     }
-    void Apply(float e) override {
+    void Apply(double eased) override {
+        const float e = static_cast<float>(eased);
         if (!Get()) return;
         Vector3 v = Vector3::LerpUnclamped(from, to, e);
         if (snapping) v = Snap(v);
@@ -73,7 +74,8 @@ struct RotateCore : TransformCore {
         from = Current();
         to = Quaternion::Euler(relative ? from.EulerAngles() + euler : euler);
     }
-    void Apply(float e) override {
+    void Apply(double eased) override {
+        const float e = static_cast<float>(eased);
         if (!Get()) return;
         // The ends exactly: a world angle set under a mirrored parent must read back as given.
         const Quaternion q = e == 1.0f ? to : (e == 0.0f ? from : Quaternion::SlerpUnclamped(from, to, e));
@@ -94,60 +96,62 @@ struct ScaleCore : TransformCore {
         from = Get()->localScale();
         if (relative) to = from + to;
     }
-    void Apply(float e) override {
+    void Apply(double eased) override {
+        const float e = static_cast<float>(eased);
         if (Get()) Get()->localScale(Vector3::LerpUnclamped(from, to, e));
     }
 };
 
-// Catmull-Rom through the start and the waypoints, looked up by length.
+// Catmull-Rom through the start and the waypoints, sampled 10 times a segment; the tween walks
+// the samples by length, so it moves at one speed along the whole path.
 struct PathCore : TransformCore {
     static constexpr int kSamples = 10;
     std::vector<Vector3> waypoints;
-    std::vector<Vector3> points;  // start + waypoints
-    std::vector<double> lengths;  // along the path at each sample
+    std::vector<Vector3> points;   // start + waypoints
+    std::vector<Vector3> samples;  // along the curve, the ends included
+    std::vector<double> lengths;   // from the start to each sample
     void Startup() override {
         points.clear();
         points.push_back(Get()->position());
-        for (const Vector3& p : waypoints) points.push_back(relative ? points.front() + p : p);
+        // A point on top of the one before (the start given again) would only make the curve loop.
+        for (const Vector3& w : waypoints) {
+            const Vector3 p = relative ? points.front() + w : w;
+            if (Vector3::Distance(p, points.back()) > 1e-4f) points.push_back(p);
+        }
+        samples.assign(1, points.front());
         lengths.assign(1, 0.0);
-        Vector3 prev = points.front();
         const int segments = static_cast<int>(points.size()) - 1;
         for (int s = 0; s < segments; ++s)
             for (int k = 1; k <= kSamples; ++k) {
-                const Vector3 p = At(s, static_cast<float>(k) / kSamples);
-                lengths.push_back(lengths.back() + Vector3::Distance(prev, p));
-                prev = p;
+                const Vector3 p = k == kSamples ? points[static_cast<size_t>(s) + 1] : At(s, static_cast<float>(k) / kSamples);
+                lengths.push_back(lengths.back() + Vector3::Distance(samples.back(), p));
+                samples.push_back(p);
             }
     }
     Vector3 Point(int i) const {
         const int n = static_cast<int>(points.size());
-        // Beyond the ends the curve continues straight on.
-        if (i < 0) return points[0] * 2.0f - points[std::min(1, n - 1)];
-        if (i >= n) return points[n - 1] * 2.0f - points[std::max(0, n - 2)];
+        // Beyond the ends the curve goes on straight.
+        if (i < 0) return points[0] * 2.0f - points[static_cast<size_t>(std::min(1, n - 1))];
+        if (i >= n) return points[static_cast<size_t>(n - 1)] * 2.0f - points[static_cast<size_t>(std::max(0, n - 2))];
         return points[static_cast<size_t>(i)];
     }
     Vector3 At(int segment, float u) const {
-        const Vector3 p0 = Point(segment - 1), p1 = Point(segment), p2 = Point(segment + 1),
-                      p3 = Point(segment + 2);
+        const Vector3 p0 = Point(segment - 1), p1 = Point(segment), p2 = Point(segment + 1), p3 = Point(segment + 2);
         const float u2 = u * u, u3 = u2 * u;
         return (p1 * 2.0f + (p2 - p0) * u + (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * u2 +
                 (p1 * 3.0f - p0 - p2 * 3.0f + p3) * u3) *
                0.5f;
     }
-    void Apply(float e) override {
-        if (!Get() || points.empty()) return;
-        if (points.size() == 1 || lengths.back() <= 0) return Get()->position(points.back());
-        if (e >= 1.0f) return Get()->position(points.back());
+    void Apply(double eased) override {
+        const float e = static_cast<float>(eased);
+        if (!Get() || samples.empty()) return;
+        if (e >= 1.0f || lengths.back() <= 0) return Get()->position(e >= 1.0f ? samples.back() : samples.front());
         const double d = std::max(0.0f, e) * lengths.back();
-        const size_t i = std::min<size_t>(
-            std::upper_bound(lengths.begin(), lengths.end(), d) - lengths.begin(), lengths.size() - 1);
-        const size_t lo = i == 0 ? 0 : i - 1;
-        const double span = lengths[i] - lengths[lo];
-        const double f = span > 0 ? (d - lengths[lo]) / span : 0.0;
-        // Sample lo is at segment lo / kSamples, step lo % kSamples.
-        const double along = (static_cast<double>(lo) + f) / kSamples;
-        const int segment = std::min(static_cast<int>(along), static_cast<int>(points.size()) - 2);
-        Get()->position(At(segment, static_cast<float>(along - segment)));
+        size_t i = static_cast<size_t>(std::upper_bound(lengths.begin(), lengths.end(), d) - lengths.begin());
+        i = std::clamp<size_t>(i, 1, samples.size() - 1);
+        const double span = lengths[i] - lengths[i - 1];
+        const float f = span > 0 ? static_cast<float>((d - lengths[i - 1]) / span) : 0.0f;
+        Get()->position(Vector3::LerpUnclamped(samples[i - 1], samples[i], f));
     }
 };
 
@@ -161,7 +165,8 @@ struct WobbleCore : TransformCore {
         from = Get()->localPosition();
         keys = makeKeys();
     }
-    void Apply(float e) override {
+    void Apply(double eased) override {
+        const float e = static_cast<float>(eased);
         if (!Get()) return;
         Vector3 offset{};
         if (e > 0 && e < 1 && keys.size() > 1) {
@@ -195,7 +200,8 @@ struct FloatCore : TweenCore {
         if (getter) from = getter();
         if (relative) to = from + to;
     }
-    void Apply(float e) override {
+    void Apply(double eased) override {
+        const float e = static_cast<float>(eased);
         if (setter) setter(from + (to - from) * e);
     }
 };
@@ -205,7 +211,8 @@ struct TintCore : TweenCore {
     Color from, to;
     bool alphaOnly = false;
     void Startup() override { from = renderer ? renderer->color() : Color(); }
-    void Apply(float e) override {
+    void Apply(double eased) override {
+        const float e = static_cast<float>(eased);
         SpriteRenderer* r = renderer.get();
         if (!r) return;
         if (alphaOnly) {

@@ -50,10 +50,12 @@ double TweenCore::FullDuration() const {
     return delay + duration * (loops == 0 ? 1 : loops);
 }
 
-float TweenCore::Eased(double p) const {
+double TweenCore::Eased(double p) const {
     if (!(p > 0)) return 0;
     if (!(p < 1)) return 1;
     if (curve) return curve->Evaluate(static_cast<float>(p));
+    // Linear stays in double: a sequence's members end exactly where their time says.
+    if (ease == Ease::Linear) return p;
     return Evaluate(ease, static_cast<float>(p));
 }
 
@@ -86,12 +88,12 @@ bool TweenCore::Goto(double time) {
     if (done) {
         complete = true;
         const bool back = loopType == LoopType::Yoyo && (total - 1) % 2 == 1;
-        Apply(back ? 0.0f : 1.0f);
+        Apply(back ? 0.0 : 1.0);
         if (!Call(onUpdate)) return false;
         return Call(onComplete);
     }
     // A loop boundary passed since the last step: show the end of that loop first.
-    if (loop >= 0 && n > loop) Apply(loopType == LoopType::Yoyo && loop % 2 == 1 ? 0.0f : 1.0f);
+    if (loop >= 0 && n > loop) Apply(loopType == LoopType::Yoyo && loop % 2 == 1 ? 0.0 : 1.0);
     loop = n;
     const bool forward = loopType != LoopType::Yoyo || n % 2 == 0;
     Apply(Eased(forward ? p : 1 - p));
@@ -112,7 +114,7 @@ void TweenCore::GotoEnd() {
     }
     complete = true;
     const bool back = loopType == LoopType::Yoyo && loop >= 0 && loop % 2 == 1;
-    Apply(back ? 0.0f : 1.0f);
+    Apply(back ? 0.0 : 1.0);
     if (Call(onUpdate)) Call(onComplete);
 }
 
@@ -166,13 +168,13 @@ void TweenManager::Kill(TweenCore* core, bool complete) {
     if (!core || core->killed) return;
     // Callbacks run from here may kill more; nothing is freed until the outermost call returns.
     ++updating_;
+    if (complete && core->inGoto) {
+        // From inside its own callback: it finishes once the current step returns.
+        core->completeAsked = true;
+        --updating_;
+        return;
+    }
     if (complete && !core->complete) {
-        if (core->inGoto) {
-            // From inside its own callback: finished once the current step returns.
-            core->completeAsked = true;
-            --updating_;
-            return;
-        }
         core->inGoto = true;
         core->GotoEnd();
         core->inGoto = false;
