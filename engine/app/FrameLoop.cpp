@@ -7,6 +7,7 @@
 #include "engine/app/TestScript.h"
 #include "engine/app/Video.h"
 #include "engine/base/Log.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -37,12 +38,12 @@ void StopSignals::OnSignal(int signal) {
 
 FrameLoop::FrameLoop(World& world, const AppOptions& options, Video& video, TestScript* script)
     : world_(world), options_(options), video_(video), script_(script) {
-    if (video_.renderer())
-        renderHook_ = world_.AddHook(FramePhase::Render, [this] { video_.DrawTestPattern(); });
+    // The world's cameras draw into the video's device in the frame's Render phase.
+    RenderSystem::Get().SetDevice(&video_.device());
 }
 
 FrameLoop::~FrameLoop() {
-    if (renderHook_) world_.RemoveHook(renderHook_);
+    if (RenderSystem* r = RenderSystem::TryGet()) r->SetDevice(nullptr);
 }
 
 int FrameLoop::Run() {

@@ -46,7 +46,6 @@ private:
     const AppOptions& options_;
     Video& video_;
     TestScript* script_;
-    int renderHook_ = 0;
 };
 
 }  // namespace engine

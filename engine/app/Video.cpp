@@ -12,6 +12,7 @@
 #include "engine/app/RunExit.h"
 #include "engine/base/FileIO.h"
 #include "engine/input/Input.h"
+#include "engine/render/SdlDevice.h"
 
 namespace engine {
 namespace {
@@ -21,6 +22,11 @@ constexpr const char* kUseHeadless = "; use --headless without a display";
 bool EnvSet(const char* name) {
     const char* v = std::getenv(name);
     return v && *v;
+}
+
+// Whether there is a display to ask for a window on (not whether it answers).
+bool DisplayGiven() {
+    return EnvSet("SDL_VIDEODRIVER") || EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY");
 }
 
 // SDL falls back to drivers that show nothing when it finds no display; a run that chose one on
@@ -99,9 +105,13 @@ void Video::Deleter::operator()(SDL_Renderer* r) const {
 }
 
 Video::Video(const AppOptions& o) {
-    // A screenshot run draws into a surface: no display needed, also when not headless.
-    const bool offscreen = !o.screenshot.empty();
-    if (o.headless && !offscreen) return;
+    // A screenshot run draws into a surface when headless or without a display: no display needed.
+    const bool shot = !o.screenshot.empty();
+    const bool offscreen = shot && (o.headless || !DisplayGiven());
+    if (o.headless && !offscreen) {
+        device_ = std::make_unique<NullDevice>(kWidth, kHeight);
+        return;
+    }
     const bool windowed = !offscreen;
     if (windowed) CheckDisplay(false);
     // The frame loop handles SIGINT and SIGTERM itself, alike in every driver.
@@ -115,13 +125,19 @@ Video::Video(const AppOptions& o) {
         window_.reset(SDL_CreateWindow("skirmish", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
                                        kHeight, SDL_WINDOW_RESIZABLE));
         if (!window_) throw RunExit(kExitFailed, std::string("no window: ") + SDL_GetError() + kUseHeadless);
+        // The frame loop paces the frames; no waiting for the display's refresh.
+        SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
         renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
         if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+        // Resized, the window shows the whole picture at the game's aspect, bars beside it.
+        if (renderer_) SDL_RenderSetLogicalSize(renderer_.get(), kWidth, kHeight);
+        keepFrames_ = shot;
     } else {
         surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32));
         if (surface_) renderer_.reset(SDL_CreateSoftwareRenderer(surface_.get()));
     }
     if (!renderer_) throw RunExit(kExitFailed, std::string("no renderer: ") + SDL_GetError());
+    device_ = std::make_unique<SdlDevice>(renderer_.get(), kWidth, kHeight);
     previous_ = current_;
     current_ = this;
 }
@@ -145,33 +161,34 @@ bool Video::PollQuitRequest() {
     return quit;
 }
 
-void Video::DrawTestPattern() {
-    SDL_Renderer* r = renderer_.get();
-    if (!r) return;
-    SDL_SetRenderDrawColor(r, 32, 40, 56, 255);
-    SDL_RenderClear(r);
-    const SDL_Color bars[] = {
-        {200, 60, 60, 255}, {60, 180, 80, 255}, {60, 90, 200, 255}, {220, 200, 60, 255}};
-    for (int i = 0; i < 4; ++i) {
-        SDL_Rect rect{kWidth / 8 + i * kWidth / 5, kHeight / 3, kWidth / 6, kHeight / 3};
-        SDL_SetRenderDrawColor(r, bars[i].r, bars[i].g, bars[i].b, 255);
-        SDL_RenderFillRect(r, &rect);
-    }
-}
-
 void Video::Present() {
-    if (window_) SDL_RenderPresent(renderer_.get());
+    if (!window_) return;
+    if (keepFrames_) {
+        lastFrame_.error.clear();
+        if (!static_cast<SdlDevice&>(*device_).ReadPixels(lastFrame_.rgba, lastFrame_.width,
+                                                          lastFrame_.height, lastFrame_.error))
+            lastFrame_.rgba.clear();
+    }
+    SDL_RenderPresent(renderer_.get());
 }
 
 void Video::SaveScreenshot(const std::string& path) const {
     const std::string failed = "could not write the screenshot " + path + ": ";
     if (!renderer_) throw RunExit(kExitFailed, failed + "nothing was drawn");
+    Picture offscreen;
+    const Picture* picture = &lastFrame_;
+    if (!window_) {
+        offscreen.error.clear();
+        if (!static_cast<SdlDevice&>(*device_).ReadPixels(offscreen.rgba, offscreen.width, offscreen.height,
+                                                          offscreen.error))
+            offscreen.rgba.clear();
+        picture = &offscreen;
+    }
+    if (picture->rgba.empty()) throw RunExit(kExitFailed, failed + picture->error);
     std::unique_ptr<SDL_Surface, Deleter> shot(
-        SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32));
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(picture->rgba.data()), picture->width,
+                                           picture->height, 32, picture->width * 4, SDL_PIXELFORMAT_RGBA32));
     if (!shot) throw RunExit(kExitFailed, failed + SDL_GetError());
-    if (SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) !=
-        0)
-        throw RunExit(kExitFailed, failed + SDL_GetError());
     std::vector<std::uint8_t> png;
     try {
         png = EncodePng(shot.get());

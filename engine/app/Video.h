@@ -1,8 +1,11 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/app/App.h"
+#include "engine/render/RenderDevice.h"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -10,8 +13,12 @@ struct SDL_Surface;
 namespace engine {
 
 // Where a run draws: a window (windowed runs), an offscreen surface with a software renderer
-// (screenshot runs, no display needed) or nothing (headless). Holds SDL for as long as it lives,
-// and every way out of the constructor or the destructor releases what was made.
+// (headless screenshot runs, and screenshot runs without a display) or nothing (headless: the
+// null device). A screenshot run with a display (DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER set)
+// and without --headless reads the window's own picture. The window renders accelerated when it
+// can, without vsync (the frame loop paces it), and keeps the game's aspect when resized
+// (letterbox). Holds SDL for as long as it lives, and every way out of the constructor or the
+// destructor releases what was made.
 class Video {
 public:
     static constexpr int kWidth = 1280, kHeight = 720;
@@ -24,11 +31,13 @@ public:
 
     SDL_Renderer* renderer() const { return renderer_.get(); }
     bool windowed() const { return window_ != nullptr; }
+    // What the cameras draw into; the null device in headless runs without a screenshot.
+    RenderDevice& device() const { return *device_; }
 
     // Takes the window's pending events; true when it was asked to close.
     bool PollQuitRequest();
-    // A frame for screenshots before the game draws anything of its own.
-    void DrawTestPattern();
+    // Shows the frame (a window screenshot run first keeps its picture: after presenting, a
+    // window's back buffer holds nothing to read).
     void Present();
     // Writes what the renderer holds as a PNG. Throws RunExit(1) with the reason; a partly written
     // file is removed.
@@ -52,6 +61,13 @@ private:
     std::unique_ptr<SDL_Window, Deleter> window_;
     std::unique_ptr<SDL_Surface, Deleter> surface_;
     std::unique_ptr<SDL_Renderer, Deleter> renderer_;
+    std::unique_ptr<RenderDevice> device_;  // goes before the renderer it draws with
+    bool keepFrames_ = false;
+    struct Picture {
+        std::vector<std::uint8_t> rgba;
+        int width = 0, height = 0;
+        std::string error = "no frame was drawn";
+    } lastFrame_;
     const Video* previous_ = nullptr;
     static inline const Video* current_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/PerWorld.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace engine {
 namespace {

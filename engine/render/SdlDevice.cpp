@@ -3,52 +3,16 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <cmath>
 #include <cstddef>
-#include <cstdio>
-#include <filesystem>
 
 #include "engine/base/Log.h"
 #include "engine/resources/Resource.h"
 
 namespace engine {
-namespace {
 
+// Colours go to SDL as they are.
 static_assert(sizeof(Color32) == sizeof(SDL_Color) && alignof(Color32) == alignof(SDL_Color));
-
-// Collects what SDL writes into memory, so the file itself is written (and checked) in one place.
-struct MemoryOut {
-    std::vector<uint8_t> bytes;
-    static size_t Write(SDL_RWops* ctx, const void* data, size_t size, size_t count) {
-        auto* self = static_cast<MemoryOut*>(ctx->hidden.unknown.data1);
-        const auto* p = static_cast<const uint8_t*>(data);
-        self->bytes.insert(self->bytes.end(), p, p + size * count);
-        return count;
-    }
-    static int Close(SDL_RWops* ctx) {
-        SDL_FreeRW(ctx);
-        return 0;
-    }
-};
-
-bool WriteFile(const std::string& file, const std::vector<uint8_t>& bytes, std::string& error) {
-    FILE* f = std::fopen(file.c_str(), "wb");
-    if (!f) {
-        error = "cannot open for writing";
-        return false;
-    }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) {
-        error = "could not be written completely";
-        // Only a partial picture of our own goes: never a device or anything else found there.
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(file, ec)) std::filesystem::remove(file, ec);
-    }
-    return ok;
-}
-
-}  // namespace
 
 SdlDevice::SdlDevice(SDL_Renderer* renderer, int width, int height)
     : renderer_(renderer), width_(width), height_(height) {
@@ -131,43 +95,25 @@ void SdlDevice::DrawTriangles(const Texture* texture, const std::vector<Vertex>&
     ++batches_;
 }
 
-bool SdlDevice::ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) const {
-    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return false;
-    rgba.assign(static_cast<size_t>(w) * h * 4, 0);
+bool SdlDevice::ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h, std::string& error) const {
+    // The whole drawing area: with a logical size that is the letterboxed part, in real pixels.
     SDL_RenderSetViewport(renderer_, nullptr);
-    return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4) == 0;
-}
-
-bool SdlDevice::SavePng(const std::string& file, std::string& error) const {
-    std::vector<uint8_t> rgba;
-    int w = 0, h = 0;
-    if (!ReadPixels(rgba, w, h)) {
-        error = std::string("cannot read the picture: ") + SDL_GetError();
+    SDL_Rect area{};
+    float sx = 1, sy = 1;
+    SDL_RenderGetViewport(renderer_, &area);
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    w = static_cast<int>(std::lround(area.w * sx));
+    h = static_cast<int>(std::lround(area.h * sy));
+    if (w <= 0 || h <= 0) {
+        error = "nothing to read";
         return false;
     }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
-    SDL_RWops* out = SDL_AllocRW();
-    if (!s || !out) {
-        if (s) SDL_FreeSurface(s);
-        if (out) SDL_FreeRW(out);
+    rgba.assign(static_cast<size_t>(w) * h * 4, 0);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4) != 0) {
         error = SDL_GetError();
         return false;
     }
-    MemoryOut mem;
-    out->type = SDL_RWOPS_UNKNOWN;
-    out->hidden.unknown.data1 = &mem;
-    out->write = MemoryOut::Write;
-    out->close = MemoryOut::Close;
-    out->size = [](SDL_RWops*) -> Sint64 { return -1; };
-    out->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
-    out->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-    const bool encoded = IMG_SavePNG_RW(s, out, 1) == 0;
-    SDL_FreeSurface(s);
-    if (!encoded || mem.bytes.empty()) {
-        error = std::string("cannot encode the picture: ") + SDL_GetError();
-        return false;
-    }
-    return WriteFile(file, mem.bytes, error);
+    return true;
 }
 
 }  // namespace engine

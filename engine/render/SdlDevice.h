@@ -39,10 +39,9 @@ public:
     void EndFrame() override {}
 
     SDL_Renderer* renderer() const { return renderer_; }
-    // The drawn picture as RGBA bytes, row by row from the top (read before the window presents).
-    bool ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) const;
-    // False with the reason in `error`; a partly written file is removed.
-    bool SavePng(const std::string& file, std::string& error) const;
+    // The drawn picture as RGBA bytes, row by row from the top, at the target's own pixel size
+    // (a window read before it presents). False with SDL's reason in `error`.
+    bool ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h, std::string& error) const;
     size_t batches() const { return batches_; }
 
 private:

@@ -1,6 +1,3 @@
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
-
 #include "engine/render/SdlDevice.h"
 #include "tests/engine/render/RenderTestSupport.h"
 
@@ -39,7 +36,8 @@ TEST_F(RenderTest, SoftwareDevicePaintsSpritesWhereTheCameraSeesThem) {
 
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
-    ASSERT_TRUE(device->ReadPixels(rgba, w, h));
+    std::string error;
+    ASSERT_TRUE(device->ReadPixels(rgba, w, h, error)) << error;
     ASSERT_EQ(w, 320);
     ASSERT_EQ(h, 180);
     struct Probe {
@@ -64,27 +62,6 @@ TEST_F(RenderTest, SoftwareDevicePaintsSpritesWhereTheCameraSeesThem) {
     }
     EXPECT_EQ(device->batches(), 2u);  // the red texture, then the strip twice
 
-    // The PNG holds the same picture.
-    std::string error;
-    const std::string png = (dir / "shot.png").string();
-    ASSERT_TRUE(device->SavePng(png, error)) << error;
-    SDL_Surface* loaded = IMG_Load(png.c_str());
-    ASSERT_TRUE(loaded);
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    ASSERT_TRUE(s);
-    std::vector<uint8_t> back(static_cast<uint8_t*>(s->pixels),
-                              static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(s->pitch) * s->h);
-    EXPECT_EQ(At(back, s->pitch / 4, 60, 90), (Pixel{255, 0, 0}));
-    SDL_FreeSurface(s);
-
-    // Writes that fail say so and leave no partial file behind.
-    EXPECT_FALSE(device->SavePng((dir / "no/such/folder/shot.png").string(), error));
-    EXPECT_FALSE(error.empty());
-    if (std::filesystem::exists("/dev/full")) {
-        EXPECT_FALSE(device->SavePng("/dev/full", error));
-        EXPECT_TRUE(std::filesystem::exists("/dev/full"));
-    }
     engine::RenderSystem::Get().SetDevice(nullptr);
 }
 
