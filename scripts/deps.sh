@@ -9,6 +9,7 @@ packages=(
   libcurl4-openssl-dev liblua5.4-dev libsqlite3-dev libcpp-httplib-dev
   fonts-noto-cjk fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
+  xvfb xauth
 )
 [ $# -gt 0 ] && packages=("$@")
 missing=()

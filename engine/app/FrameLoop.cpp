@@ -61,8 +61,10 @@ int FrameLoop::Run() {
             break;
         }
         if (world_.quitRequested()) break;
+        // Screenshot runs keep the virtual clock in a window too: the picture of frame N is the same
+        // every run, and the same as the offscreen one.
         double delta = kFrameSeconds;
-        if (video_.windowed()) {
+        if (video_.windowed() && options_.screenshot.empty()) {
             auto now = std::chrono::steady_clock::now();
             delta = std::chrono::duration<double>(now - last).count();
             last = now;

@@ -28,8 +28,9 @@ private:
     static inline volatile std::sig_atomic_t received_ = 0;
 };
 
-// The frames of a run: the driver's clock (virtual 1/30 s headless, paced wall clock windowed),
-// window events, drawing, the test script's steps and the reasons to stop.
+// The frames of a run: the driver's clock (virtual 1/30 s headless and in screenshot runs, paced
+// wall clock in other windowed runs), window events, drawing, the test script's steps and the
+// reasons to stop.
 class FrameLoop {
 public:
     FrameLoop(World& world, const AppOptions& options, Video& video, TestScript* script);

@@ -11,6 +11,7 @@
 
 #include "engine/app/RunExit.h"
 #include "engine/base/FileIO.h"
+#include "engine/base/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/SdlDevice.h"
 
@@ -138,6 +139,10 @@ Video::Video(const AppOptions& o) {
     }
     if (!renderer_) throw RunExit(kExitFailed, std::string("no renderer: ") + SDL_GetError());
     device_ = std::make_unique<SdlDevice>(renderer_.get(), kWidth, kHeight);
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_.get(), &info) == 0)
+        Log::Info(std::string("Video: ") + (windowed ? "window" : "offscreen picture") + " drawn by SDL's " +
+                  info.name + " renderer");
     previous_ = current_;
     current_ = this;
 }

@@ -123,7 +123,8 @@ struct PathCore : TransformCore {
         const int segments = static_cast<int>(points.size()) - 1;
         for (int s = 0; s < segments; ++s)
             for (int k = 1; k <= kSamples; ++k) {
-                const Vector3 p = k == kSamples ? points[static_cast<size_t>(s) + 1] : At(s, static_cast<float>(k) / kSamples);
+                const Vector3 p = k == kSamples ? points[static_cast<size_t>(s) + 1]
+                                                : At(s, static_cast<float>(k) / kSamples);
                 lengths.push_back(lengths.back() + Vector3::Distance(samples.back(), p));
                 samples.push_back(p);
             }
@@ -132,11 +133,14 @@ struct PathCore : TransformCore {
         const int n = static_cast<int>(points.size());
         // Beyond the ends the curve goes on straight.
         if (i < 0) return points[0] * 2.0f - points[static_cast<size_t>(std::min(1, n - 1))];
-        if (i >= n) return points[static_cast<size_t>(n - 1)] * 2.0f - points[static_cast<size_t>(std::max(0, n - 2))];
+        if (i >= n)
+            return points[static_cast<size_t>(n - 1)] * 2.0f -
+                   points[static_cast<size_t>(std::max(0, n - 2))];
         return points[static_cast<size_t>(i)];
     }
     Vector3 At(int segment, float u) const {
-        const Vector3 p0 = Point(segment - 1), p1 = Point(segment), p2 = Point(segment + 1), p3 = Point(segment + 2);
+        const Vector3 p0 = Point(segment - 1), p1 = Point(segment), p2 = Point(segment + 1),
+                      p3 = Point(segment + 2);
         const float u2 = u * u, u3 = u2 * u;
         return (p1 * 2.0f + (p2 - p0) * u + (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * u2 +
                 (p1 * 3.0f - p0 - p2 * 3.0f + p3) * u3) *
@@ -145,7 +149,8 @@ struct PathCore : TransformCore {
     void Apply(double eased) override {
         const float e = static_cast<float>(eased);
         if (!Get() || samples.empty()) return;
-        if (e >= 1.0f || lengths.back() <= 0) return Get()->position(e >= 1.0f ? samples.back() : samples.front());
+        if (e >= 1.0f || lengths.back() <= 0)
+            return Get()->position(e >= 1.0f ? samples.back() : samples.front());
         const double d = std::max(0.0f, e) * lengths.back();
         size_t i = static_cast<size_t>(std::upper_bound(lengths.begin(), lengths.end(), d) - lengths.begin());
         i = std::clamp<size_t>(i, 1, samples.size() - 1);

@@ -2,6 +2,7 @@
 
 #include "engine/base/Mathf.h"
 #include "engine/time/Time.h"
+#include "engine/tween/TweenPath.h"
 #include "tests/engine/tween/TweenTestSupport.h"
 
 namespace tween_test {
@@ -65,9 +66,10 @@ TEST_F(TweenTest, DelayedAndRelativeTweensTakeTheirStartWhenTheyStart) {
 TEST_F(TweenTest, YoyoGoesBackAndForthAndEndlessLoopsNeverComplete) {
     auto* t = Node();
     bool completed = false;
-    Tween wave = Tweens::LocalMoveY(t, 4, 0.4f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo).OnComplete([&] {
-        completed = true;
-    });
+    Tween wave =
+        Tweens::LocalMoveY(t, 4, 0.4f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo).OnComplete([&] {
+            completed = true;
+        });
     const float expected[] = {2, 4, 2, 0, 2, 4, 2, 0};  // every 0.2 s
     for (float y : expected) {
         Frames(6);
@@ -87,7 +89,9 @@ TEST_F(TweenTest, YoyoGoesBackAndForthAndEndlessLoopsNeverComplete) {
     for (const Case& c : cases) {
         auto* n = Node("N");
         int done = 0;
-        Tweens::LocalMoveX(n, 10, 0.2f).SetEase(Ease::OutCubic).SetLoops(c.loops, c.type).OnComplete([&] { ++done; });
+        Tweens::LocalMoveX(n, 10, 0.2f).SetEase(Ease::OutCubic).SetLoops(c.loops, c.type).OnComplete([&] {
+            ++done;
+        });
         Frames(6 * c.loops - 1);
         EXPECT_EQ(done, 0);
         Frames(1);
@@ -108,9 +112,11 @@ TEST_F(TweenTest, RotationTakesTheShortestWayRound) {
         t->eulerAngles({0, 0, c.from});
         Tweens::Rotate(t, {0, 0, c.to}, 1).SetEase(Ease::Linear);
         Frames(15);
-        EXPECT_NEAR(engine::Mathf::DeltaAngle(t->eulerAngles().z, c.halfway), 0, 1e-2f) << c.from << " to " << c.to;
+        EXPECT_NEAR(engine::Mathf::DeltaAngle(t->eulerAngles().z, c.halfway), 0, 1e-2f)
+            << c.from << " to " << c.to;
         Frames(15);
-        EXPECT_NEAR(engine::Mathf::DeltaAngle(t->eulerAngles().z, c.to), 0, 1e-3f) << c.from << " to " << c.to;
+        EXPECT_NEAR(engine::Mathf::DeltaAngle(t->eulerAngles().z, c.to), 0, 1e-3f)
+            << c.from << " to " << c.to;
     }
 }
 
@@ -153,7 +159,8 @@ TEST_F(TweenTest, PathRunsAtConstantSpeedThroughItsPoints) {
     EXPECT_TRUE(done);
     EXPECT_EQ(seen.back(), Vector3(400, 0, 5));
     // Equal steps of time, equal steps of way: 400 units in 60 frames.
-    for (size_t i = 1; i < seen.size(); ++i) EXPECT_NEAR(Vector3::Distance(seen[i], seen[i - 1]), 400.0f / 60, 0.15f) << i;
+    for (size_t i = 1; i < seen.size(); ++i)
+        EXPECT_NEAR(Vector3::Distance(seen[i], seen[i - 1]), 400.0f / 60, 0.15f) << i;
     // A quarter of the time is a quarter of the way: at the second point.
     EXPECT_NEAR(seen[15].x, 100, 1.0f);
 
@@ -389,6 +396,24 @@ TEST_F(TweenTest, TintAndFadeChangeTheSpriteColour) {
     Frames(15);
     EXPECT_EQ(r->color(), engine::Color(0, 0, 1, 1));
     EXPECT_FALSE(Tweens::IsTweening(r));
+}
+
+TEST_F(TweenTest, TweenPathComponentFliesItsObjectWhileEnabled) {
+    auto* o = world->CreateObject("Missile", nullptr, false);
+    o->transform()->position({-100, 0, 0});
+    auto* p = o->AddComponent<engine::TweenPath>();
+    p->points({{0, 50, 0}, {100, 0, 0}});
+    p->duration(1);
+    o->SetActive(true);
+    Frames(30);
+    EXPECT_EQ(o->transform()->position(), Vector3(100, 0, 0));
+    EXPECT_FALSE(Tweens::IsTweening(o));
+    o->SetActive(false);
+    o->transform()->position({-100, 0, 0});
+    o->SetActive(true);
+    Frames(10);
+    o->SetActive(false);  // stops with its object
+    EXPECT_FALSE(Tweens::IsTweening(o));
 }
 
 }  // namespace

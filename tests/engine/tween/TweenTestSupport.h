@@ -5,9 +5,9 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
-#include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tweens.h"
 
 namespace tween_test {
