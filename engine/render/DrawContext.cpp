@@ -77,9 +77,7 @@ void DrawContext::Quad(const Texture* texture, const Vector3 (&corners)[4], cons
     if (hasBatch_ && texture != texture_) Flush();
     texture_ = texture;
     hasBatch_ = true;
-    const int base = static_cast<int>(vertices_.size());
     vertices_.insert(vertices_.end(), v, v + 4);
-    for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
     ++quads_;
 }
 
@@ -123,9 +121,8 @@ void DrawContext::DrawSpriteAt(const Sprite& sprite, Vector3 center, float size,
 }
 
 void DrawContext::Flush() {
-    if (hasBatch_ && !indices_.empty()) device_.DrawTriangles(texture_, vertices_, indices_);
+    if (hasBatch_ && !vertices_.empty()) device_.DrawQuads(texture_, vertices_);
     vertices_.clear();
-    indices_.clear();
     hasBatch_ = false;
 }
 

@@ -48,7 +48,6 @@ private:
     const Texture* texture_ = nullptr;
     bool hasBatch_ = false;
     std::vector<Vertex> vertices_;
-    std::vector<int> indices_;
     int quads_ = 0;
 };
 

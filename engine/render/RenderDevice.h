@@ -34,9 +34,9 @@ public:
     // Pixels from the top-left; later clears and geometry stay inside it.
     virtual void SetViewport(int x, int y, int w, int h) = 0;
     virtual void Clear(Color32 color) = 0;
-    // Triangles (three indices each) with one texture, or none for flat colour. Alpha blends.
-    virtual void DrawTriangles(const Texture* texture, const std::vector<Vertex>& vertices,
-                               const std::vector<int>& indices) = 0;
+    // Quads, four corners each (lower left, lower right, upper right, upper left of the picture),
+    // with one texture, or none for flat colour. Alpha blends.
+    virtual void DrawQuads(const Texture* texture, const std::vector<Vertex>& corners) = 0;
     virtual void EndFrame() = 0;
 };
 
@@ -50,7 +50,7 @@ public:
     void BeginFrame() override {}
     void SetViewport(int, int, int, int) override {}
     void Clear(Color32) override {}
-    void DrawTriangles(const Texture*, const std::vector<Vertex>&, const std::vector<int>&) override {}
+    void DrawQuads(const Texture*, const std::vector<Vertex>&) override {}
     void EndFrame() override {}
 
 private:

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -18,7 +19,10 @@ SdlDevice::SdlDevice(SDL_Renderer* renderer, int width, int height)
     : renderer_(renderer), width_(width), height_(height) {
     // Nearest-pixel sampling on every path; blending for flat-colour geometry too.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    if (renderer_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (!renderer_) return;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlDevice::~SdlDevice() {
@@ -83,16 +87,72 @@ SDL_Texture* SdlDevice::TextureFor(const Texture& texture) {
     return t;
 }
 
-void SdlDevice::DrawTriangles(const Texture* texture, const std::vector<Vertex>& v,
-                              const std::vector<int>& idx) {
-    if (v.empty() || idx.empty()) return;
+void SdlDevice::DrawQuads(const Texture* texture, const std::vector<Vertex>& v) {
+    if (v.size() < 4) return;
     SDL_Texture* t = nullptr;
     if (texture && !(t = TextureFor(*texture))) return;
+    if (software_)
+        Blit(t, v);
+    else
+        Geometry(t, v.data(), v.size() / 4);
+    ++batches_;
+}
+
+void SdlDevice::Geometry(SDL_Texture* t, const Vertex* v, size_t quads) {
+    while (indices_.size() < quads * 6) {
+        const int base = static_cast<int>(indices_.size() / 6 * 4);
+        for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+    }
     constexpr int stride = static_cast<int>(sizeof(Vertex));
     SDL_RenderGeometryRaw(renderer_, t, &v[0].x, stride, reinterpret_cast<const SDL_Color*>(&v[0].color),
-                          stride, &v[0].u, stride, static_cast<int>(v.size()), idx.data(),
-                          static_cast<int>(idx.size()), sizeof(int));
-    ++batches_;
+                          stride, &v[0].u, stride, static_cast<int>(quads * 4), indices_.data(),
+                          static_cast<int>(quads * 6), sizeof(int));
+}
+
+void SdlDevice::Blit(SDL_Texture* t, const std::vector<Vertex>& v) {
+    int tw = 1, th = 1;
+    if (t) SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+    Color32 tint(255, 255, 255, 255);
+    if (t) {
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+    }
+    auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
+    for (size_t q = 0; q + 3 < v.size(); q += 4) {
+        const Vertex* c = &v[q];
+        // Upright: the bottom and top edges level, the sides plumb.
+        if (!same(c[0].y, c[1].y) || !same(c[2].y, c[3].y) || !same(c[1].x, c[2].x) ||
+            !same(c[0].x, c[3].x)) {
+            Geometry(t, c, 1);
+            continue;
+        }
+        const float x0 = std::min(c[0].x, c[1].x), x1 = std::max(c[0].x, c[1].x);
+        const float y0 = std::min(c[0].y, c[3].y), y1 = std::max(c[0].y, c[3].y);
+        const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+        if (!t) {
+            SDL_SetRenderDrawColor(renderer_, c[0].color.r, c[0].color.g, c[0].color.b, c[0].color.a);
+            SDL_RenderFillRectF(renderer_, &dst);
+            continue;
+        }
+        if (c[0].color != tint) {
+            tint = c[0].color;
+            SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+            SDL_SetTextureAlphaMod(t, tint.a);
+        }
+        const float u0 = std::min(c[0].u, c[1].u), u1 = std::max(c[0].u, c[1].u);
+        const float w0 = std::min(c[0].v, c[3].v), w1 = std::max(c[0].v, c[3].v);
+        const SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(w0 * th)),
+                           static_cast<int>(std::lround((u1 - u0) * tw)),
+                           static_cast<int>(std::lround((w1 - w0) * th))};
+        // The image runs the other way along an axis than the corners: mirrored.
+        int flip = SDL_FLIP_NONE;
+        if ((c[1].x - c[0].x) * (c[1].u - c[0].u) < 0) flip |= SDL_FLIP_HORIZONTAL;
+        if ((c[3].y - c[0].y) * (c[3].v - c[0].v) < 0) flip |= SDL_FLIP_VERTICAL;
+        if (flip == SDL_FLIP_NONE)
+            SDL_RenderCopyF(renderer_, t, &src, &dst);
+        else
+            SDL_RenderCopyExF(renderer_, t, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    }
 }
 
 bool SdlDevice::ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h, std::string& error) const {

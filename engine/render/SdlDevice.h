@@ -13,10 +13,12 @@ struct SDL_Texture;
 namespace engine {
 
 // Draws through an SDL renderer: the window's (accelerated when available) or a software renderer
-// into a surface (screenshots without a display). Textures are read from their files on first
-// use, SVG rasterised at its own size, and kept for the device's life; one that cannot be read is
-// logged once and draws nothing. Sampling is nearest-pixel on every path, so the window and the
-// offscreen picture agree.
+// into a surface (screenshots without a display). The accelerated path sends each batch as one
+// piece of geometry; the software one copies upright quads as rectangles (its blitter is many
+// times faster than its triangles) and only turned or sheared ones as geometry. Textures are read from their
+// files on first use, SVG rasterised at its own size, and kept for the device's life; one that cannot be read
+// is logged once and draws nothing. Sampling is nearest-pixel on every path, so the window and the offscreen
+// picture agree.
 class SdlDevice final : public RenderDevice {
 public:
     // Does not own the renderer. width × height is the logical drawing size.
@@ -34,8 +36,7 @@ public:
     void BeginFrame() override;
     void SetViewport(int x, int y, int w, int h) override;
     void Clear(Color32 color) override;
-    void DrawTriangles(const Texture* texture, const std::vector<Vertex>& vertices,
-                       const std::vector<int>& indices) override;
+    void DrawQuads(const Texture* texture, const std::vector<Vertex>& corners) override;
     void EndFrame() override {}
 
     SDL_Renderer* renderer() const { return renderer_; }
@@ -46,10 +47,15 @@ public:
 
 private:
     SDL_Texture* TextureFor(const Texture& texture);
+    void Geometry(SDL_Texture* t, const Vertex* corners, size_t quads);
+    // The software renderer's way: rectangles where it can.
+    void Blit(SDL_Texture* t, const std::vector<Vertex>& corners);
 
     SDL_Renderer* renderer_;
     SDL_Surface* surface_ = nullptr;  // offscreen only
     bool ownsRenderer_ = false;
+    bool software_ = false;
+    std::vector<int> indices_;  // 0 1 2 0 2 3, quad after quad
     int width_, height_;
     std::unordered_map<std::string, SDL_Texture*> textures_;  // by file; null: could not be read
     size_t batches_ = 0;

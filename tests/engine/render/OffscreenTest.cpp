@@ -1,3 +1,4 @@
+#include "engine/render/LineRenderer.h"
 #include "engine/render/SdlDevice.h"
 #include "tests/engine/render/RenderTestSupport.h"
 
@@ -62,6 +63,50 @@ TEST_F(RenderTest, SoftwareDevicePaintsSpritesWhereTheCameraSeesThem) {
     }
     EXPECT_EQ(device->batches(), 2u);  // the red texture, then the strip twice
 
+    engine::RenderSystem::Get().SetDevice(nullptr);
+}
+
+TEST_F(RenderTest, SoftwareDeviceMirrorsAndTurnsSprites) {
+    // Left half red, right half blue.
+    WriteText(
+        dir / "resources/Textures/Halves.svg",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="8"><rect width="8" height="8" fill="#ff0000"/>)"
+        R"(<rect x="8" width="8" height="8" fill="#0000ff"/></svg>)");
+    auto device = engine::SdlDevice::Offscreen(320, 180);
+    ASSERT_TRUE(device);
+    engine::RenderSystem::Get().SetDevice(device.get());
+    AddCamera()->orthographicSize(90);
+    auto add = [&](const char* name, engine::Vector3 at) {
+        auto* r = AddSprite(name, at);
+        r->sprite(engine::SpriteStore::GetTexture("Textures/Halves"));
+        r->transform()->localScale({4, 4, 1});  // 64 x 32
+        return r;
+    };
+    add("Plain", {-100, 40, 0});
+    add("FlipX", {100, 40, 0})->flipX(true);
+    add("Mirrored", {-100, -40, 0})->transform()->localScale({-4, 4, 1});
+    add("Turned", {100, -40, 0})->transform()->eulerAngles({0, 0, 180});
+    auto* line = world->CreateObject("Line")->AddComponent<engine::LineRenderer>();
+    line->SetPositions({{-150, 0, 0}, {150, 0, 0}});
+    line->width(4);
+    line->color(engine::Color::Green());
+    Frames(1);
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    std::string error;
+    ASSERT_TRUE(device->ReadPixels(rgba, w, h, error)) << error;
+    struct Probe {
+        const char* what;
+        int x, y;
+        Pixel expected;
+    };
+    const Probe probes[] = {
+        {"plain, left half", 40, 50, {255, 0, 0}},     {"plain, right half", 80, 50, {0, 0, 255}},
+        {"flipped, left half", 240, 50, {0, 0, 255}},  {"flipped, right half", 280, 50, {255, 0, 0}},
+        {"mirrored, left half", 40, 130, {0, 0, 255}}, {"turned, left half", 240, 130, {0, 0, 255}},
+        {"turned, right half", 280, 130, {255, 0, 0}}, {"line", 160, 90, {0, 255, 0}},
+    };
+    for (const Probe& p : probes) EXPECT_EQ(At(rgba, w, p.x, p.y), p.expected) << p.what;
     engine::RenderSystem::Get().SetDevice(nullptr);
 }
 

@@ -26,7 +26,6 @@ public:
     struct Call {
         const engine::Texture* texture;
         std::vector<engine::Vertex> vertices;
-        std::vector<int> indices;
     };
     RecordingDevice(int w = 1280, int h = 720) : w_(w), h_(h) {}
     bool draws() const override { return true; }
@@ -38,9 +37,8 @@ public:
     }
     void SetViewport(int x, int y, int w, int h) override { viewport = {x, y, w, h}; }
     void Clear(engine::Color32 c) override { clears.push_back(c); }
-    void DrawTriangles(const engine::Texture* t, const std::vector<engine::Vertex>& v,
-                       const std::vector<int>& i) override {
-        calls.push_back({t, v, i});
+    void DrawQuads(const engine::Texture* t, const std::vector<engine::Vertex>& v) override {
+        calls.push_back({t, v});
     }
     void EndFrame() override {}
 

@@ -1,0 +1,1 @@
+sk_bench(render DEPS engine_render engine_tween)
