@@ -35,7 +35,7 @@ Camera* Camera::main() {
     if (!s) return nullptr;
     Camera* found = nullptr;
     s->cameras().ForEach([&](Camera* c) {
-        if (!found && c->gameObject()->CompareTag("MainCamera")) found = c;
+        if (!found && c->alive() && c->gameObject()->CompareTag("MainCamera")) found = c;
     });
     return found;
 }
@@ -44,6 +44,8 @@ std::vector<Camera*> Camera::allCameras() {
     RenderSystem* s = RenderSystem::TryGet();
     if (!s) return {};
     std::vector<Camera*> out = s->cameras().Snapshot();
+    std::erase_if(out,
+                  [](const Camera* c) { return !c->alive(); });  // destroyed, gone at the end of the frame
     std::stable_sort(out.begin(), out.end(),
                      [](const Camera* a, const Camera* b) { return a->depth_ < b->depth_; });
     return out;

@@ -65,10 +65,16 @@ void RenderSystem::SetDevice(RenderDevice* device) {
     if (device_) Screen::SetSize(device_->width(), device_->height());
 }
 
+// Components destroyed this frame stay listed until their OnDisable at the end of the frame; from the
+// Destroy call on they neither move nor draw.
 void RenderSystem::Advance(double seconds) {
-    animators_.ForEach([seconds](Animator* a) { a->Advance(seconds); });
+    animators_.ForEach([seconds](Animator* a) {
+        if (a->alive()) a->Advance(seconds);
+    });
     const bool simulate = drawing();
-    particles_.ForEach([seconds, simulate](ParticleComponent* p) { p->Simulate(seconds, simulate); });
+    particles_.ForEach([seconds, simulate](ParticleComponent* p) {
+        if (p->alive()) p->Simulate(seconds, simulate);
+    });
 }
 
 void RenderSystem::Draw() {
@@ -89,7 +95,7 @@ void RenderSystem::Draw() {
         items.clear();
         renderers_.ForEach([&](Renderer* r) {
             SceneObject* o = r->gameObject();
-            if (!cam->Sees(o->layer())) return;
+            if (!r->alive() || !cam->Sees(o->layer())) return;
             items.push_back({SortingLayers::Rank(r->sortingLayerName()), r->sortingOrder(),
                              o->transform()->position().z, r->GetInstanceID(), r});
         });

@@ -25,13 +25,17 @@ float Finite(float v, float fallback) {
     return std::isfinite(v) ? v : fallback;
 }
 
-// Problems of a sheet as "file: /pointer: message".
+// Problems of a sheet as "file: /pointer: message", logged or handed to the caller.
 class SheetReader {
 public:
-    SheetReader(std::string file) : file_(std::move(file)) {}
+    SheetReader(std::string file, std::string* problem) : file_(std::move(file)), problem_(problem) {}
 
     bool Fail(const std::string& where, const std::string& message) {
-        Log::Error(file_ + ": " + where + ": " + message);
+        const std::string text = file_ + ": " + where + ": " + message;
+        if (problem_)
+            *problem_ = text;
+        else
+            Log::Error(text);
         return false;
     }
 
@@ -46,6 +50,7 @@ public:
 
 private:
     std::string file_;
+    std::string* problem_;
 };
 
 }  // namespace
@@ -66,16 +71,20 @@ Sprite::Sprite(std::shared_ptr<const Texture> texture, Rect rect, Vector2 pivot,
     v1_ = (rect_.y + rect_.height) / h;
 }
 
-std::shared_ptr<const Atlas> Atlas::Load(std::string_view pathView) {
+std::shared_ptr<const Atlas> Atlas::Load(std::string_view pathView, std::string* problem) {
     const std::string path(pathView);
     const std::string file = Resources::Resolve(path, ResourceKind::TextAsset);
     if (file.empty() || file.size() < 5 || file.compare(file.size() - 5, 5, ".json") != 0) {
-        Log::Error("No sprite sheet at \"" + path + "\"");
+        const std::string text = "No sprite sheet at \"" + path + "\"";
+        if (problem)
+            *problem = text;
+        else
+            Log::Error(text);
         return nullptr;
     }
     std::vector<ContentProblem> problems;
     auto doc = Resources::ReadJson(file, problems);
-    SheetReader r(file);
+    SheetReader r(file, problem);
     if (!doc) return r.Fail("", problems.empty() ? "cannot be read" : problems.front().message), nullptr;
     if (!doc->is_object() || !doc->contains("texture") || !(*doc)["texture"].is_string())
         return r.Fail("/texture", "expected the resource path of the sheet's texture"), nullptr;

@@ -49,8 +49,9 @@ private:
 // give its own.
 class Atlas {
 public:
-    // Null, with the problems logged, when the sheet or its texture is missing or broken.
-    static std::shared_ptr<const Atlas> Load(std::string_view path);
+    // Null when the sheet or its texture is missing or broken: the problem is logged, or handed back
+    // in `problem` when one is given.
+    static std::shared_ptr<const Atlas> Load(std::string_view path, std::string* problem = nullptr);
 
     const std::string& path() const { return path_; }
     const std::shared_ptr<const Texture>& texture() const { return texture_; }

@@ -2,6 +2,7 @@
 #include "engine/render/SortingLayers.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/resources/ContentCheck.h"
 #include "engine/resources/Instantiate.h"
 #include "engine/resources/Template.h"
 #include "tests/engine/render/RenderTestSupport.h"
@@ -155,6 +156,17 @@ TEST_F(RenderTest, BatchesBreakWhereTheTextureChangesAndSkipWhatIsHidden) {
         Frames(1);
         EXPECT_EQ(device.Quads(), 4u) << h.what;
     }
+    // Destroyed in the frame's Update: not drawn in that frame's Render phase already.
+    struct Killer : engine::Behaviour {
+        engine::SceneObject* victim = nullptr;
+        void Update() override {
+            if (victim) engine::World::Destroy(victim);
+            victim = nullptr;
+        }
+    };
+    world->CreateObject("Killer")->AddComponent<Killer>()->victim = a->gameObject();
+    Frames(1);  // Killer starts
+    EXPECT_EQ(device.Quads(), 3u);
     engine::RenderSystem::Get().SetDevice(nullptr);
 }
 
@@ -255,6 +267,30 @@ TEST_F(RenderTest, SpriteFieldsComeFromTemplates) {
               R"({"name": "B", "components": [{"type": "SpriteRenderer", "sprite": {"atlas": "A"}}]})");
     EXPECT_EQ(engine::Resources::Load<engine::Template>("Prefab/Bad"), nullptr);
     EXPECT_EQ(log.CountContaining(LogKind::Error, "/components/0/sprite"), 1);
+}
+
+TEST_F(RenderTest, ContentCheckFindsSheetsAndNamesThatAreNotThere) {
+    WriteText(dir / "resources/Prefab/Unit.json", R"({"name": "U", "components": [
+        {"type": "SpriteRenderer", "sprite": {"atlas": "Atlas/Strip", "sprite": "f9"}},
+        {"type": "Animator", "states": [{"name": "Run", "atlas": "Atlas/Strip", "frames": ["f0", "f7"]},
+                                        {"name": "Gone", "atlas": "Atlas/Gone", "frames": ["a", "b"]}]}],
+        "children": [{"name": "c", "components": [{"type": "ParticleSystem", "sprite": {"texture": "Textures/None"}}]}]})");
+    WriteText(dir / "resources/Prefab/Fine.json", R"({"name": "F", "components": [
+        {"type": "SpriteRenderer", "sprite": {"atlas": "Atlas/Strip", "sprite": "f1"}},
+        {"type": "LineRenderer"}, {"type": "ParticleEmitter", "sprite": {"texture": "Textures/Red"}}]})");
+    WriteText(dir / "scenes/Field.json", R"({"objects": [{"name": "Sky", "components": [
+        {"type": "SpriteRenderer", "sprite": {"atlas": "Atlas/Sky", "sprite": "sky"}}]}]})");
+    const engine::ContentReport r = engine::FindContentProblems(dir.path().string());
+    std::vector<std::string> texts;
+    for (const auto& p : r.problems) texts.push_back(p.where + ": " + p.message);
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "/children/0/components/0/sprite/texture: no texture at \"Textures/None\"",
+                         "/components/0/sprite/sprite: sprite sheet \"Atlas/Strip\" has no sprite \"f9\"",
+                         "/components/1/states/0/frames/1: sprite sheet \"Atlas/Strip\" has no sprite \"f7\"",
+                         "/components/1/states/1/atlas: No sprite sheet at \"Atlas/Gone\"",
+                         "/objects/0/components/0/sprite/atlas: No sprite sheet at \"Atlas/Sky\"",
+                     }));
 }
 
 }  // namespace

@@ -110,10 +110,14 @@ TEST_F(ScreenshotTest, WindowOnAVirtualDisplayShowsTheSamePicture) {
         << "xvfb-run is missing (scripts/deps.sh installs xvfb)";
     const Picture offscreen = Headless("offscreen.png");
     ASSERT_TRUE(offscreen.ok());
-    // The real windowed driver through SDL's X11 video driver; the shot is read from the window.
+    // The real windowed driver through SDL's X11 video driver; the shot is read from the window. The X11,
+    // D-Bus and GL libraries keep allocations for the life of the process: under the sanitizers leak
+    // checks stay with our own code (the headless runs keep them).
     const fs::path png = dir / "window.png";
-    const std::string cmd =
-        ShotCommand("xvfb-run -a -s '-screen 0 1280x720x24' env SDL_VIDEODRIVER=x11 ", png, dir.path(), "");
+    const std::string cmd = ShotCommand(
+        "xvfb-run -a -s '-screen 0 1280x720x24' env SDL_VIDEODRIVER=x11 "
+        "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" ",
+        png, dir.path(), "");
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     const Picture window = Load(png);
     ASSERT_TRUE(window.ok());
