@@ -68,7 +68,7 @@ struct Battle {
 void BM_RenderUpdate(benchmark::State& state) {
     Battle b;
     for (auto _ : state) RenderSystem::Get().Advance(kFrame);
-    state.counters["particles"] = static_cast<double>(RenderSystem::Get().particles().size());
+    state.counters["particle_systems"] = static_cast<double>(RenderSystem::Get().particles().size());
 }
 BENCHMARK(BM_RenderUpdate)->Unit(benchmark::kMillisecond);
 

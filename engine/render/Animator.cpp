@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "engine/render/RenderFields.h"
 #include "engine/render/RenderSystem.h"
@@ -234,6 +235,7 @@ SpriteRenderer* Animator::Target() const {
 }
 
 const std::vector<std::shared_ptr<const Sprite>>& Animator::Frames(int index) {
+    SK_ASSERT(index >= 0 && static_cast<size_t>(index) < states_.size(), "a state of this animator");
     const size_t i = static_cast<size_t>(index);
     if (frames_.size() != states_.size()) {
         frames_.assign(states_.size(), {});

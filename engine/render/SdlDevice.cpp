@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "engine/resources/Resource.h"
 
@@ -88,6 +89,7 @@ SDL_Texture* SdlDevice::TextureFor(const Texture& texture) {
 }
 
 void SdlDevice::DrawQuads(const Texture* texture, const std::vector<Vertex>& v) {
+    SK_ASSERT(v.size() % 4 == 0, "quads come in fours of corners");
     if (v.size() < 4) return;
     SDL_Texture* t = nullptr;
     if (texture && !(t = TextureFor(*texture))) return;

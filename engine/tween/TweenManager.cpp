@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "engine/scene/PerWorld.h"
 #include "engine/scene/SceneObject.h"
@@ -180,6 +181,7 @@ void TweenManager::Kill(TweenCore* core, bool complete) {
         core->inGoto = false;
     }
     if (!core->killed) {
+        SK_ASSERT(core->slot < slots_.size() && slots_[core->slot].core.get() == core, "a tween of another list");
         core->killed = true;
         ++slots_[core->slot].generation;
         core->KillMembers();
@@ -190,6 +192,7 @@ void TweenManager::Kill(TweenCore* core, bool complete) {
 
 void TweenManager::Drop(TweenCore* core) {
     if (!core || core->killed) return;
+    SK_ASSERT(core->slot < slots_.size() && slots_[core->slot].core.get() == core, "a tween of another list");
     core->killed = true;
     ++slots_[core->slot].generation;
     core->KillMembers();
