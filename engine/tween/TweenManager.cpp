@@ -181,7 +181,8 @@ void TweenManager::Kill(TweenCore* core, bool complete) {
         core->inGoto = false;
     }
     if (!core->killed) {
-        SK_ASSERT(core->slot < slots_.size() && slots_[core->slot].core.get() == core, "a tween of another list");
+        SK_ASSERT(core->slot < slots_.size() && slots_[core->slot].core.get() == core,
+                  "a tween of another list");
         core->killed = true;
         ++slots_[core->slot].generation;
         core->KillMembers();
