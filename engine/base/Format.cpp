@@ -95,6 +95,19 @@ struct Number {
         }
         return {};
     }
+    // The round-trip form ("R").
+    std::string RoundTrip() const {
+        if (kind == Kind::Float) return RoundTripText(f);
+        return RoundTripText(d);
+    }
+    // Custom patterns see 15 significant digits of a double and 7 of a float, then round again
+    // to the pattern: 1.45 with "0.#" is 1.5, though the double lies below 1.45.
+    DecimalDigits ForPattern() const {
+        DecimalDigits n = Exact();
+        if (kind == Kind::Double) detail::RoundDigits(n, 15);
+        if (kind == Kind::Float) detail::RoundDigits(n, 7);
+        return n;
+    }
     // NaN and the infinities print as such whatever the format.
     bool NonFinite(std::string& out) const {
         double v = kind == Kind::Float ? static_cast<double>(f) : d;
@@ -160,7 +173,7 @@ std::string standardFormat(const Number& num, char letter, int precision, std::s
             return detail::GeneralText(n, precision, letter == 'G' ? 'E' : 'e');
         }
         case 'R':
-            return num.Plain();
+            return num.RoundTrip();
     }
     fail(context, "unknown format \"" + std::string(spec) + "\"");
 }
@@ -267,7 +280,7 @@ Pattern analyse(std::string_view s, std::string_view spec, std::string_view cont
 std::string customFormat(const Number& num, std::string_view spec, std::string_view context) {
     std::string special;
     if (num.NonFinite(special)) return special;
-    const DecimalDigits exact = num.Exact();
+    const DecimalDigits exact = num.ForPattern();
     std::vector<std::string_view> secs = sections(spec);
     auto pick = [&](size_t which) -> size_t {
         return which < secs.size() && !secs[which].empty() ? which : 0;
@@ -399,7 +412,10 @@ std::string FormatValue(const FormatArg& arg, std::string_view format) {
     return formatOne(arg, format, {});
 }
 
-std::string Format(std::string_view fmt, const std::vector<FormatArg>& args) {
+namespace {
+
+std::string formatText(std::string_view fmt, const std::vector<FormatArg>& args, bool keepMissing,
+                       bool* missing) {
     std::string out;
     const size_t n = fmt.size();
     size_t i = 0;
@@ -459,6 +475,11 @@ std::string Format(std::string_view fmt, const std::vector<FormatArg>& args) {
         }
         if (i >= n || fmt[i] != '}') malformed();
         ++i;
+        if (static_cast<size_t>(index) >= args.size() && keepMissing) {
+            out.append(fmt, itemStart, i - itemStart);
+            if (missing) *missing = true;
+            continue;
+        }
         if (static_cast<size_t>(index) >= args.size())
             fail(fmt, "argument " + std::to_string(index) + " is missing (" + std::to_string(args.size()) +
                           " given)");
@@ -469,6 +490,16 @@ std::string Format(std::string_view fmt, const std::vector<FormatArg>& args) {
         if (pad > 0 && leftAlign) out.append(pad, ' ');
     }
     return out;
+}
+
+}  // namespace
+
+std::string Format(std::string_view fmt, const std::vector<FormatArg>& args) {
+    return formatText(fmt, args, false, nullptr);
+}
+
+std::string FormatKeepingMissing(std::string_view fmt, const std::vector<FormatArg>& args, bool* missing) {
+    return formatText(fmt, args, true, missing);
 }
 
 }  // namespace engine

@@ -2,7 +2,9 @@
 // Composite formatting: "{index[,alignment][:format]}" with "{{" and "}}" for literal braces.
 // Numeric formats: standard D, X, F, N, P, E, G, R (optionally with a precision digit count) and
 // custom patterns built from 0 # . , % with quoted literals and ';' sections. Numbers are rounded
-// half away from zero on their exact decimal value; strings and bools ignore the format.
+// half away from zero: the standard formats on the exact decimal value, custom patterns on the
+// value's first 15 significant digits (7 for a float); a plain "{0}" of a double or float is its
+// general 15 (7) digit text (ToText). Strings and bools ignore the format.
 // A missing argument, a malformed item or an unknown/unsuitable format throws
 // std::invalid_argument naming the format text.
 #include <concepts>
@@ -44,6 +46,9 @@ private:
 };
 
 std::string Format(std::string_view fmt, const std::vector<FormatArg>& args);
+// As Format, but an item naming an argument that is not given stays in the text as written, and
+// `missing` (when given) is set when that happened. Malformed items still throw.
+std::string FormatKeepingMissing(std::string_view fmt, const std::vector<FormatArg>& args, bool* missing);
 
 template <typename... Args>
 requires(!(sizeof...(Args) == 1 && (std::same_as<std::remove_cvref_t<Args>, std::vector<FormatArg>> &&

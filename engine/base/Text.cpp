@@ -1,7 +1,9 @@
 #include "engine/base/Text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <stdexcept>
 
@@ -95,61 +97,32 @@ bool isWhiteSpace(char32_t c) {
            c == 0x3000;
 }
 
-// Pairs where the upper case letter sits on the even code point, the lower one after it.
-bool inEvenPairRange(char32_t c) {
-    return (c >= 0x0100 && c <= 0x012F) || (c >= 0x0132 && c <= 0x0137) || (c >= 0x014A && c <= 0x0177) ||
-           (c >= 0x0460 && c <= 0x0481) || (c >= 0x048A && c <= 0x04BF) || (c >= 0x04D0 && c <= 0x052F);
-}
-// Pairs where the upper case letter sits on the odd code point.
-bool inOddPairRange(char32_t c) {
-    return (c >= 0x0139 && c <= 0x0148) || (c >= 0x0179 && c <= 0x017E) || (c >= 0x04C1 && c <= 0x04CE);
+struct CaseRun {
+    char32_t first, last;
+    int step, offset;
+};
+#include "engine/base/CaseTable.inc"
+
+// The simple (one-to-one) case mapping of the Unicode data; code points without one stay.
+template <size_t N>
+char32_t mapCase(const CaseRun (&runs)[N], char32_t c) {
+    const CaseRun* end = runs + N;
+    const CaseRun* it =
+        std::upper_bound(runs, end, c, [](char32_t v, const CaseRun& r) { return v < r.first; });
+    if (it == runs) return c;
+    --it;
+    if (c > it->last || (c - it->first) % static_cast<char32_t>(it->step) != 0) return c;
+    return static_cast<char32_t>(static_cast<std::int64_t>(c) + it->offset);
 }
 
 char32_t toUpper(char32_t c) {
-    if (c >= 'a' && c <= 'z') return c - 32;
-    if (c < 0x80) return c;
-    if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 32;
-    if (c == 0xFF) return 0x178;
-    if (c == 0xB5) return 0x39C;
-    if (inEvenPairRange(c)) return (c & 1) ? c - 1 : c;
-    if (inOddPairRange(c)) return (c & 1) ? c : c - 1;
-    if (c == 0x131) return 'I';
-    if (c == 0x17F) return 'S';
-    // Greek
-    if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return c - 32;
-    if (c == 0x3C2) return 0x3A3;
-    if (c == 0x3AC) return 0x386;
-    if (c >= 0x3AD && c <= 0x3AF) return c - 37;
-    if (c == 0x3CC) return 0x38C;
-    if (c == 0x3CD || c == 0x3CE) return c - 63;
-    if (c == 0x3CA || c == 0x3CB) return c - 32;
-    // Cyrillic
-    if (c >= 0x430 && c <= 0x44F) return c - 32;
-    if (c >= 0x450 && c <= 0x45F) return c - 80;
-    if (c == 0x4CF) return 0x4C0;
-    return c;
+    if (c < 0x80) return c >= 'a' && c <= 'z' ? c - 32 : c;
+    return mapCase(kUpperRuns, c);
 }
 
 char32_t toLower(char32_t c) {
-    if (c >= 'A' && c <= 'Z') return c + 32;
-    if (c < 0x80) return c;
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
-    if (c == 0x178) return 0xFF;
-    if (inEvenPairRange(c)) return (c & 1) ? c : c + 1;
-    if (inOddPairRange(c)) return (c & 1) ? c + 1 : c;
-    if (c == 0x130) return 'i';
-    // Greek
-    if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return c + 32;
-    if (c == 0x386) return 0x3AC;
-    if (c >= 0x388 && c <= 0x38A) return c + 37;
-    if (c == 0x38C) return 0x3CC;
-    if (c == 0x38E || c == 0x38F) return c + 63;
-    if (c == 0x3AA || c == 0x3AB) return c + 32;
-    // Cyrillic
-    if (c >= 0x410 && c <= 0x42F) return c + 32;
-    if (c >= 0x400 && c <= 0x40F) return c + 80;
-    if (c == 0x4C0) return 0x4CF;
-    return c;
+    if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
+    return mapCase(kLowerRuns, c);
 }
 
 int toInt(size_t n) {
@@ -467,19 +440,38 @@ bool Contains(std::string_view s, std::string_view value) {
     return Valid(s).view().find(Valid(value).view()) != std::string_view::npos;
 }
 
-std::string ToText(double value) {
+namespace {
+
+std::string generalText(double value, int digits) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-    detail::DecimalDigits d = detail::ShortestDigits(value);
-    // Up to 15 integer digits print plainly (more when the shortest form needs them).
-    return detail::GeneralText(d, std::max(static_cast<int>(d.digits.size()), 15), 'E');
+    detail::DecimalDigits d = detail::ExactDigits(value);
+    detail::RoundDigits(d, digits);
+    return detail::GeneralText(d, digits, 'E');
 }
 
-std::string ToText(float value) {
+template <typename F>
+std::string roundTripText(F value, int plainDigits) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
     detail::DecimalDigits d = detail::ShortestDigits(value);
-    return detail::GeneralText(d, std::max(static_cast<int>(d.digits.size()), 7), 'E');
+    // Up to plainDigits integer digits print plainly (more when the shortest form needs them).
+    return detail::GeneralText(d, std::max(static_cast<int>(d.digits.size()), plainDigits), 'E');
+}
+
+}  // namespace
+
+std::string ToText(double value) {
+    return generalText(value, 15);
+}
+std::string ToText(float value) {
+    return generalText(static_cast<double>(value), 7);
+}
+std::string RoundTripText(double value) {
+    return roundTripText(value, 15);
+}
+std::string RoundTripText(float value) {
+    return roundTripText(value, 7);
 }
 
 std::string ToText(bool value) {

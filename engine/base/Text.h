@@ -29,7 +29,8 @@ int Utf16IndexOf(std::string_view s, std::string_view value, int start = 0);
 // Throws std::out_of_range when index is outside [0, length).
 char16_t Utf16CharAt(std::string_view s, int index);
 
-// Culture-independent case mapping for Latin, Greek and Cyrillic letters; others unchanged.
+// Culture-independent simple case mapping of every letter the Unicode data gives one (fullwidth
+// Latin, Armenian, Georgian, extended Greek and Latin included); others unchanged.
 std::string ToUpperInvariant(std::string_view s);
 std::string ToLowerInvariant(std::string_view s);
 
@@ -51,10 +52,16 @@ bool StartsWith(std::string_view s, std::string_view prefix);
 bool EndsWith(std::string_view s, std::string_view suffix);
 bool Contains(std::string_view s, std::string_view value);
 
-// Number texts as the game shows and stores them: doubles and floats in their shortest
-// round-trip form ("0.1", "1E+20", "1.5E-05", "NaN", "Infinity"), bools as "True"/"False".
+// Number texts as the game shows them: doubles in the general form of at most 15 significant
+// digits, floats of at most 7 (0.1 + 0.2 gives "0.3", 16777216f "1.677722E+07"), halves rounded
+// away from zero, scientific past that many integer digits or below 0.0001 ("1E+20", "1.5E-05");
+// "NaN", "Infinity"; bools as "True"/"False".
 std::string ToText(double value);
 std::string ToText(float value);
+// The fewest digits that read back as the same value, for texts that are read again
+// ("0.30000000000000004", "0.33333334").
+std::string RoundTripText(double value);
+std::string RoundTripText(float value);
 std::string ToText(bool value);
 std::string ToText(int value);
 std::string ToText(unsigned value);

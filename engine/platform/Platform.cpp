@@ -15,6 +15,7 @@ namespace {
 struct Overrides {
     std::optional<std::string> deviceId;
     std::optional<std::string> language;
+    std::optional<std::string> locale;
     bool reachable = true;
     std::string channelId;
 };
@@ -110,13 +111,39 @@ std::string Platform::LanguageFromLocale(std::string_view locale) {
     return it != names.end() ? it->second : "Unknown";
 }
 
+namespace {
+const char* LocaleVariable() {
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) return v;
+    }
+    return nullptr;
+}
+}  // namespace
+
 std::string Platform::SystemLanguage() {
     if (State().language) return *State().language;
-    for (const char* var : {"LC_ALL", "LANG"}) {
-        const char* v = std::getenv(var);
-        if (v && *v) return LanguageFromLocale(v);
-    }
-    return "Unknown";
+    const char* locale = LocaleVariable();
+    return locale ? LanguageFromLocale(locale) : "Unknown";
+}
+
+std::string Platform::TerritoryFromLocale(std::string_view locale) {
+    std::string_view rest = locale;
+    if (auto at = rest.find('@'); at != std::string_view::npos) rest = rest.substr(0, at);
+    if (auto dot = rest.find('.'); dot != std::string_view::npos) rest = rest.substr(0, dot);
+    auto sep = rest.find_first_of("_-");
+    if (sep == std::string_view::npos || sep + 1 >= rest.size()) return "en";
+    return std::string(rest.substr(sep + 1));
+}
+
+std::string Platform::CurrentLanguage() {
+    if (State().locale) return *State().locale;
+    const char* locale = LocaleVariable();
+    return locale ? TerritoryFromLocale(locale) : "en";
+}
+
+void Platform::SetCurrentLanguage(std::optional<std::string> locale) {
+    State().locale = std::move(locale);
 }
 
 void Platform::SetSystemLanguage(std::optional<std::string> name) {

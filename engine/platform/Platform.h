@@ -20,10 +20,14 @@ public:
     static void SetDeviceUniqueIdentifier(std::optional<std::string> value);
 
     // The device language as a language name ("English", "ChineseSimplified", "ChineseTraditional",
-    // "Chinese", "Japanese", ...; "Unknown" when the locale names none we know), from LC_ALL,
-    // else LANG.
+    // "Chinese", "Japanese", ...; "Unknown" when the locale names none we know), from the first
+    // set of LC_ALL, LC_MESSAGES and LANG.
     static std::string SystemLanguage();
     static void SetSystemLanguage(std::optional<std::string> name);
+    // The device locale as the platform tools report it: the territory of the locale ("TW" for
+    // zh_TW.UTF-8, "Hant" for zh_Hant), or "en" when the locale names none.
+    static std::string CurrentLanguage();
+    static void SetCurrentLanguage(std::optional<std::string> locale);
 
     static bool IsNetworkReachable();  // true unless told otherwise
     static void SetNetworkReachable(bool reachable);
@@ -44,6 +48,7 @@ public:
 
     // The pieces behind the defaults, open for tests.
     static std::string LanguageFromLocale(std::string_view locale);
+    static std::string TerritoryFromLocale(std::string_view locale);
     static std::string IdentifierFromMachineId(std::string_view machineIdText);
 };
 

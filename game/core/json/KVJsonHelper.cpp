@@ -282,7 +282,7 @@ std::string DoubleText(double d) {
     auto back = KV::NumberParse::Double(text);
     if (back.ok() && std::isfinite(back.value) && std::fpclassify(back.value) == std::fpclassify(d))
         return text;
-    return WithPoint(engine::ToText(d));
+    return WithPoint(engine::RoundTripText(d));
 }
 
 void Write(std::string& out, const Json& v) {

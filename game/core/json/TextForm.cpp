@@ -1,15 +1,15 @@
 #include "game/core/json/TextForm.h"
 
-#include "engine/base/Format.h"
+#include "engine/base/Text.h"
 #include "game/core/json/KVJsonHelper.h"
 
 namespace KV::TextForm {
 
 std::string G15(double value) {
-    return engine::FormatValue(value, "G15");
+    return engine::ToText(value);
 }
 std::string G7(float value) {
-    return engine::FormatValue(value, "G7");
+    return engine::ToText(value);
 }
 
 std::string Of(const Json& value) {

@@ -53,9 +53,19 @@ TEST(Format, NumericFormats) {
         {"{0:G3}", 0.000123456, "0.000123"},
         {"{0:G2}", 0.125, "0.13"},
         {"{0:R}", 0.1f, "0.1"},
+        {"{0:R}", 0.1 + 0.2, "0.30000000000000004"},
+        {"{0:R}", 1.0f / 3.0f, "0.33333334"},
+        {"{0:G}", 0.1 + 0.2, "0.3"},
         // custom patterns
         {"{0:0.#}", 2.25, "2.3"},
-        {"{0:0.##}", 1.005, "1"},  // the double is 1.00499999...
+        // patterns see 15 significant digits of a double, 7 of a float, then round again
+        {"{0:0.##}", 1.005, "1.01"},  // the double is 1.00499999...
+        {"{0:0.#}", 1.45, "1.5"},
+        {"{0:0.#}", 12.45f, "12.5"},
+        {"{0:0.##}", 2.675, "2.68"},
+        {"{0:0}", 16777216.0f, "16777220"},
+        {"{0:0.00}", 0.125f, "0.13"},
+        {"{0:0.###}", 1.0 / 3.0, "0.333"},
         {"{0:0.##}", 1.5, "1.5"},
         {"{0:0.00}", 2.0, "2.00"},
         {"{0:0.00}", -0.004, "0.00"},
@@ -100,6 +110,9 @@ TEST(Format, CompositeText) {
     EXPECT_EQ(Format("{1}{0}{1}", "a", "b"), "bab");
     EXPECT_EQ(Format("{{{0}}} }}{{", 1), "{1} }{");
     EXPECT_EQ(Format("{0}|{1}|{2}|{3}", true, 0.1, 0.1f, 1e20), "True|0.1|0.1|1E+20");
+    // The plain text of a number is its general 15 (double) or 7 (float) digit form.
+    EXPECT_EQ(Format("{0}|{1}|{2}", 0.1 + 0.2, 1.0f / 3.0f, 16777216.0f), "0.3|0.3333333|1.677722E+07");
+    EXPECT_EQ(Format("{0}", 2173505166602645.0), "2.17350516660265E+15");
     EXPECT_EQ(Format("[{0,5}][{0,-5}][{0,2}]", 42), "[   42][42   ][42]");
     EXPECT_EQ(Format("[{0,6:F1}]", 3.14159), "[   3.1]");
     // Width counts UTF-16 units: one CJK character is one.
@@ -139,6 +152,20 @@ TEST(Format, ErrorsNameTheFormat) {
         }
     }
     EXPECT_THROW(Format("{0:R}", 5), std::invalid_argument);
+}
+
+TEST(Format, KeepingMissingLeavesUngivenItemsAsWritten) {
+    bool missing = false;
+    EXPECT_EQ(engine::FormatKeepingMissing("{0} gold, {1,4:N0} gems, {{x}}", {5}, &missing),
+              "5 gold, {1,4:N0} gems, {x}");
+    EXPECT_TRUE(missing);
+    missing = false;
+    EXPECT_EQ(engine::FormatKeepingMissing("{0} gold", {}, &missing), "{0} gold");
+    EXPECT_TRUE(missing);
+    missing = false;
+    EXPECT_EQ(engine::FormatKeepingMissing("{0:F1}", {2.25}, &missing), "2.3");
+    EXPECT_FALSE(missing);
+    EXPECT_THROW(engine::FormatKeepingMissing("{0", {1}, nullptr), std::invalid_argument);
 }
 
 }  // namespace

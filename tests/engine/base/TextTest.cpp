@@ -98,12 +98,23 @@ TEST(Text, CaseMapping) {
         {"\xCE\xB1\xCE\xB2\xCE\xAC", "\xCE\x91\xCE\x92\xCE\x86"},  // αβά
         {"\xC5\x82\xC5\xBC", "\xC5\x81\xC5\xBB"},                  // łż
         {kHan + kSmile, kHan + kSmile},
+        {"\xEF\xBD\x81\xEF\xBD\x9A", "\xEF\xBC\xA1\xEF\xBC\xBA"},  // fullwidth a z
+        {"\xC8\x99\xC8\x9B", "\xC8\x98\xC8\x9A"},                  // ș ț
+        {"\xE1\xBA\xA1\xE1\xBB\x87", "\xE1\xBA\xA0\xE1\xBB\x86"},  // Vietnamese ạ ệ
+        {"\xD5\xA1\xD5\xA2", "\xD4\xB1\xD4\xB2"},                  // Armenian
+        {"\xE1\xB8\x81", "\xE1\xB8\x80"},                          // ḁ
+        {"\xE1\xBC\x80", "\xE1\xBC\x88"},                          // extended Greek ἀ
+        {"\xF0\x90\x90\xA8", "\xF0\x90\x90\x80"},                  // Deseret, outside the BMP
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ToUpperInvariant(c.lower), c.upper);
         EXPECT_EQ(ToLowerInvariant(c.upper), c.lower);
     }
     EXPECT_EQ(ToUpperInvariant("\xCF\x82"), "\xCE\xA3");  // final sigma
+    // Georgian Mkhedruli has upper-case Mtavruli forms; ß has no one-to-one upper case.
+    EXPECT_EQ(ToUpperInvariant("\xE1\x83\x90"), "\xE1\xB2\x90");
+    EXPECT_EQ(ToUpperInvariant("\xC3\x9F"), "\xC3\x9F");
+    EXPECT_EQ(ToLowerInvariant("\xE2\x84\xAA"), "k");  // Kelvin sign
     EXPECT_EQ(ToUpperInvariant("a\xFF"), "A" + kFffd);
 }
 
@@ -171,7 +182,7 @@ TEST(NumberText, ShortestRoundTripForms) {
         {std::numeric_limits<double>::infinity(), "Infinity"},
         {-std::numeric_limits<double>::infinity(), "-Infinity"},
     };
-    for (const Case& c : doubles) EXPECT_EQ(ToText(c.value), c.text);
+    for (const Case& c : doubles) EXPECT_EQ(engine::RoundTripText(c.value), c.text);
     struct FloatCase {
         float value;
         const char* text;
@@ -180,7 +191,47 @@ TEST(NumberText, ShortestRoundTripForms) {
         {0.1f, "0.1"},   {1.0f / 3.0f, "0.33333334"},      {16777216.0f, "16777216"}, {1e7f, "1E+07"},
         {-60.0f, "-60"}, {3.4028235e38f, "3.4028235E+38"}, {1e-5f, "1E-05"},          {0.25f, "0.25"},
     };
-    for (const FloatCase& c : floats) EXPECT_EQ(ToText(c.value), c.text);
+    for (const FloatCase& c : floats) EXPECT_EQ(engine::RoundTripText(c.value), c.text);
+    EXPECT_EQ(engine::RoundTripText(0.1 + 0.2), "0.30000000000000004");
+}
+
+// What the player reads: at most 15 significant digits of a double, 7 of a float.
+TEST(NumberText, GeneralFormsForDisplay) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case doubles[] = {
+        {0.1 + 0.2, "0.3"},
+        {1.0 / 3.0, "0.333333333333333"},
+        {2173505166602645.0, "2.17350516660265E+15"},
+        {123456789012345.0, "123456789012345"},
+        {1e15, "1E+15"},
+        {9007199254740992.0, "9.00719925474099E+15"},
+        {1.5e-5, "1.5E-05"},
+        {0.0001, "0.0001"},
+        {-2.5, "-2.5"},
+        {0.0, "0"},
+        {1.7976931348623157e308, "1.79769313486232E+308"},
+        {std::numeric_limits<double>::quiet_NaN(), "NaN"},
+        {-std::numeric_limits<double>::infinity(), "-Infinity"},
+    };
+    for (const Case& c : doubles) EXPECT_EQ(ToText(c.value), c.text) << c.text;
+    struct FloatCase {
+        float value;
+        const char* text;
+    };
+    const FloatCase floats[] = {
+        {1.0f / 3.0f, "0.3333333"},
+        {16777216.0f, "1.677722E+07"},
+        {0.1f, "0.1"},
+        {1e7f, "1E+07"},
+        {1234567.0f, "1234567"},
+        {12.45f, "12.45"},
+        {-60.0f, "-60"},
+        {3.4028235e38f, "3.402823E+38"},
+    };
+    for (const FloatCase& c : floats) EXPECT_EQ(ToText(c.value), c.text) << c.text;
     EXPECT_EQ(ToText(true), "True");
     EXPECT_EQ(ToText(false), "False");
     EXPECT_EQ(ToText(-42), "-42");
@@ -269,10 +320,10 @@ TEST(NumberText, ParseReals) {
     EXPECT_FALSE(TryParseFloat("1e39", f));
     EXPECT_TRUE(TryParseFloat("1e-50", f));
     EXPECT_EQ(f, 0.0f);
-    // Values round-trip through their text.
+    // Values round-trip through their round-trip text.
     for (double v : {0.1, 1.0 / 3.0, 1e-300, 123456.789, 5e-324}) {
         double back = 0;
-        ASSERT_TRUE(TryParseDouble(ToText(v), back));
+        ASSERT_TRUE(TryParseDouble(engine::RoundTripText(v), back));
         EXPECT_EQ(back, v);
     }
 }

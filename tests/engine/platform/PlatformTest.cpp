@@ -52,8 +52,27 @@ TEST_F(PlatformTest, SystemLanguagePrefersLcAllOverLang) {
     EXPECT_EQ(Platform::SystemLanguage(), "Italian");
     Platform::SetSystemLanguage(std::nullopt);
     EXPECT_EQ(Platform::SystemLanguage(), "French");
+    // Messages follow LC_MESSAGES over LANG; LC_ALL still wins over both.
+    std::string oldMessages = std::getenv("LC_MESSAGES") ? std::getenv("LC_MESSAGES") : "";
+    ::setenv("LC_MESSAGES", "zh_TW.UTF-8", 1);
+    EXPECT_EQ(Platform::SystemLanguage(), "ChineseTraditional");
+    EXPECT_EQ(Platform::CurrentLanguage(), "TW");
+    ::setenv("LC_ALL", "ja_JP.UTF-8", 1);
+    EXPECT_EQ(Platform::SystemLanguage(), "Japanese");
+    ::setenv("LC_MESSAGES", oldMessages.c_str(), 1);
     ::setenv("LC_ALL", oldAll.c_str(), 1);
     ::setenv("LANG", oldLang.c_str(), 1);
+}
+
+TEST_F(PlatformTest, CurrentLanguageIsTheLocaleTerritory) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"zh_TW.UTF-8", "TW"}, {"zh_HK", "HK"}, {"zh-Hant", "Hant"}, {"zh_CN.GB18030@x", "CN"},
+        {"zh", "en"},          {"C", "en"},     {"", "en"},
+    };
+    for (const auto& [locale, territory] : cases)
+        EXPECT_EQ(Platform::TerritoryFromLocale(locale), territory) << locale;
+    Platform::SetCurrentLanguage("hk");
+    EXPECT_EQ(Platform::CurrentLanguage(), "hk");
 }
 
 TEST_F(PlatformTest, MachineIdIsHashedAndEmptyStaysEmpty) {
