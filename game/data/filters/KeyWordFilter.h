@@ -1,0 +1,38 @@
+#pragma once
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "game/data/filters/FilterKeyWords.h"
+
+// One keyword filter: built once on a worker thread from a word list, published whole. Until it
+// is published the filter passes text unchanged; a build that fails leaves it so, logged.
+class KeyWordFilter {
+public:
+    KeyWordFilter() = default;
+    KeyWordFilter(const KeyWordFilter&) = delete;
+    KeyWordFilter& operator=(const KeyWordFilter&) = delete;
+    // Waits for a build still running: the worker never outlives what it writes to.
+    ~KeyWordFilter();
+
+    // Starts the build of the list (one word per "\n"-separated line, kept as written) on a new
+    // worker thread. `name` appears in the failure message.
+    void Build(std::string words, std::string name);
+    // The published trie, or null.
+    FilterKeyWords::Root Root() const { return state_->root.load(std::memory_order_acquire); }
+    std::string Filter(const std::string& text) const;
+    // Tests and benchmarks: waits until the worker is done.
+    void Wait();
+
+    // The worker's body: splits and builds, then publishes with a release store.
+    static void InitFilterWords(const std::string& words, const std::string& name,
+                                std::atomic<FilterKeyWords::Root>* out);
+
+private:
+    struct State {
+        std::atomic<FilterKeyWords::Root> root;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+    std::thread worker_;
+};

@@ -1,0 +1,8 @@
+#include "game/data/filters/WordFilterManagers.h"
+
+#include "engine/scene/TypeRegistry.h"
+
+SK_REGISTER(SensitiveWordManager) {}
+SK_REGISTER(NameManager) {}
+SK_REGISTER(FilterWordsFileAssetManager) {}
+SK_REGISTER(LeaderNamesFileAssetManager) {}
