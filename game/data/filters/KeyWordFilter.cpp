@@ -14,7 +14,7 @@ void KeyWordFilter::Wait() {
 }
 
 void KeyWordFilter::InitFilterWords(const std::string& words, const std::string& name,
-                                    std::atomic<FilterKeyWords::Root>* out) {
+                                    std::atomic<FilterKeyWords::Root>* out, const Builder& build) {
     // An exception must not leave the thread (it would end the process): the filter stays unbuilt.
     try {
         // Lines are not trimmed: a carriage return before the line feed stays part of its word.
@@ -26,7 +26,7 @@ void KeyWordFilter::InitFilterWords(const std::string& words, const std::string&
             if (end == std::string::npos) break;
             begin = end + 1;
         }
-        FilterKeyWords::Root root = FilterKeyWords::Init(list);
+        FilterKeyWords::Root root = build(list);
         out->store(std::move(root), std::memory_order_release);
     } catch (const std::exception& e) {
         engine::Log::Error(name + " filter not built: " + e.what());
@@ -35,11 +35,10 @@ void KeyWordFilter::InitFilterWords(const std::string& words, const std::string&
     }
 }
 
-void KeyWordFilter::Build(std::string words, std::string name) {
+void KeyWordFilter::Build(std::string words, std::string name, Builder build) {
     Wait();
-    worker_ = std::thread([state = state_, words = std::move(words), name = std::move(name)] {
-        InitFilterWords(words, name, &state->root);
-    });
+    worker_ = std::thread([state = state_, words = std::move(words), name = std::move(name),
+                           build = std::move(build)] { InitFilterWords(words, name, &state->root, build); });
 }
 
 std::string KeyWordFilter::Filter(const std::string& text) const {

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -16,9 +17,11 @@ public:
     // Waits for a build still running: the worker never outlives what it writes to.
     ~KeyWordFilter();
 
+    using Builder = std::function<FilterKeyWords::Root(const std::vector<std::string>&)>;
+
     // Starts the build of the list (one word per "\n"-separated line, kept as written) on a new
     // worker thread. `name` appears in the failure message.
-    void Build(std::string words, std::string name);
+    void Build(std::string words, std::string name, Builder build = &FilterKeyWords::Init);
     // The published trie, or null.
     FilterKeyWords::Root Root() const { return state_->root.load(std::memory_order_acquire); }
     std::string Filter(const std::string& text) const;
@@ -27,7 +30,7 @@ public:
 
     // The worker's body: splits and builds, then publishes with a release store.
     static void InitFilterWords(const std::string& words, const std::string& name,
-                                std::atomic<FilterKeyWords::Root>* out);
+                                std::atomic<FilterKeyWords::Root>* out, const Builder& build);
 
 private:
     struct State {
