@@ -1,6 +1,6 @@
 # The two everyday commands are `make run` and `make test`.
 JOBS ?= $(shell nproc)
-.PHONY: deps configure build run test test-repeat test-asan bench fuzz format format-check clean
+.PHONY: deps configure build run test test-repeat test-asan test-tsan bench fuzz format format-check clean
 
 deps:
 	@bash scripts/deps.sh
@@ -26,6 +26,12 @@ test-asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
+
+# The test programs that start threads (word-filter builds, the log, loopback HTTP) under ThreadSanitizer.
+test-tsan: deps
+	@cmake --preset tsan >/dev/null
+	@cmake --build --preset tsan -j $(JOBS)
+	@ctest --preset tsan -j $(JOBS)
 
 bench: deps
 	@cmake --preset release >/dev/null

@@ -1,0 +1,1 @@
+sk_bench(filters DEPS game_data_filters)
