@@ -27,7 +27,7 @@ test-asan: deps
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
 
-# The test programs that start threads (word-filter builds, the log, loopback HTTP) under ThreadSanitizer.
+# The test programs that start threads (word-filter builds, the log) under ThreadSanitizer.
 test-tsan: deps
 	@cmake --preset tsan >/dev/null
 	@cmake --build --preset tsan -j $(JOBS)

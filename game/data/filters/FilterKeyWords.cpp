@@ -28,7 +28,8 @@ const Tables& Normalisation() {
         std::string_view text = hanzi::kTraditionalToSimplified;
         const size_t line = text.find('\n');
         t.traditional = engine::ToUtf16(text.substr(0, line));
-        t.simplified = engine::ToUtf16(line == std::string_view::npos ? "" : engine::Trim(text.substr(line + 1)));
+        t.simplified =
+            engine::ToUtf16(line == std::string_view::npos ? "" : engine::Trim(text.substr(line + 1)));
         if (t.traditional.size() != t.simplified.size())
             throw std::logic_error("the traditional-to-simplified table is broken");
         for (size_t c = 0; c < t.map.size(); ++c) t.map[c] = static_cast<char16_t>(c);
@@ -57,7 +58,8 @@ FilterKeyWordsNode* FilterKeyWordsNode::Add(char16_t c) {
 }
 
 void FilterKeyWordsNode::Seal(bool root) {
-    std::sort(children_.begin(), children_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(children_.begin(), children_.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     if (root) {
         dense_ = std::make_unique<const FilterKeyWordsNode*[]>(0x10000);
         auto* table = const_cast<const FilterKeyWordsNode**>(dense_.get());
@@ -142,7 +144,8 @@ bool FilterKeyWords::Find(const Root& root, std::string_view text, std::vector<s
     keyWords.clear();
     for (const auto& [start, length] : Find(*root, u)) {
         std::string piece = engine::ToUtf8(std::u16string_view(u).substr(start, length));
-        if (std::find(keyWords.begin(), keyWords.end(), piece) == keyWords.end()) keyWords.push_back(std::move(piece));
+        if (std::find(keyWords.begin(), keyWords.end(), piece) == keyWords.end())
+            keyWords.push_back(std::move(piece));
     }
     return !keyWords.empty();
 }
@@ -156,7 +159,8 @@ std::string FilterKeyWords::Replace(const Root& root, std::string_view text) {
     return engine::ToUtf8(u);
 }
 
-std::string FilterKeyWords::Replace(const Root& root, std::string_view text, const ReplaceDelegate& replaceAction) {
+std::string FilterKeyWords::Replace(const Root& root, std::string_view text,
+                                    const ReplaceDelegate& replaceAction) {
     if (!root) throw std::logic_error("未初始化");
     const std::u16string u = engine::ToUtf16(text);
     std::u16string out;

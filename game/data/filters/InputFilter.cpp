@@ -19,6 +19,7 @@ std::string InputFilter::Filter(const std::string& text, int maxLength, bool use
     if (useNameFilter && NameManager::Exist()) out = NameManager::inst()->FilterName(out);
     if (SensitiveWordManager::Exist()) out = SensitiveWordManager::inst()->Filter(out);
     out = engine::Trim(out);
-    if (maxLength > 0 && engine::Utf16Length(out) > maxLength) out = engine::Utf16Substring(out, 0, maxLength);
+    if (maxLength > 0 && engine::Utf16Length(out) > maxLength)
+        out = engine::Utf16Substring(out, 0, maxLength);
     return out;
 }

@@ -13,8 +13,8 @@ void KeyWordFilter::Wait() {
     if (worker_.joinable()) worker_.join();
 }
 
-void KeyWordFilter::InitFilterWords(const std::string& words, const std::string& name,
-                                    std::atomic<FilterKeyWords::Root>* out, const Builder& build) {
+void KeyWordFilter::InitFilterWords(const std::string& words, const std::string& name, State* out,
+                                    const Builder& build) {
     // An exception must not leave the thread (it would end the process): the filter stays unbuilt.
     try {
         // Lines are not trimmed: a carriage return before the line feed stays part of its word.
@@ -27,7 +27,9 @@ void KeyWordFilter::InitFilterWords(const std::string& words, const std::string&
             begin = end + 1;
         }
         FilterKeyWords::Root root = build(list);
-        out->store(std::move(root), std::memory_order_release);
+        if (!root) return;
+        out->root = std::move(root);
+        out->published.store(out->root.get(), std::memory_order_release);
     } catch (const std::exception& e) {
         engine::Log::Error(name + " filter not built: " + e.what());
     } catch (...) {
@@ -38,7 +40,7 @@ void KeyWordFilter::InitFilterWords(const std::string& words, const std::string&
 void KeyWordFilter::Build(std::string words, std::string name, Builder build) {
     Wait();
     worker_ = std::thread([state = state_, words = std::move(words), name = std::move(name),
-                           build = std::move(build)] { InitFilterWords(words, name, &state->root, build); });
+                           build = std::move(build)] { InitFilterWords(words, name, state.get(), build); });
 }
 
 std::string KeyWordFilter::Filter(const std::string& text) const {

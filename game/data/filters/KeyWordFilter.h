@@ -23,19 +23,24 @@ public:
     // worker thread. `name` appears in the failure message.
     void Build(std::string words, std::string name, Builder build = &FilterKeyWords::Init);
     // The published trie, or null.
-    FilterKeyWords::Root Root() const { return state_->root.load(std::memory_order_acquire); }
+    FilterKeyWords::Root Root() const {
+        // The trie is set before the release store and never again, so seeing the pointer means
+        // seeing the whole trie.
+        return state_->published.load(std::memory_order_acquire) ? state_->root : nullptr;
+    }
     std::string Filter(const std::string& text) const;
     // Tests and benchmarks: waits until the worker is done.
     void Wait();
 
     // The worker's body: splits and builds, then publishes with a release store.
-    static void InitFilterWords(const std::string& words, const std::string& name,
-                                std::atomic<FilterKeyWords::Root>* out, const Builder& build);
+    struct State {
+        FilterKeyWords::Root root;
+        std::atomic<const FilterKeyWordsNode*> published{nullptr};
+    };
+    static void InitFilterWords(const std::string& words, const std::string& name, State* out,
+                                const Builder& build);
 
 private:
-    struct State {
-        std::atomic<FilterKeyWords::Root> root;
-    };
     std::shared_ptr<State> state_ = std::make_shared<State>();
     std::thread worker_;
 };
