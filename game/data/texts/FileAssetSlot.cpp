@@ -27,8 +27,9 @@ std::optional<std::string> FileAssetSlot::Text() const {
     return std::string(bytes->begin(), bytes->end());
 }
 
-engine::Task FileAssetSlot::Load(engine::Ref<engine::Component> owner, FileAssetSlot* slot, std::string fileName,
-                                 std::string url, std::string sha1, bool encrypt, std::function<void()> held) {
+engine::Task FileAssetSlot::Load(engine::Ref<engine::Component> owner, FileAssetSlot* slot,
+                                 std::string fileName, std::string url, std::string sha1, bool encrypt,
+                                 std::function<void()> held) {
     if ((fileName == slot->fileName && sha1 == slot->sha1) || !IsPlainFileName(fileName)) co_return;
     const FileAssetSlot old = *slot;
     slot->fileName = fileName;

@@ -25,5 +25,6 @@ struct FileAssetSlot {
     // the new one fails (it cannot be deciphered), the slot holds the old one again and the error
     // goes to the caller. `owner` keeps the slot: once it is gone the task ends quietly.
     static engine::Task Load(engine::Ref<engine::Component> owner, FileAssetSlot* slot, std::string fileName,
-                             std::string url, std::string sha1, bool encrypt, std::function<void()> held = {});
+                             std::string url, std::string sha1, bool encrypt,
+                             std::function<void()> held = {});
 };

@@ -15,8 +15,8 @@ void LanguageFileAssetManager::Awake() {
     if (!transform()->parent()) engine::World::DontDestroyOnLoad(gameObject());
 }
 
-void LanguageFileAssetManager::Record(const std::string& key, const std::string& fileName, const std::string& url,
-                                      const std::string& sha1) {
+void LanguageFileAssetManager::Record(const std::string& key, const std::string& fileName,
+                                      const std::string& url, const std::string& sha1) {
     Json doc = Json::object();
     bool write = true;
     if (Prefs::HasKey(kLanguageUpdate)) {
@@ -59,6 +59,6 @@ void LanguageFileAssetManager::LoadFromCacheOrDownload() {
     if (it == doc.end() || !it->is_object()) return;
     const Json& entry = *it;
     if (!entry.contains("url") || !entry.contains("fileName") || !entry.contains("sha1")) return;
-    StartTask(LoadFromCacheOrDownload(language, KV::TextForm::Of(entry["fileName"]), KV::TextForm::Of(entry["url"]),
-                                      KV::TextForm::Of(entry["sha1"])));
+    StartTask(LoadFromCacheOrDownload(language, KV::TextForm::Of(entry["fileName"]),
+                                      KV::TextForm::Of(entry["url"]), KV::TextForm::Of(entry["sha1"])));
 }

@@ -16,7 +16,8 @@ public:
 
     // Makes the named file the language update of `key` (a language name), records it, takes it
     // from the cache or by download (never deciphered), then merges it into the text table.
-    engine::Task LoadFromCacheOrDownload(std::string key, std::string fileName, std::string url, std::string sha1);
+    engine::Task LoadFromCacheOrDownload(std::string key, std::string fileName, std::string url,
+                                         std::string sha1);
     // Starts, without waiting, the task above for the stored entry of the current language when
     // it is complete; otherwise does nothing.
     void LoadFromCacheOrDownload();
@@ -33,7 +34,8 @@ protected:
     void Awake() override;
 
 private:
-    void Record(const std::string& key, const std::string& fileName, const std::string& url, const std::string& sha1);
+    void Record(const std::string& key, const std::string& fileName, const std::string& url,
+                const std::string& sha1);
 
     FileAssetSlot file;
     std::string url_;

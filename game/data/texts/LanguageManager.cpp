@@ -61,8 +61,10 @@ void LanguageManager::Init() {
     if (resolveChinese && chosen == SupportedLanguage::Chinese) {
         const std::string locale = engine::Platform::CurrentLanguage();
         const std::string upper = engine::ToUpperInvariant(locale);
-        const bool traditional = locale.find("zh-Hant") != std::string::npos || upper == "TW" || upper == "HK";
-        chosen = Fixed(traditional ? SupportedLanguage::Traditional_Chinese : SupportedLanguage::Simplified_Chinese);
+        const bool traditional =
+            locale.find("zh-Hant") != std::string::npos || upper == "TW" || upper == "HK";
+        chosen = Fixed(traditional ? SupportedLanguage::Traditional_Chinese
+                                   : SupportedLanguage::Simplified_Chinese);
     }
     mLanguage = chosen;
     LoadLocalLanguage();
@@ -105,7 +107,8 @@ void LanguageManager::ReloadLanguae() {
     if (text && !text->empty()) LoadLanguage(*text);
 }
 
-std::string LanguageManager::Formatted(const std::string& key, const std::string& text, const Args& args) const {
+std::string LanguageManager::Formatted(const std::string& key, const std::string& text,
+                                       const Args& args) const {
     std::string out = text;
     if (!args.empty()) {
         try {
@@ -119,7 +122,8 @@ std::string LanguageManager::Formatted(const std::string& key, const std::string
             Debug::LogWarning("Text " + key + " cannot be formatted: " + e.what());
         }
     }
-    if (out.find("$AppName$") != std::string::npos) out = engine::Replace(out, "$AppName$", AppNameManager::GetAppName());
+    if (out.find("$AppName$") != std::string::npos)
+        out = engine::Replace(out, "$AppName$", AppNameManager::GetAppName());
     if (out.find("\\n") != std::string::npos) out = engine::Replace(out, "\\n", "\n");
     return out;
 }

@@ -66,7 +66,8 @@ private:
     std::string Formatted(const std::string& key, const std::string& text, const Args& args) const;
 
     SupportedLanguage mLanguage = SupportedLanguage::English;
-    std::shared_ptr<LocalTxtContainer::Dictionary> languageDict_ = std::make_shared<LocalTxtContainer::Dictionary>();
+    std::shared_ptr<LocalTxtContainer::Dictionary> languageDict_ =
+        std::make_shared<LocalTxtContainer::Dictionary>();
     LocalTxtContainer textStrings;
     static inline engine::PerWorld<Event<std::vector<std::string>>> onLanguageLoaded_;
 };

@@ -18,7 +18,8 @@ std::string LocalizeUtils::GetAchievementName(const std::string& typeName) {
     return LanguageManager::Text("AchiName_" + typeName);
 }
 
-std::string LocalizeUtils::GetAchievementDesc(const std::string& typeName, const LanguageManager::Args& values) {
+std::string LocalizeUtils::GetAchievementDesc(const std::string& typeName,
+                                              const LanguageManager::Args& values) {
     return LanguageManager::Text("AchiDesc_" + typeName, values);
 }
 
@@ -58,7 +59,8 @@ std::string LocalizeUtils::GetRankTextbyLevel(int level) {
 
 std::string LocalizeUtils::GetPropText(const std::string& propCode) {
     SKIRMISH_PATCHABLE_STATIC(LocalizeUtils, GetPropText, propCode);
-    return LanguageManager::Text("Boost" + (engine::Utf16Length(propCode) > 0 ? engine::Utf16Substring(propCode, 1) : ""));
+    return LanguageManager::Text(
+        "Boost" + (engine::Utf16Length(propCode) > 0 ? engine::Utf16Substring(propCode, 1) : ""));
 }
 
 std::string LocalizeUtils::GetUnitLevelText(int level) {
@@ -68,11 +70,16 @@ std::string LocalizeUtils::GetUnitLevelText(int level) {
 
 const std::vector<std::pair<SupportedLanguage, std::string>>& LocalizeUtils::GetLangDic() {
     static const std::vector<std::pair<SupportedLanguage, std::string>> names = {
-        {SupportedLanguage::English, "English"},          {SupportedLanguage::Simplified_Chinese, "简体中文"},
-        {SupportedLanguage::Traditional_Chinese, "繁體中文"}, {SupportedLanguage::Korean, "한국어"},
-        {SupportedLanguage::Japanese, "日本語"},           {SupportedLanguage::French, "Français"},
-        {SupportedLanguage::German, "Deutsch"},           {SupportedLanguage::Spanish, "Español"},
-        {SupportedLanguage::Italian, "Italiano"},         {SupportedLanguage::Portuguese, "Português"},
+        {SupportedLanguage::English, "English"},
+        {SupportedLanguage::Simplified_Chinese, "简体中文"},
+        {SupportedLanguage::Traditional_Chinese, "繁體中文"},
+        {SupportedLanguage::Korean, "한국어"},
+        {SupportedLanguage::Japanese, "日本語"},
+        {SupportedLanguage::French, "Français"},
+        {SupportedLanguage::German, "Deutsch"},
+        {SupportedLanguage::Spanish, "Español"},
+        {SupportedLanguage::Italian, "Italiano"},
+        {SupportedLanguage::Portuguese, "Português"},
         {SupportedLanguage::Russian, "Русский"},
     };
     return names;

@@ -123,7 +123,8 @@ double TimeFormatter::DateTimeStrToSeconds(const std::string& text) {
         int more = 0;
         const char* r = rest.c_str();
         if (*r == 'T') ++r;
-        if (std::sscanf(r, " %d:%d%n", &h, &mi, &more) != 2) throw std::invalid_argument("not a date: " + text);
+        if (std::sscanf(r, " %d:%d%n", &h, &mi, &more) != 2)
+            throw std::invalid_argument("not a date: " + text);
         r += more;
         if (*r == ':') {
             if (std::sscanf(r, ":%d%n", &s, &more) != 1) throw std::invalid_argument("not a date: " + text);

@@ -34,7 +34,8 @@ std::optional<Entry> EntryOf(const Json& list, const std::string& key) {
         Debug::LogError("UpdateList: no complete entry " + key);
         return std::nullopt;
     }
-    return Entry{KV::TextForm::Of((*it)["fileName"]), KV::TextForm::Of((*it)["url"]), KV::TextForm::Of((*it)["sha1"])};
+    return Entry{KV::TextForm::Of((*it)["fileName"]), KV::TextForm::Of((*it)["url"]),
+                 KV::TextForm::Of((*it)["sha1"])};
 }
 
 // Runs one file's step; a failure is logged with the file's name and ends only this step.
@@ -72,7 +73,10 @@ engine::Task AssetBundleManager::CheckAssetBundleVersion(Json updateList) {
     const auto namesEntry = EntryOf(updateList, "LeaderNames");
 
     for (int step = 0; step < 4; ++step) {
-        const std::optional<Entry>& e = step == 0 ? languageEntry : step == 1 ? packageEntry : step == 2 ? wordsEntry : namesEntry;
+        const std::optional<Entry>& e = step == 0   ? languageEntry
+                                        : step == 1 ? packageEntry
+                                        : step == 2 ? wordsEntry
+                                                    : namesEntry;
         if (e) {
             engine::Task task;
             switch (step) {

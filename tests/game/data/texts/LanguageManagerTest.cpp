@@ -28,25 +28,26 @@ TEST_F(TextsTest, GetValueCases) {
         LanguageManager::Args args;
         const char* text;
     } cases[] = {
-        {"A", {}, "y"},                           // the _China text wins in every language
-        {"B", {}, "x"},                           // an empty _China text falls back to the key's
-        {"C", {}, "C"},                           // both empty: the key
-        {"D", {}, "D"},                           // empty without a _China entry: the key
-        {"Missing", {}, "Missing"},               // no entry: the key
-        {"", {}, ""},                             // no key: nothing
-        {"Gold", {}, "{0} gold"},                 // no arguments: used as written
-        {"Gold", {5}, "5 gold"},                  //
-        {"Two", {5}, "5 and {1}"},                // more placeholders than arguments: kept, warned
-        {"Title", {}, "Play Varnholt!"},          //
-        {"Lines", {}, "one\ntwo"},                // a backslash and n: a line break
-        {"Null", {}, "Null"},                     // null reads as the empty text
-        {"Number", {}, "1.5"},                    // other values as their text
-        {"Broken", {1}, "{x} left"},              // a malformed item shows as written
-        {"Braces", {7}, "{0} 7"},                 //
-        {"Braces", {}, "{{0}} {0}"},              //
+        {"A", {}, "y"},                   // the _China text wins in every language
+        {"B", {}, "x"},                   // an empty _China text falls back to the key's
+        {"C", {}, "C"},                   // both empty: the key
+        {"D", {}, "D"},                   // empty without a _China entry: the key
+        {"Missing", {}, "Missing"},       // no entry: the key
+        {"", {}, ""},                     // no key: nothing
+        {"Gold", {}, "{0} gold"},         // no arguments: used as written
+        {"Gold", {5}, "5 gold"},          //
+        {"Two", {5}, "5 and {1}"},        // more placeholders than arguments: kept, warned
+        {"Title", {}, "Play Varnholt!"},  //
+        {"Lines", {}, "one\ntwo"},        // a backslash and n: a line break
+        {"Null", {}, "Null"},             // null reads as the empty text
+        {"Number", {}, "1.5"},            // other values as their text
+        {"Broken", {1}, "{x} left"},      // a malformed item shows as written
+        {"Braces", {7}, "{0} 7"},         //
+        {"Braces", {}, "{{0}} {0}"},      //
     };
     for (const Case& c : cases) EXPECT_EQ(m->GetValue(c.key, c.args), c.text) << c.key;
-    EXPECT_EQ(log_.CountContaining(engine::LogKind::Warning, "Text Two has placeholders without arguments"), 1);
+    EXPECT_EQ(log_.CountContaining(engine::LogKind::Warning, "Text Two has placeholders without arguments"),
+              1);
     EXPECT_EQ(m->TextStrings()["Missing"], "Missing");
     EXPECT_EQ(log_.Count(engine::LogKind::Error, "Missing 不存在,请配置"), 1);
 }
@@ -117,7 +118,8 @@ TEST_F(TextsTest, StartUpLanguageChoice) {
         engine::Platform::SetCurrentLanguage(c.locale);
         if (c.stored) engine::Prefs::SetString(Identifys::UserId() + "_Language", c.stored);
         LanguageManager* m = MakeManager(c.autoDetect, c.defaultLanguage, c.fixed);
-        EXPECT_EQ(m->Language(), c.expected) << (c.stored ? c.stored : "-") << " " << c.device << " " << c.locale;
+        EXPECT_EQ(m->Language(), c.expected)
+            << (c.stored ? c.stored : "-") << " " << c.device << " " << c.locale;
         if (c.fixed) {
             m->ChangeLanguage(L::Korean);
             EXPECT_EQ(m->Language(), c.defaultLanguage);
@@ -151,8 +153,9 @@ TEST_F(TextsTest, KeyBuilders) {
 
     std::vector<std::string> names;
     for (const auto& [lang, name] : LocalizeUtils::GetLangDic()) names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"English", "简体中文", "繁體中文", "한국어", "日本語", "Français",
-                                               "Deutsch", "Español", "Italiano", "Português", "Русский"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"English", "简体中文", "繁體中文", "한국어", "日本語", "Français",
+                                        "Deutsch", "Español", "Italiano", "Português", "Русский"}));
     EXPECT_EQ(LocalizeUtils::GetLanguangeName(L::Chinese), "简体中文");
 }
 
@@ -183,7 +186,8 @@ TEST(LanguageFiles, SameKeysAndPlaceholdersInEveryLanguage) {
             if (!doc.contains(k)) continue;
             const std::string en = v.get<std::string>(), tr = doc[k].get<std::string>();
             for (std::sregex_iterator it(en.begin(), en.end(), placeholder), end; it != end; ++it)
-                EXPECT_NE(tr.find(it->str()), std::string::npos) << name << " " << k << " lacks " << it->str();
+                EXPECT_NE(tr.find(it->str()), std::string::npos)
+                    << name << " " << k << " lacks " << it->str();
         }
     }
 }

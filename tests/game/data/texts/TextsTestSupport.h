@@ -33,7 +33,8 @@ protected:
         std::ofstream(dir_.path() / "content" / "resources" / "Languages" / (name + ".json")) << json;
     }
     // A manager as the scene makes it: fields set before its creation step.
-    LanguageManager* MakeManager(bool autoDetect = true, SupportedLanguage defaultLanguage = SupportedLanguage::English,
+    LanguageManager* MakeManager(bool autoDetect = true,
+                                 SupportedLanguage defaultLanguage = SupportedLanguage::English,
                                  bool fixedLanguage = false) {
         engine::World::CreationScope scope;
         auto* m = world_->CreateObject("Language")->AddComponent<LanguageManager>();
