@@ -37,15 +37,10 @@ double TimeManager::ZoneOffset() {
     return ZoneReader() ? ZoneReader()() : 0.0;
 }
 
-double TimeManager::DeviceLocalSeconds() {
+double TimeManager::DeviceUtcSeconds() {
     if (*deviceClock) return deviceClock();
     using namespace std::chrono;
-    auto now = system_clock::now();
-    std::time_t t = system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&t, &local);
-    double utc = duration<double>(now.time_since_epoch()).count();
-    return utc + static_cast<double>(local.tm_gmtoff);
+    return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
 void TimeManager::Init() {
@@ -53,7 +48,8 @@ void TimeManager::Init() {
     // A server base must not be half replaced: the milliseconds clock keeps it, so the seconds
     // clock keeps it too.
     if (serverTimeSet) return;
-    serverStartTime = DeviceLocalSeconds();
+    serverStartTime = DeviceUtcSeconds();
+    serverStartTime_MS = serverStartTime * 1000.0;
     localFlagTime = RealNow();
 }
 

@@ -19,8 +19,9 @@ public:
     // UTC+8, the server's zone.
     static constexpr float PRCZoomOffsetSeconds = 28800.0f;
 
-    // First base point from the device clock (its wall clock read as if it were UTC). Once a
-    // server time has been set, the bases stay on the server's.
+    // First base point of both clocks from the device's UTC clock, so requests made before the
+    // first server reply carry a true time. Once a server time has been set, the bases stay on
+    // the server's.
     void Init() override;
     void Release() override {}
 
@@ -59,9 +60,9 @@ public:
     // The player profile installs its reader; the clock asks it on every use.
     static void SetZoneOffsetReader(std::function<double()> reader);
     static double ZoneOffset();
-    // The device's local wall clock as seconds since 1970 (its fields taken as UTC). Tests replace it.
+    // The device's clock as UTC seconds since 1970. Tests replace it.
     static inline engine::PerWorld<std::function<double()>> deviceClock;
-    static double DeviceLocalSeconds();
+    static double DeviceUtcSeconds();
 
     // Nearest whole number, halves to the even one.
     static double RoundHalfEven(double v);

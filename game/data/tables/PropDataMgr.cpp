@@ -27,7 +27,9 @@ void PropDataMgr::LoadPropData() {
 
 std::vector<std::string> PropDataMgr::GetAllProp() const {
     std::vector<std::string> codes;
-    for (const auto& [code, prop] : dic) codes.push_back(code);
+    // "none" is the table's empty-slot row, never a prop to draw or show.
+    for (const auto& [code, prop] : dic)
+        if (code != "none") codes.push_back(code);
     return codes;
 }
 

@@ -65,13 +65,15 @@ TEST_F(Clocks, BothClocksRunOnRealTimeAlsoWhilePaused) {
     EXPECT_EQ(clock->ServerTime(), TimeManager::RoundHalfEven(5 + elapsed));
 }
 
-TEST_F(Clocks, BeforeAnyResetTheSecondsFollowTheDeviceAndTheMillisecondsCountFromInit) {
+// Requests made before the first reply carry the milliseconds clock: it must start on the device's
+// true UTC time too, not at 0.
+TEST_F(Clocks, BeforeAnyResetBothClocksFollowTheDevicesUtcClock) {
     Frame(3);
     TimeManager* clock = MakeClock();
-    EXPECT_EQ(clock->ServerTime_MS(), 0);
+    EXPECT_EQ(clock->ServerTime_MS(), 1700000000250.0);
     EXPECT_EQ(clock->ServerTime(), 1700000000);
     Frame(30);
-    EXPECT_NEAR(clock->ServerTime_MS(), 1000, 1);
+    EXPECT_NEAR(clock->ServerTime_MS(), 1700000001250.0, 1);
     EXPECT_EQ(clock->ServerTime(), 1700000001);
 }
 

@@ -1,0 +1,47 @@
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/core/singletons/Singleton.h"
+
+// The achievement state as far as the records reach it: the received flags merged from the
+// profile, and how often the achievements were checked again. The main-menu work adds the checks
+// themselves and the current list.
+class AchievementManager : public Singleton<AchievementManager> {
+public:
+    // {achievement id: "0" (unlocked, reward not received) or another text (received)} merged into
+    // the state, then a check; a text that is no JSON object only checks.
+    void LoadAchievements(const std::string& json);
+    void Clear();
+    void CheckAchievements() { ++checks; }
+
+    const std::map<std::string, bool>& Received() const { return received; }
+    const std::vector<std::string>& NewlyUnlocked() const { return newlyUnlocked; }
+    int Checks() const { return checks; }
+
+private:
+    friend class Singleton<AchievementManager>;
+    AchievementManager() = default;
+
+    std::map<std::string, bool> received;
+    std::vector<std::string> newlyUnlocked;
+    int checks = 0;
+};
+
+// The daily bonus record kept in the profile's "GameEtc" text.
+class BonusRecordMgr : public Singleton<BonusRecordMgr> {
+public:
+    void LoadDailyRecordData(const std::string& json);
+    double Time() const { return time; }
+    int Count() const { return cnt; }
+    int Seed() const { return seed; }
+
+private:
+    friend class Singleton<BonusRecordMgr>;
+    BonusRecordMgr() = default;
+
+    double time = 0;
+    int cnt = 0;
+    int seed = 0;
+};

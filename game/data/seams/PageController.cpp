@@ -1,0 +1,49 @@
+#include "game/data/seams/PageController.h"
+
+#include <cctype>
+
+void PageController::ShowPopPage(const std::string& pageName, const Json& data) {
+    shown->push_back({pageName, data});
+    if (*opener) (*opener)(pageName, data);
+}
+
+std::string WidgetUtils::LocalizeFormat(const std::string& input) {
+    std::string out;
+    size_t i = 0;
+    while (i < input.size()) {
+        if (input[i] != '$') {
+            out += input[i++];
+            continue;
+        }
+        const size_t close = input.find('$', i + 1);
+        if (close == std::string::npos) break;
+        const std::string key = input.substr(i + 1, close - i - 1);
+        if (key.empty())
+            out += '$';
+        else
+            out += *localizer ? (*localizer)(key) : key;
+        i = close + 1;
+    }
+    return out;
+}
+
+std::string WidgetUtils::GetTextWithCase(const std::string& text, TextCase textCase) {
+    std::string out = text;
+    auto each = [&](auto f) {
+        for (char& c : out) c = static_cast<char>(f(static_cast<unsigned char>(c)));
+    };
+    switch (textCase) {
+        case TextCase::UpperCase:
+            each(::toupper);
+            break;
+        case TextCase::LowerCase:
+            each(::tolower);
+            break;
+        case TextCase::TitleCase:
+            if (!out.empty()) out[0] = static_cast<char>(::toupper(static_cast<unsigned char>(out[0])));
+            break;
+        case TextCase::None:
+            break;
+    }
+    return out;
+}

@@ -1,0 +1,36 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/PerWorld.h"
+#include "game/core/base/Json.h"
+
+// The page front as the data layer sees it. The UI installs `opener` once it exists; until then
+// (and always, for tests) every request is recorded in `shown`, in order.
+class PageController {
+public:
+    struct Shown {
+        std::string pageName;
+        Json data;  // null: no options
+    };
+    using Opener = std::function<void(const std::string&, const Json&)>;
+    static inline engine::PerWorld<Opener> opener;
+    static inline engine::PerWorld<std::vector<Shown>> shown;
+
+    static void ShowPopPage(const std::string& pageName, const Json& data = nullptr);
+};
+
+// Text helpers of the widgets. `localizer` is the language lookup of a key (the texts service
+// installs it); without one a key reads as itself.
+class WidgetUtils {
+public:
+    enum class TextCase { None = 0, UpperCase = 1, LowerCase = 2, TitleCase = 3 };
+    static inline engine::PerWorld<std::function<std::string(const std::string&)>> localizer;
+
+    // "$key$" sections replaced by their language text, "$$" gives "$", an unclosed "$" ends the
+    // result there.
+    static std::string LocalizeFormat(const std::string& input);
+    // ASCII letters only change case: the game's texts keep other scripts as they are.
+    static std::string GetTextWithCase(const std::string& text, TextCase textCase);
+};
