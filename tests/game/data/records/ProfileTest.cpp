@@ -145,8 +145,8 @@ TEST_F(Profile, LuaDebugRunsOnlyAVerifiedScript) {
     auto& p = UserProfile::inst();
     const std::string script = "luaDebugRan = (luaDebugRan or 0) + 1";
     engine::LuaHost::Instance().Run("luaDebugRan = nil", "t");  // the interpreter outlives the World
-    p.LuaDebug(script);                                 // unsigned
-    p.LuaDebug(LuaScriptMgr::Sign(script, key + "x"));  // wrong key
+    p.LuaDebug(script);                                         // unsigned
+    p.LuaDebug(LuaScriptMgr::Sign(script, key + "x"));          // wrong key
     std::string tampered = LuaScriptMgr::Sign(script, key);
     tampered.back() = '2';
     p.LuaDebug(tampered);
