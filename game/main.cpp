@@ -5,7 +5,10 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/resources/ContentCheck.h"
 #include "game/core/layers/PhysicsLayerTable.h"
+#include "game/data/seams/PageController.h"
 #include "game/data/settings/GameConfigManager.h"
+#include "game/data/texts/LanguageManager.h"
+#include "game/online/client/Client.h"
 
 int main(int argc, char** argv) {
     engine::AppSetup setup;
@@ -15,6 +18,9 @@ int main(int argc, char** argv) {
             PhysicsLayerTable::Load(o.contentDir + "/" + PhysicsLayerTable::kSettingsPath);
         engine::Physics2D::Configure(layers.settings());
         PhysicsLayerTable::Install(std::move(layers));
+        // Requests made by the records go to the server client; widget texts come from the languages.
+        Client::Install();
+        WidgetUtils::localizer = [](const std::string& key) { return LanguageManager::Text(key); };
     };
     // Runs here, where every component of the game has registered itself.
     setup.checkContent = [](const engine::AppOptions& o) {
