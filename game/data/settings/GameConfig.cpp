@@ -151,6 +151,8 @@ GameConfig GameConfig::FromJson(const Json& doc) {
     ReadText(doc, "productionChinaEnvironmentURL", c.productionChinaEnvironmentURL, top);
     ReadText(doc, "luaDebugKey", c.luaDebugKey, top);
     ReadText(doc, "iap_secret", c.iap_secret, top);
+    ReadText(doc, "crashReportURL", c.crashReportURL, top);
+    ReadText(doc, "crashReportKey", c.crashReportKey, top);
     return c;
 }
 

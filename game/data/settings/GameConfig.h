@@ -77,6 +77,10 @@ public:
     std::string productionChinaEnvironmentURL;
     std::string luaDebugKey;
     std::string iap_secret;
+    // The crash-report server (scheme and host; the report path is fixed) and the 10-character
+    // key shared with it that goes into each report's digest. No server: no reports are sent.
+    std::string crashReportURL;
+    std::string crashReportKey;
 
     // The record of currentPlatform. Throws std::runtime_error when the asset has none.
     const PlatformConfig& CurrentConfig() const;
