@@ -72,6 +72,15 @@ fs::path DataFolder::Root() {
     return root;
 }
 
+bool DataFolder::IsPlainName(std::string_view name) {
+    try {
+        CheckName(name);
+        return true;
+    } catch (const std::invalid_argument&) {
+        return false;
+    }
+}
+
 void DataFolder::CheckName(std::string_view name) {
     const char* why = nullptr;
     if (name.empty())

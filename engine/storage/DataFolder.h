@@ -28,6 +28,8 @@ public:
 
     // Throws std::invalid_argument when `name` is not a plain file name.
     static void CheckName(std::string_view name);
+    // The same check as an answer.
+    static bool IsPlainName(std::string_view name);
     static std::filesystem::path PathOf(std::string_view name);
 
     // std::nullopt when the file is missing or cannot be read.

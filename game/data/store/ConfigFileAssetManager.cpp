@@ -17,15 +17,6 @@ namespace {
 
 using Debug = MyDebug::Debug;
 
-bool IsPlainFileName(const std::string& name) {
-    try {
-        engine::DataFolder::CheckName(name);
-        return true;
-    } catch (const std::invalid_argument&) {
-        return false;
-    }
-}
-
 }  // namespace
 
 void ConfigFileAssetManager::Awake() {
@@ -35,7 +26,7 @@ void ConfigFileAssetManager::Awake() {
 
 engine::Task ConfigFileAssetManager::LoadFromCacheOrDownload(std::string fileName, std::string url,
                                                              std::string sha1) {
-    if ((fileName == fileName_ && sha1 == sha1_) || !IsPlainFileName(fileName)) co_return;
+    if ((fileName == fileName_ && sha1 == sha1_) || !engine::DataFolder::IsPlainName(fileName)) co_return;
     if (!inited_) needReload_ = true;
     inited_ = true;
 

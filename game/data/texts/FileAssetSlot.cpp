@@ -8,19 +8,6 @@
 #include "game/data/settings/GameConfigManager.h"
 #include "game/data/store/FileAssetUtils.h"
 
-namespace {
-
-bool IsPlainFileName(const std::string& name) {
-    try {
-        engine::DataFolder::CheckName(name);
-        return true;
-    } catch (const std::invalid_argument&) {
-        return false;
-    }
-}
-
-}  // namespace
-
 std::optional<std::string> FileAssetSlot::Text() const {
     auto bytes = FileAssetUtils::GetFileAsset(fileName, sha1);
     if (!bytes) return std::nullopt;
@@ -30,7 +17,8 @@ std::optional<std::string> FileAssetSlot::Text() const {
 engine::Task FileAssetSlot::Load(engine::Ref<engine::Component> owner, FileAssetSlot* slot,
                                  std::string fileName, std::string url, std::string sha1, bool encrypt,
                                  std::function<void()> held) {
-    if ((fileName == slot->fileName && sha1 == slot->sha1) || !IsPlainFileName(fileName)) co_return;
+    if ((fileName == slot->fileName && sha1 == slot->sha1) || !engine::DataFolder::IsPlainName(fileName))
+        co_return;
     const FileAssetSlot old = *slot;
     slot->fileName = fileName;
     slot->sha1 = sha1;
