@@ -1,0 +1,127 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/base/Vector3.h"
+#include "engine/physics/RigidBody2D.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/script/Patch.h"
+#include "game/battle/units/common/BeHitInfo.h"
+#include "game/battle/units/common/UnitCategory.h"
+#include "game/data/tables/units/UnitCombineAttr.h"
+#include "game/data/tables/units/UnitTypes.h"
+
+// The root of every battle unit: code, side, the attributes from the unit tables and the active
+// props, health with the kill and loss counts, death, and the physics hooks. Starts disabled; the
+// unit kind's deploy task enables it.
+class BaseBody : public engine::Behaviour {
+    SK_COMPONENT(BaseBody, engine::Behaviour)
+    SKIRMISH_PATCHABLE_CLASS(BaseBody);
+
+public:
+    static inline const engine::Vector3 ScaleRight{1, 1, 1};
+    static inline const engine::Vector3 ScaleLeft{-1, 1, 1};
+    static constexpr int DOWN_FORCE_BACK = 100;
+    static constexpr float INIT_HUGE_HEALTH = 2000;
+    static constexpr float VarifyTargetInterval = 0.5f;
+    // The strength of AddDownForce; the loader scene sets it back to DOWN_FORCE_BACK.
+    static int& DOWN_FORCE();
+
+    // Virtual operations, in slot order.
+    virtual void SetControl(bool _isControl);
+    virtual void HelpTeammate();
+    virtual void Init(int level, int direction, const std::string& initTag) = 0;
+    virtual void ResetDirection(int dir);
+    virtual void BeHit(float _power, BeHitInfo* _beHitInfo);
+    virtual void MakeDieEffect() = 0;
+    virtual void StopMomentum();
+    virtual void ForceStop(bool _stop);
+    virtual void ClearAfterGameOver();
+    virtual void StartWalk() = 0;
+    virtual void StopWalk(float stopTime);
+    virtual void Hide(bool isHide);
+    virtual void AddDownForce();
+    virtual void SelfDestroy();
+
+    void InitBasicAttr(const std::string& unitCode, int level, int direction);
+    void SetEtcInfo();
+    static UnitCategory GetUnitCategory(const std::string& unitCode);
+    float GetAttackScale(UnitDefenceType targetDefenceType) const;
+    void AddInitDropForce();
+    void AddToMiniMapTrans();
+    bool IsFullHp() const { return __initHealth <= __health; }
+
+    const std::string& UnitCode() const { return unitCode; }
+    bool __ifA() const { return mIfA; }
+    void __ifA(bool a);
+    // Null when the unit has none; looked up once.
+    engine::RigidBody2D* mRigidbody();
+    BeHitInfo* GetBeHitInfo() const { return beHitInfo.get(); }
+    const engine::Vector3& HpBarOffset() const { return hpBarOffset; }
+
+    std::string __initTag;
+    bool __isDeploying = true;
+    int __level = 0;
+    int __battleLevel = 0;
+    float __initAttack = 0;
+    float __initHealth = 0;
+    float __attack = 0;
+    float __health = 0;
+    float __extraAtk = 0;
+    float __extraHp = 0;
+    float __attackInterval = 1;
+    float __deployTime = 0;
+    bool __ifWalking = false;
+    int __enermyLayerMask = 0;
+    engine::Ref<engine::Transform> __targetTrans;
+    engine::Ref<BaseBody> __targetBody;
+    engine::Ref<engine::Transform> targetBeforeFire;
+    bool isSuicide = false;
+    engine::Ref<engine::Transform> __transform;
+    engine::Vector3 __prePos;
+    engine::Vector3 __tarPrePos;
+    int __direction = 0;
+    float __lastAttackTime = 0;
+    unsigned char __spoint = 0;
+    bool ignoreMoveCommand = false;
+    bool isForceStop = false;
+    bool isInControl = false;
+    bool isControled = false;
+    bool IsBuilding = false;
+    float AtkSc1 = 0, AtkSc2 = 0, AtkSc3 = 0, AtkSc4 = 0;
+    UnitDefenceType DefenceType = UnitDefenceType::Default;
+    int DmgEffCnt = 0;
+    float attackRangeMax = 0;
+    float moveSpeed = 0;
+    float aimSpd = 0;
+    float attackRangeMin = 0;
+    float damageRange = 0;
+    int attackCnt = 1;
+    int attackType = 0;
+    bool IsInited = false;
+    bool IgnoreAttack = false;
+    std::optional<UnitCombineAttr> combineAttr;
+    int FireBulletRoundIdx = 0;
+    bool IsMainTower = false;
+    bool IsSecTower = false;
+    UnitCategory unitCategory = UnitCategory::Soldier;
+    int nextSearchFrame = 0;
+    float lastVarifyTargetTime = 0;
+
+protected:
+    BaseBody() = default;
+    // Caches the own node and disables the component until the deploy task enables it.
+    void Awake() override;
+
+    std::string unitCode;
+    bool mIfA = false;
+    std::unique_ptr<BeHitInfo> beHitInfo;
+    engine::Vector3 hpBarOffset;
+
+private:
+    engine::Ref<engine::RigidBody2D> _mRigidbody;
+    bool rigidbodyLooked_ = false;
+};
