@@ -24,6 +24,11 @@ class TestUnit : public BaseBody {
     SK_COMPONENT(TestUnit, BaseBody)
 public:
     int selfDestroyed = 0;
+    int downForces = 0;
+    void AddDownForce() override {
+        BaseBody::AddDownForce();
+        ++downForces;
+    }
     void Init(int level, int direction, const std::string& initTag) override {
         InitBasicAttr(Code(), level, direction);
         __level = level;

@@ -240,8 +240,11 @@ TEST_F(UnitRoot, PhysicsHooks) {
     EXPECT_TRUE(t->isForceStop);
     EXPECT_EQ(body->velocity().x, 0);
     EXPECT_EQ(body->velocity().y, 0);
+    t->ForceStop(true);  // no change of the flag: no second push
+    EXPECT_EQ(t->downForces, 1);
     t->ForceStop(false);
     EXPECT_FALSE(t->isForceStop);
+    EXPECT_EQ(t->downForces, 2);
 
     EXPECT_TRUE(t->IsFullHp());
     t->__health -= 1;
