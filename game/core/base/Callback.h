@@ -36,24 +36,9 @@ inline std::uint64_t NextCallbackKey() {
     return ++next;
 }
 
-template <std::size_t N>
-inline constexpr const char* kCallbackKindName = "Callback`?";
-template <>
-inline constexpr const char* kCallbackKindName<0> = "Callback";
-template <>
-inline constexpr const char* kCallbackKindName<1> = "Callback`1";
-template <>
-inline constexpr const char* kCallbackKindName<2> = "Callback`2";
-template <>
-inline constexpr const char* kCallbackKindName<3> = "Callback`3";
-template <>
-inline constexpr const char* kCallbackKindName<4> = "Callback`4";
-template <>
-inline constexpr const char* kCallbackKindName<5> = "Callback`5";
-template <>
-inline constexpr const char* kCallbackKindName<6> = "Callback`6";
-template <>
-inline constexpr const char* kCallbackKindName<7> = "Callback`7";
+// The kind names the event bus reports, by argument count.
+inline constexpr const char* kCallbackKindNames[] = {"Callback",   "Callback`1", "Callback`2", "Callback`3",
+                                                     "Callback`4", "Callback`5", "Callback`6", "Callback`7"};
 
 }  // namespace detail
 
@@ -102,7 +87,8 @@ public:
     using Function = std::function<void(const std::remove_cvref_t<Args>&...)>;
 
     static const CallbackKind& StaticKind() {
-        static const CallbackKind kind{detail::kCallbackKindName<sizeof...(Args)>,
+        static_assert(sizeof...(Args) < std::size(detail::kCallbackKindNames), "at most seven arguments");
+        static const CallbackKind kind{detail::kCallbackKindNames[sizeof...(Args)],
                                        static_cast<int>(sizeof...(Args))};
         return kind;
     }
