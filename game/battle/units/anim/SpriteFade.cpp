@@ -17,7 +17,9 @@ SK_REGISTER(SpriteFadeHelper) {}
 void SpriteFadeBase::FadeSprite(bool isHide) {
     OnRequest(isHide);
     nextState = isHide;
-    if (isLock || isHide == _isHide) return;
+    // An inactive object cannot run the fade task; locking without it would ignore every later
+    // request.
+    if (isLock || isHide == _isHide || !gameObject()->activeInHierarchy()) return;
     isLock = true;
     _isHide = isHide;
     StartTask(Fade(isHide));
@@ -43,6 +45,14 @@ engine::Task SpriteFadeBase::Fade(bool isHide) {
     }
     isLock = false;
     if (nextState != _isHide) FadeSprite(nextState);
+}
+
+void SpriteFadeBase::OnDisable() {
+    // Deactivation stops the fade task: finish at the state it was going to, so the lock and
+    // _isHide agree with what is shown.
+    if (!isLock || gameObject()->activeInHierarchy()) return;
+    isLock = false;
+    ApplyAlpha(_isHide ? 0.0f : 1.0f);
 }
 
 void E2dSpriteFadeHelper::BeginFade() {

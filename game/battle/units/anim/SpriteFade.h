@@ -27,6 +27,7 @@ public:
 
 protected:
     SpriteFadeBase() = default;
+    void OnDisable() override;
     // Called first by every request.
     virtual void OnRequest(bool) {}
     // The fade is about to take its first step.

@@ -161,4 +161,21 @@ TEST_F(Anim, RequestsDuringAFadeRunAfterItAndOnlyTheLastCounts) {
     }
 }
 
+TEST_F(Anim, DeactivationDoesNotLeaveTheFadeLocked) {
+    auto* fade = FadingUnit<E2dSpriteFadeHelper>();
+    auto* sprite = fade->GetComponentInChildren<engine::SpriteRenderer>();
+    fade->FadeSprite(true);
+    for (int i = 0; i < 5; ++i) world_->Frame(0.1);
+    fade->gameObject()->SetActive(false);  // stops the fade task
+    EXPECT_FALSE(fade->isLock);
+    EXPECT_EQ(sprite->color().a, 0);  // at the state it was going to
+
+    fade->FadeSprite(false);  // inactive: nothing to run it on, so nothing is locked
+    EXPECT_FALSE(fade->isLock);
+    fade->gameObject()->SetActive(true);
+    fade->FadeSprite(false);
+    EXPECT_EQ(RunFade(fade, sprite).size(), 41u);
+    EXPECT_EQ(sprite->color().a, 1);
+}
+
 }  // namespace
