@@ -5,6 +5,7 @@
 #include "engine/audio/AudioClipLoader.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/Template.h"
 #include "engine/script/LuaHost.h"
 #include "engine/script/ScriptClass.h"
 
@@ -33,6 +34,19 @@ void ScriptValue<std::shared_ptr<const AudioClip>>::Push(lua_State* L,
 std::shared_ptr<const AudioClip> ScriptValue<std::shared_ptr<const AudioClip>>::Get(lua_State* L, int i) {
     if (detail::IsNilAt(L, i)) return nullptr;
     return AudioClipLoader::Load(detail::GetString(L, i));
+}
+
+void ScriptValue<std::shared_ptr<const Template>>::Push(lua_State* L,
+                                                        const std::shared_ptr<const Template>& v) {
+    if (v)
+        detail::PushString(L, v->path());
+    else
+        detail::PushNil(L);
+}
+
+std::shared_ptr<const Template> ScriptValue<std::shared_ptr<const Template>>::Get(lua_State* L, int i) {
+    if (detail::IsNilAt(L, i)) return nullptr;
+    return Resources::Load<Template>(detail::GetString(L, i));
 }
 
 void ScriptValue<AudioSource*>::Push(lua_State* L, AudioSource* v) {

@@ -13,6 +13,7 @@ namespace engine {
 class AudioClip;
 class AudioSource;
 class Resource;
+class Template;
 
 // A resource travels as its path; a path coming back is loaded again.
 template <>
@@ -41,6 +42,12 @@ struct ComponentScriptValue {
     static T* Get(lua_State* L, int i) {
         return static_cast<T*>(detail::GetObject(L, i, T::StaticType().name.c_str()));
     }
+};
+
+template <>
+struct ScriptValue<std::shared_ptr<const Template>> {
+    static void Push(lua_State* L, const std::shared_ptr<const Template>& v);
+    static std::shared_ptr<const Template> Get(lua_State* L, int i);
 };
 
 template <>
