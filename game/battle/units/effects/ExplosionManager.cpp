@@ -71,12 +71,13 @@ void SharedEffect(engine::PerWorld<engine::Ref<engine::ParticleSystem>>& slot, c
     o->transform()->SetPositionAndRotation(AtEffectDepth(at), rotation);
     p->Play(true);
     engine::Ref<SceneObject> target(o);
-    TimerEvent::inst()->Add(
-        engine::Time::time() + keep,
-        [target](TimerEvent::Flag) {
-            if (SceneObject* s = target.get()) s->SetActive(false);
-        },
-        o);
+    if (TimerEvent* timers = TimerEvent::inst())
+        timers->Add(
+            engine::Time::time() + keep,
+            [target](TimerEvent::Flag) {
+                if (SceneObject* s = target.get()) s->SetActive(false);
+            },
+            o);
 }
 
 void Shake(engine::Transform* node, float sx, float sy, float time) {

@@ -314,4 +314,19 @@ TEST_F(Effects, AnimatedExplosionHidesOrHandsOverOnFinish) {
     EXPECT_TRUE(handed->activeSelf());
 }
 
+TEST_F(Effects, TemplatesAreCachedByPathAndAMissingOneStaysNull) {
+    auto burst = ExplosionManager::GetEffectTemplate("Prefab/Effect/Burst_T");
+    ASSERT_TRUE(burst);
+    EXPECT_EQ(ExplosionManager::GetEffectTemplate("Prefab/Effect/Burst_T"), burst);
+    EXPECT_FALSE(ExplosionManager::GetEffectTemplate("Prefab/Effect/Nothing"));
+    EXPECT_FALSE(ExplosionManager::GetEffectTemplate("Prefab/Effect/Nothing"));
+    EXPECT_EQ(Logged(engine::LogKind::Error, "Prefab/Effect/Nothing"), 1);  // remembered, not tried again
+    EXPECT_EQ(ExplosionManager::templateDic->size(), 2u);
+
+    ExplosionManager::MakeFireSmoke_T({kCamX, 0, 0}, Quaternion::Identity());
+    ExplosionManager::Clear();  // forgets the cache, keeps the smokes
+    EXPECT_TRUE(ExplosionManager::templateDic->empty());
+    EXPECT_TRUE(ExplosionManager::smoke_T->get());
+}
+
 }  // namespace
