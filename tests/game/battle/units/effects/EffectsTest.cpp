@@ -12,6 +12,7 @@
 #include "engine/resources/Instantiate.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
+#include "engine/script/LuaHost.h"
 #include "engine/time/Time.h"
 #include "engine/tween/Tweens.h"
 #include "game/battle/units/anim/SimpleAnimEvtHandle.h"
@@ -327,6 +328,27 @@ TEST_F(Effects, TemplatesAreCachedByPathAndAMissingOneStaysNull) {
     ExplosionManager::Clear();  // forgets the cache, keeps the smokes
     EXPECT_TRUE(ExplosionManager::templateDic->empty());
     EXPECT_TRUE(ExplosionManager::smoke_T->get());
+}
+
+TEST_F(Effects, PatchesSeePositionsAndHandTemplatesBackAsPaths) {
+    engine::LuaHost::Reset();
+    struct Unpatch {
+        ~Unpatch() { engine::LuaHost::Destroy(); }
+    } unpatch;
+    engine::LuaHost::Instance().Run(R"(
+        patch.set("ExplosionManager", "IsPosVisable", function(pos) return pos.y > 100 end)
+        patch.set("ExplosionManager", "GetEffectTemplate", function(path) return "Prefab/Effect/Burst_E" end)
+    )",
+                                    "test");
+    EXPECT_TRUE(ExplosionManager::IsPosVisable({1e5f, 200, 0}));
+    ExplosionManager::MakeBurstAtPoint_M123({1e5f, 200, 0});  // off the camera, visible to the patch
+    EXPECT_EQ(Active("Burst_M123").size(), 1u);
+    ExplosionManager::MakeBurstAtPoint_M123({kCamX, 0, 0});
+    EXPECT_EQ(Active("Burst_M123").size(), 1u);
+
+    auto t = ExplosionManager::GetEffectTemplate("Prefab/Fire/BulletFall");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->path(), "Prefab/Effect/Burst_E");
 }
 
 }  // namespace
