@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/base/Quaternion.h"
 #include "engine/base/Vector3.h"
 #include "engine/physics/RigidBody2D.h"
 #include "engine/scene/Component.h"
@@ -27,6 +28,8 @@ public:
     static constexpr int DOWN_FORCE_BACK = 100;
     static constexpr float INIT_HUGE_HEALTH = 2000;
     static constexpr float VarifyTargetInterval = 0.5f;
+    // Units per second; the bullets' own speed has the same value.
+    static constexpr float BulletMoveSpeed = 1600;
     // The strength of AddDownForce; the loader scene sets it back to DOWN_FORCE_BACK.
     static int& DOWN_FORCE();
 
@@ -53,6 +56,31 @@ public:
     void AddInitDropForce();
     void AddToMiniMapTrans();
     bool IsFullHp() const { return __initHealth <= __health; }
+
+    // The current target. Setting it also caches the node's unit component (null without one).
+    engine::Transform* __attackTarget() const { return __targetTrans.get(); }
+    void __attackTarget(engine::Transform* target);
+    // No target (a destroyed one counts as none), or a target unit with no health left.
+    bool IsTargetNullOrDestroyed() const;
+    // Without a target, searches once every 1 to 5 frames; true when it searched.
+    bool CanSearchTargetThisFrame();
+    // The nearest living enemy in range that suits attackType and is not hidden behind terrain;
+    // ties go to the unit registered later.
+    engine::Transform* SearchTarget();
+    // In front (or level) along x, no nearer than attackRangeMin and no farther than attackRangeMax.
+    bool IsInAttackRange(engine::Vector3 myPos, engine::Vector3 targetPos) const;
+    // Drops a dead target at once and one out of range at the next re-check.
+    void TryVarifyTarget();
+    static engine::Quaternion CalcFireEffectRot(engine::Vector3 posFrom, engine::Vector3 posTo);
+    // Seconds for a shot from the start to reach the target (z left out); 0 without a target.
+    float CalcBulletDmgDelay(engine::Vector3 bulletStartPos) const;
+    float CalcBulletDmgDelayWithBulletSpd(engine::Vector3 bulletStartPos, float bulletSpeed) const;
+    // One hit on `other` after `delay`: cnt parts of _power, scaled by its defence class. The hit
+    // belongs to this unit and is lost when it is destroyed or pooled first.
+    void SimulateBulletHit(engine::Transform* other, int cnt, float _power, float delay);
+    // The same power on every enemy collider within expRange of (x, y), at most DmgEffCnt of them;
+    // a delay of 0 hits within the call.
+    void SimulateBaseMissletHit(engine::Vector3 tarPos, float expRange, int cnt, float _power, float delay);
 
     const std::string& UnitCode() const { return unitCode; }
     bool __ifA() const { return mIfA; }
@@ -122,6 +150,9 @@ protected:
     engine::Vector3 hpBarOffset;
 
 private:
+    engine::Task BulletHitTask(engine::Ref<engine::Transform> other, int cnt, float power, float delay);
+    engine::Task SplashTask(engine::Vector3 tarPos, float expRange, int cnt, float power, float delay);
+
     engine::Ref<engine::RigidBody2D> _mRigidbody;
     bool rigidbodyLooked_ = false;
 };

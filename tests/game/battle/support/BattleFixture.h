@@ -14,7 +14,9 @@
 #include "game/battle/units/common/BaseBody.h"
 #include "game/battle/units/common/BattlefieldUnitsMgr.h"
 #include "game/core/events/Messenger.h"
+#include "game/core/layers/LayerMgr.h"
 #include "game/core/layers/PhysicsLayerTable.h"
+#include "game/data/settings/BaseData.h"
 #include "tests/game/data/tables/support/TablesTestSupport.h"
 
 namespace battle_test {
@@ -127,6 +129,23 @@ protected:
         T* u = o->AddComponent<T>();
         u->Init(level, direction, "");
         return u;
+    }
+
+    // What a unit kind's set-up and deploy task give a unit: the tag of its category ("sky" for
+    // aircraft, else "ground"), its side's layer, the other side's mask and a box collider.
+    template <typename T>
+    T* Deploy(T* u, float size = 40) {
+        const LayerMgr& layers = LayerMgr::Inst();
+        engine::SceneObject* o = u->gameObject();
+        o->tag(u->unitCategory == UnitCategory::Aircraft ? BaseData::SKY_TAG : BaseData::GROUND_TAG);
+        o->layer(u->__ifA() ? layers.Layer_A() : layers.Layer_B());
+        u->__enermyLayerMask = u->__ifA() ? layers.LayerMask_B() : layers.LayerMask_A();
+        o->template AddComponent<engine::BoxCollider2D>()->size({size, size});
+        return u;
+    }
+    template <typename T>
+    T* SpawnDeployed(int direction = 1, float x = 0, int level = 1) {
+        return Deploy(Spawn<T>(direction, x, level));
     }
 
     void WriteTemplate(const std::string& path, const std::string& name, const std::string& unitType) {

@@ -1,0 +1,182 @@
+// Target search, target upkeep and the simulated hits of bullets and splashes.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "engine/base/Random.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scenescript/SceneScript.h"
+#include "engine/script/ScriptMath.h"
+#include "engine/time/Time.h"
+#include "game/battle/units/common/BaseBody.h"
+#include "game/battle/units/common/BattlefieldUnitsMgr.h"
+#include "game/core/layers/LayerMgr.h"
+#include "game/data/settings/BaseData.h"
+
+namespace {
+
+// A splash buffer of more entries than this would only be a broken table value; it is cut here
+// rather than allocated.
+constexpr int kMaxSplashBuffer = 1024;
+
+bool TagSuits(const engine::SceneObject& o, int attackType) {
+    if (o.CompareTag(BaseData::GROUND_TAG)) return attackType == 1 || attackType == 3;
+    if (o.CompareTag(BaseData::SKY_TAG)) return attackType == 2 || attackType == 3;
+    return false;
+}
+
+engine::Vector2 Xy(engine::Vector3 v) {
+    return {v.x, v.y};
+}
+
+}  // namespace
+
+void BaseBody::__attackTarget(engine::Transform* target) {
+    __targetTrans = target;
+    __targetBody = target ? target->gameObject()->GetComponent<BaseBody>() : nullptr;
+}
+
+bool BaseBody::IsTargetNullOrDestroyed() const {
+    if (!__targetTrans.get()) return true;
+    const BaseBody* body = __targetBody.get();
+    return body && body->__health <= 0;
+}
+
+bool BaseBody::CanSearchTargetThisFrame() {
+    SKIRMISH_PATCHABLE(BaseBody, CanSearchTargetThisFrame);
+    if (__targetTrans.get()) return false;
+    const std::int64_t frame = engine::Time::frameCount();
+    if (frame < nextSearchFrame) return false;
+    const std::int64_t next = frame + engine::Random::Range(1, 6);
+    nextSearchFrame = static_cast<int>(std::min<std::int64_t>(next, std::numeric_limits<int>::max()));
+    __attackTarget(SearchTarget());
+    return true;
+}
+
+engine::Transform* BaseBody::SearchTarget() {
+    SKIRMISH_PATCHABLE(BaseBody, SearchTarget);
+    BattlefieldUnitsMgr* mgr = BattlefieldUnitsMgr::inst();
+    if (!mgr) return nullptr;
+    const engine::Vector3 own = __transform->position();
+    const int terrain = LayerMgr::Inst().LayerMaks_Terrain();
+    engine::Transform* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::max();
+    // Cheap tests first: the line cast runs only for candidates that could win.
+    for (const engine::Ref<BaseBody>& ref : mgr->AllUnits()) {
+        const BaseBody* body = ref.get();
+        if (!body || body->IgnoreAttack || body->mIfA == mIfA || body->__health <= 0) continue;
+        engine::SceneObject* o = body->gameObject();
+        if (!o->activeSelf()) continue;
+        engine::Transform* t = o->transform();
+        const engine::Vector3 pos = t->position();
+        const float d = std::abs(pos.x - own.x);
+        if (d > bestDistance) continue;
+        if (!IsInAttackRange(own, pos)) continue;
+        if (!TagSuits(*o, attackType)) continue;
+        if (engine::Physics2D::Linecast(Xy(own), Xy(pos), terrain)) continue;
+        best = t;
+        bestDistance = d;
+    }
+    lastVarifyTargetTime = engine::Time::time();
+    return best;
+}
+
+bool BaseBody::IsInAttackRange(engine::Vector3 myPos, engine::Vector3 targetPos) const {
+    SKIRMISH_PATCHABLE(BaseBody, IsInAttackRange, myPos, targetPos);
+    const float dx = targetPos.x - myPos.x;
+    if (dx * static_cast<float>(__direction) < 0) return false;
+    const float d = std::abs(dx);
+    if (d < attackRangeMin) return false;
+    return d <= attackRangeMax;
+}
+
+void BaseBody::TryVarifyTarget() {
+    SKIRMISH_PATCHABLE(BaseBody, TryVarifyTarget);
+    engine::Transform* target = __targetTrans.get();
+    if (!target) return;
+    if (const BaseBody* body = __targetBody.get(); body && body->__health <= 0) {
+        __attackTarget(nullptr);
+        return;
+    }
+    const float now = engine::Time::time();
+    if (!(now - lastVarifyTargetTime > VarifyTargetInterval)) return;
+    if (!IsInAttackRange(__transform->position(), target->position())) __attackTarget(nullptr);
+    lastVarifyTargetTime = now;
+}
+
+engine::Quaternion BaseBody::CalcFireEffectRot(engine::Vector3 posFrom, engine::Vector3 posTo) {
+    SKIRMISH_PATCHABLE_STATIC(BaseBody, CalcFireEffectRot, posFrom, posTo);
+    const engine::Vector3 d = posTo - posFrom;
+    const float a = engine::Vector3::Angle(engine::Vector3::Right(), {d.x, d.y, 0});
+    return engine::Quaternion::Euler(0, 0, d.y < 0 ? -a : a);
+}
+
+float BaseBody::CalcBulletDmgDelay(engine::Vector3 bulletStartPos) const {
+    SKIRMISH_PATCHABLE(BaseBody, CalcBulletDmgDelay, bulletStartPos);
+    return CalcBulletDmgDelayWithBulletSpd(bulletStartPos, BulletMoveSpeed);
+}
+
+float BaseBody::CalcBulletDmgDelayWithBulletSpd(engine::Vector3 bulletStartPos, float bulletSpeed) const {
+    SKIRMISH_PATCHABLE(BaseBody, CalcBulletDmgDelayWithBulletSpd, bulletStartPos, bulletSpeed);
+    const engine::Transform* target = __targetTrans.get();
+    if (!target) return 0;
+    engine::Vector3 d = target->position() - bulletStartPos;
+    d.z = 0;
+    return d.Magnitude() / bulletSpeed;
+}
+
+void BaseBody::SimulateBulletHit(engine::Transform* other, int cnt, float _power, float delay) {
+    SKIRMISH_PATCHABLE(BaseBody, SimulateBulletHit, other, cnt, _power, delay);
+    StartTask(BulletHitTask(other, cnt, _power, delay));
+}
+
+void BaseBody::SimulateBaseMissletHit(engine::Vector3 tarPos, float expRange, int cnt, float _power,
+                                      float delay) {
+    SKIRMISH_PATCHABLE(BaseBody, SimulateBaseMissletHit, tarPos, expRange, cnt, _power, delay);
+    StartTask(SplashTask(tarPos, expRange, cnt, _power, delay));
+}
+
+// Task of this unit: it stops with it. A wait of its own (not one shared per float value) since
+// bullet delays take as many values as there are distances.
+engine::Task BaseBody::BulletHitTask(engine::Ref<engine::Transform> other, int cnt, float power,
+                                     float delay) {
+    engine::WaitSeconds wait(delay > 0 ? delay : 0.0f);
+    co_await wait;
+    engine::Transform* t = other.get();
+    if (!t) co_return;
+    BaseBody* body = t->gameObject()->GetComponent<BaseBody>();
+    if (!body) co_return;
+    const float total = GetAttackScale(body->DefenceType) * power * static_cast<float>(cnt);
+    if (beHitInfo) beHitInfo->ResetInfo();
+    body->BeHit(total, beHitInfo.get());
+}
+
+engine::Task BaseBody::SplashTask(engine::Vector3 tarPos, float expRange, int cnt, float power, float delay) {
+    if (delay > 0) {
+        engine::WaitSeconds wait(delay);
+        co_await wait;
+    }
+    const int capacity = std::clamp(DmgEffCnt, 0, kMaxSplashBuffer);
+    if (capacity > 0) {
+        std::vector<engine::Collider2D*> found(static_cast<size_t>(capacity));
+        const int n = engine::Physics2D::OverlapCircle(Xy(tarPos), expRange, found, __enermyLayerMask, false);
+        // Hits may destroy what the buffer points at: hold handles.
+        std::vector<engine::Ref<engine::Collider2D>> hits(found.begin(), found.begin() + n);
+        int bodiesHit = 0;
+        for (const engine::Ref<engine::Collider2D>& ref : hits) {
+            engine::Collider2D* c = ref.get();
+            if (!c) continue;
+            BaseBody* body = c->gameObject()->GetComponent<BaseBody>();
+            if (!body) continue;
+            body->BeHit(GetAttackScale(body->DefenceType) * power * static_cast<float>(cnt), beHitInfo.get());
+            if (beHitInfo) beHitInfo->ResetInfo();
+            if (++bodiesHit >= DmgEffCnt) break;
+        }
+    }
+    engine::NextFrame next;
+    co_await next;
+}

@@ -1,0 +1,344 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/base/Quaternion.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/scene/World.h"
+#include "engine/time/Time.h"
+#include "game/battle/units/common/BaseBody.h"
+#include "tests/game/battle/support/BattleFixture.h"
+
+using namespace battle_test;
+
+namespace {
+
+class TargetSearch : public BattleFixture {
+protected:
+    // A wall on the terrain layer standing on the ground at x.
+    void Wall(float x) {
+        engine::SceneObject* w = world_->CreateObject("Wall");
+        w->layer(PhysicsLayerTable::Current().NameToLayer("Terrain"));
+        w->transform()->position({x, 90, 0});  // through the ground's top
+        w->AddComponent<engine::BoxCollider2D>()->size({20, 200});
+    }
+};
+
+TEST_F(TargetSearch, RangeEdges) {
+    struct Case {
+        const char* name;
+        int direction;
+        float min, max, dx;
+        bool in;
+    } cases[] = {
+        {"exactly max", 1, 50, 400, 400, true},
+        {"just beyond max", 1, 50, 400, 400.5f, false},
+        {"exactly min", 1, 50, 400, 50, true},
+        {"below min", 1, 50, 400, 49.5f, false},
+        {"behind", 1, 0, 400, -10, false},
+        {"same x, min 0", 1, 0, 400, 0, true},
+        {"same x, min 50", 1, 50, 400, 0, false},
+        {"opposing side in front", -1, 0, 400, -400, true},
+        {"opposing side behind", -1, 0, 400, 10, false},
+        {"NaN", 1, 0, 400, std::numeric_limits<float>::quiet_NaN(), false},
+    };
+    TestT1* u = Spawn<TestT1>(1, 0);
+    for (const Case& c : cases) {
+        u->__direction = c.direction;
+        u->attackRangeMin = c.min;
+        u->attackRangeMax = c.max;
+        EXPECT_EQ(u->IsInAttackRange({100, 0, 0}, {100 + c.dx, 70, 5}), c.in) << c.name;  // y, z play no part
+    }
+}
+
+TEST_F(TargetSearch, NearestInRangeWinsAndTiesGoToTheLaterUnit) {
+    TestT1* me = SpawnDeployed<TestT1>(1, 0);
+    SpawnDeployed<TestE1>(-1, 300);
+    TestE1* firstAt200 = SpawnDeployed<TestE1>(-1, 200);
+    TestE1* laterAt200 = SpawnDeployed<TestE1>(-1, 200);
+    SpawnDeployed<TestE1>(1, 100);    // own side
+    SpawnDeployed<TestE1>(-1, -100);  // nearer, but behind
+    SpawnDeployed<TestE1>(-1, 450);   // beyond range
+    Frames(3);
+    me->lastVarifyTargetTime = -1;
+    EXPECT_EQ(me->SearchTarget(), laterAt200->transform());
+    EXPECT_FLOAT_EQ(me->lastVarifyTargetTime, engine::Time::time());
+    laterAt200->__health = 0;
+    EXPECT_EQ(me->SearchTarget(), firstAt200->transform());
+}
+
+TEST_F(TargetSearch, TagMustSuitTheAttackType) {
+    struct Case {
+        int attackType;
+        const char* tag;
+        bool found;
+    } cases[] = {{1, "ground", true},  {1, "sky", false},     {2, "ground", false}, {2, "sky", true},
+                 {3, "ground", true},  {3, "sky", true},      {0, "ground", false}, {4, "sky", false},
+                 {3, "Missle", false}, {3, "Untagged", false}};
+    TestT1* me = SpawnDeployed<TestT1>(1, 0);
+    TestE1* enemy = SpawnDeployed<TestE1>(-1, 200);
+    for (const Case& c : cases) {
+        me->attackType = c.attackType;
+        enemy->gameObject()->tag(c.tag);
+        EXPECT_EQ(me->SearchTarget() != nullptr, c.found) << c.attackType << " " << c.tag;
+    }
+}
+
+TEST_F(TargetSearch, NeverTargetsTheDeadPooledIgnoredOrHidden) {
+    struct Case {
+        const char* name;
+        std::function<void(BattleFixture&, TestUnit*)> spoil;
+    } cases[] = {
+        {"dead", [](BattleFixture&, TestUnit* u) { u->__health = 0; }},
+        {"pooled", [](BattleFixture&, TestUnit* u) { u->gameObject()->SetActive(false); }},
+        {"ignored", [](BattleFixture&, TestUnit* u) { u->IgnoreAttack = true; }},
+        {"destroyed", [](BattleFixture&, TestUnit* u) { engine::World::Destroy(u->gameObject()); }},
+    };
+    for (const Case& c : cases) {
+        TestT1* me = SpawnDeployed<TestT1>(1, 0);
+        TestE1* enemy = SpawnDeployed<TestE1>(-1, 200);
+        ASSERT_EQ(me->SearchTarget(), enemy->transform()) << c.name;
+        c.spoil(*this, enemy);
+        EXPECT_EQ(me->SearchTarget(), nullptr) << c.name;
+        engine::World::Destroy(me->gameObject());
+        Frames(1);
+    }
+    // The carrier is never a target, whatever it is tagged.
+    TestT1* me = SpawnDeployed<TestT1>(1, 0);
+    me->attackType = 3;
+    SpawnDeployed<TestS1>(-1, 100);
+    EXPECT_EQ(me->SearchTarget(), nullptr);
+}
+
+TEST_F(TargetSearch, TerrainBetweenBlocksTheLineOfSight) {
+    TestT1* me = SpawnDeployed<TestT1>(1, 0);
+    TestE1* far = SpawnDeployed<TestE1>(-1, 300);
+    TestE1* nearer = SpawnDeployed<TestE1>(-1, 200);
+    Frames(1);
+    ASSERT_EQ(me->SearchTarget(), nearer->transform());  // the flat ground hides nothing
+    Wall(250);
+    EXPECT_EQ(me->SearchTarget(), nearer->transform());
+    Wall(100);
+    EXPECT_EQ(me->SearchTarget(), nullptr);
+    (void)far;
+}
+
+TEST_F(TargetSearch, SearchesEveryOneToFiveFramesWhileWithoutTarget) {
+    TestT1* me = SpawnDeployed<TestT1>(1, 0);
+    std::vector<int64_t> searchFrames;
+    for (int i = 0; i < 200; ++i) {
+        Frames(1);
+        if (me->CanSearchTargetThisFrame()) searchFrames.push_back(engine::Time::frameCount());
+    }
+    ASSERT_GT(searchFrames.size(), 40u);
+    bool sawOne = false, sawFive = false;
+    for (size_t i = 1; i < searchFrames.size(); ++i) {
+        const int64_t gap = searchFrames[i] - searchFrames[i - 1];
+        EXPECT_GE(gap, 1);
+        EXPECT_LE(gap, 5);
+        sawOne |= gap == 1;
+        sawFive |= gap == 5;
+    }
+    EXPECT_TRUE(sawOne && sawFive);
+
+    // A search that finds a target sets it; with a target there is no search at all.
+    TestE1* enemy = SpawnDeployed<TestE1>(-1, 200);
+    me->nextSearchFrame = 0;
+    EXPECT_TRUE(me->CanSearchTargetThisFrame());
+    EXPECT_EQ(me->__attackTarget(), enemy->transform());
+    EXPECT_EQ(me->__targetBody.get(), enemy);
+    me->nextSearchFrame = 0;
+    EXPECT_FALSE(me->CanSearchTargetThisFrame());
+}
+
+TEST_F(TargetSearch, TargetPropertyCachesTheUnitComponent) {
+    TestT1* me = SpawnDeployed<TestT1>(1, 0);
+    EXPECT_TRUE(me->IsTargetNullOrDestroyed());
+    engine::SceneObject* rock = world_->CreateObject("rock");
+    me->__attackTarget(rock->transform());
+    EXPECT_EQ(me->__targetBody.get(), nullptr);
+    EXPECT_FALSE(me->IsTargetNullOrDestroyed());
+    engine::World::Destroy(rock);
+    EXPECT_EQ(me->__attackTarget(), nullptr);
+    EXPECT_TRUE(me->IsTargetNullOrDestroyed());
+}
+
+TEST_F(TargetSearch, KeptTargetIsDroppedAtOnceWhenDeadAndAtTheNextRecheckWhenOutOfRange) {
+    TestT1* me = SpawnDeployed<TestT1>(1, 0);
+    TestE1* dying = SpawnDeployed<TestE1>(-1, 200);
+    Frames(1);
+    me->__attackTarget(me->SearchTarget());
+    ASSERT_EQ(me->__attackTarget(), dying->transform());
+    const float searched = me->lastVarifyTargetTime;
+    dying->BeHit(1000, nullptr);
+    EXPECT_TRUE(me->IsTargetNullOrDestroyed());
+    me->TryVarifyTarget();
+    EXPECT_EQ(me->__attackTarget(), nullptr);
+    EXPECT_EQ(me->lastVarifyTargetTime, searched);  // no re-check happened
+
+    TestE1* walker = SpawnDeployed<TestE1>(-1, 200);
+    me->__attackTarget(me->SearchTarget());
+    ASSERT_EQ(me->__attackTarget(), walker->transform());
+    const float start = engine::Time::time();
+    walker->transform()->position({900, 0, 0});
+    int frames = 0;
+    while (me->__attackTarget() && frames < 60) {
+        Frames(1);
+        ++frames;
+        me->TryVarifyTarget();
+        if (me->__attackTarget()) {
+            EXPECT_LE(engine::Time::time() - start, 0.5f + 1e-4f);
+        }
+    }
+    EXPECT_EQ(me->__attackTarget(), nullptr);
+    EXPECT_EQ(frames, 16);  // the first frame more than 0.5 s after the search
+    EXPECT_FLOAT_EQ(me->lastVarifyTargetTime, engine::Time::time());
+
+    // Only range and direction are re-checked: a target in range stays, and the time moves on.
+    TestE1* stayer = SpawnDeployed<TestE1>(-1, 200);
+    me->__attackTarget(stayer->transform());
+    Frames(16);
+    me->TryVarifyTarget();
+    EXPECT_EQ(me->__attackTarget(), stayer->transform());
+    EXPECT_FLOAT_EQ(me->lastVarifyTargetTime, engine::Time::time());
+}
+
+TEST_F(TargetSearch, FireEffectRotationAndBulletDelay) {
+    struct RotCase {
+        engine::Vector3 to;
+        float degrees;
+    } rots[] = {{{-1, -1, 0}, -135}, {{1, 1, 0}, 45}, {{1, 0, 0}, 0}, {{-1, 0, 0}, 180}, {{0, -3, 9}, -90}};
+    for (const RotCase& c : rots) {
+        const engine::Quaternion q = BaseBody::CalcFireEffectRot({0, 0, 0}, c.to);
+        EXPECT_LT(engine::Quaternion::Angle(q, engine::Quaternion::Euler(0, 0, c.degrees)), 0.01f)
+            << c.degrees;
+    }
+
+    TestT1* me = SpawnDeployed<TestT1>(1, 0);
+    EXPECT_EQ(me->CalcBulletDmgDelay({0, 0, 0}), 0);  // no target
+    TestE1* enemy = SpawnDeployed<TestE1>(-1, 800);
+    enemy->transform()->position({800, 0, 300});  // depth does not count
+    me->__attackTarget(enemy->transform());
+    EXPECT_FLOAT_EQ(me->CalcBulletDmgDelay({0, 0, 0}), 0.5f);
+    EXPECT_FLOAT_EQ(me->CalcBulletDmgDelayWithBulletSpd({500, 400, 0}, 100), 5);
+}
+
+// cnt 4 and power 25 from an attacker with AtkSc2 1.5: 150 from an armour target, nothing from a
+// default one; the hit lands after its delay, and not before.
+TEST_F(TargetSearch, BulletHitAppliesTheDamageRuleAfterTheDelay) {
+    TestT2* attacker = SpawnDeployed<TestT2>(1, 0);
+    TestT1* armour = SpawnDeployed<TestT1>(-1, 300);
+    TestX9* plain = SpawnDeployed<TestX9>(-1, 320);
+    attacker->SimulateBulletHit(armour->transform(), 4, 25, 0.2f);
+    attacker->SimulateBulletHit(plain->transform(), 4, 25, 0.2f);
+    Frames(5);
+    EXPECT_FLOAT_EQ(armour->__health, 400);
+    Frames(1);
+    EXPECT_FLOAT_EQ(armour->__health, 250);
+    EXPECT_FLOAT_EQ(plain->__health, 80);
+
+    // A kill writes the attacker's record, reset before each hit.
+    attacker->GetBeHitInfo()->isKill = true;
+    attacker->SimulateBulletHit(plain->transform(), 1, 25, 0);
+    Frames(1);
+    EXPECT_FALSE(attacker->GetBeHitInfo()->isKill);  // a default target takes 0: no kill
+    attacker->SimulateBulletHit(armour->transform(), 10, 25, 0);
+    Frames(1);
+    EXPECT_TRUE(attacker->GetBeHitInfo()->isKill);
+    EXPECT_EQ(armour->__health, 0);
+    EXPECT_EQ(status->uKills, 1);
+}
+
+TEST_F(TargetSearch, HitInFlightIsLostWithItsAttacker) {
+    struct Case {
+        const char* name;
+        bool splash;
+        std::function<void(engine::SceneObject*)> end;
+    } cases[] = {
+        {"bullet, attacker destroyed", false, [](engine::SceneObject* o) { engine::World::Destroy(o); }},
+        {"bullet, attacker pooled", false, [](engine::SceneObject* o) { o->SetActive(false); }},
+        {"splash, attacker destroyed", true, [](engine::SceneObject* o) { engine::World::Destroy(o); }},
+        {"splash, attacker pooled", true, [](engine::SceneObject* o) { o->SetActive(false); }},
+    };
+    for (const Case& c : cases) {
+        TestT2* attacker = SpawnDeployed<TestT2>(1, 0);
+        TestT1* target = SpawnDeployed<TestT1>(-1, 300);
+        if (c.splash)
+            attacker->SimulateBaseMissletHit({300, 0, 0}, 50, 1, 100, 0.2f);
+        else
+            attacker->SimulateBulletHit(target->transform(), 1, 100, 0.2f);
+        Frames(2);
+        c.end(attacker->gameObject());
+        Frames(10);
+        EXPECT_FLOAT_EQ(target->__health, 400) << c.name;
+    }
+    // A target gone before the hit lands: nothing happens.
+    TestT2* attacker = SpawnDeployed<TestT2>(1, 0);
+    TestT1* target = SpawnDeployed<TestT1>(-1, 300);
+    attacker->SimulateBulletHit(target->transform(), 1, 100, 0.1f);
+    engine::World::Destroy(target->gameObject());
+    Frames(5);
+    EXPECT_EQ(attacker->RunningTaskCount(), 0u);
+}
+
+TEST_F(TargetSearch, SplashHitsUpToDmgEffCntColliders) {
+    struct Case {
+        const char* name;
+        int dmgEffCnt;
+        int enemies;
+        bool secondCollider;
+        int expectHits;  // hits of 150 (power 100, AtkSc2 1.5) in all
+    } cases[] = {
+        {"three of five", 3, 5, false, 3},
+        {"none", 0, 5, false, 0},
+        {"more room than bodies", 9, 2, false, 2},
+        {"two colliders, two of the count", 2, 3, true, 2},
+    };
+    for (const Case& c : cases) {
+        TestT2* attacker = SpawnDeployed<TestT2>(1, 0);
+        attacker->DmgEffCnt = c.dmgEffCnt;
+        std::vector<TestT1*> enemies;
+        for (int i = 0; i < c.enemies; ++i) enemies.push_back(SpawnDeployed<TestT1>(-1, 300 + 50.0f * i));
+        if (c.secondCollider) enemies[0]->gameObject()->AddComponent<engine::CircleCollider2D>()->radius(5);
+        // Not counted: the own side, a trigger on the enemy layer.
+        SpawnDeployed<TestT1>(1, 300);
+        engine::SceneObject* trigger = world_->CreateObject("trigger");
+        trigger->layer(LayerMgr::Inst().Layer_B());
+        trigger->transform()->position({300, 0, 0});
+        trigger->AddComponent<engine::BoxCollider2D>()->isTrigger(true);
+        trigger->AddComponent<TestT1>()->Init(1, -1, "");
+
+        attacker->SimulateBaseMissletHit({300, 0, 0}, 200, 1, 100, 0);  // within the call
+        float taken = 0;
+        for (TestT1* e : enemies) taken += 400 - e->__health;
+        EXPECT_FLOAT_EQ(taken, 150.0f * c.expectHits) << c.name;
+        // The nearest first; a body with two colliders is hit twice.
+        if (c.expectHits > 0) {
+            EXPECT_FLOAT_EQ(enemies[0]->__health, c.secondCollider ? 100 : 250) << c.name;
+        }
+        EXPECT_EQ(attacker->RunningTaskCount(), 1u) << c.name;  // ends on the next frame
+        Frames(1);
+        EXPECT_EQ(attacker->RunningTaskCount(), 0u) << c.name;
+        registry->Clear();
+        for (auto* e : enemies) engine::World::Destroy(e->gameObject());
+        engine::World::Destroy(attacker->gameObject());
+        engine::World::Destroy(trigger);
+        Frames(1);
+    }
+}
+
+TEST_F(TargetSearch, SplashWaitsAPositiveDelay) {
+    TestT2* attacker = SpawnDeployed<TestT2>(1, 0);
+    TestT1* target = SpawnDeployed<TestT1>(-1, 300);
+    attacker->SimulateBaseMissletHit({300, 0, 0}, 50, 2, 50, 0.3f);
+    Frames(8);
+    EXPECT_FLOAT_EQ(target->__health, 400);
+    Frames(2);
+    EXPECT_FLOAT_EQ(target->__health, 250);
+}
+
+}  // namespace
