@@ -1,11 +1,34 @@
 #include "game/battle/units/weapons/GunFireAnimCtrl.h"
 
 #include "engine/render/Animator.h"
+#include "engine/resources/Fields.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeRegistry.h"
+#include "game/battle/units/anim/SimpleAnimEvtHandle.h"
+#include "game/battle/units/effects/ExplosionManager.h"
+#include "game/battle/units/weapons/BulletManager.h"
 
 SK_REGISTER(GunFireAnimCtrl) {
-    t.Message("HandleAnimEvt", &GunFireAnimCtrl::HandleAnimEvt);
+    t.Field("evtTrigger", &GunFireAnimCtrl::evtTrigger);
+}
+
+namespace {
+// The battle-effect factory shows its muzzle flashes through the scene's bullet manager.
+void ShowGunFire(const std::string& stateName, engine::Vector3 position, engine::Quaternion rotation,
+                 float size, int direction) {
+    if (BulletManager* m = BulletManager::_instance())
+        m->MakeGunFire(stateName, position, rotation, size, direction);
+}
+const bool gunFireInstalled = ExplosionManager::InstallGunFire(&ShowGunFire);
+}  // namespace
+
+void GunFireAnimCtrl::Awake() {
+    if (SimpleAnimEvtHandle* relay = evtTrigger.get()) {
+        engine::Ref<GunFireAnimCtrl> self(this);
+        relay->onTriggerEvt = [self](const std::string& evt) {
+            if (GunFireAnimCtrl* c = self.get()) c->HandleAnimEvt(evt);
+        };
+    }
 }
 
 engine::Animator* GunFireAnimCtrl::MyAnimator() {

@@ -7,6 +7,7 @@
 namespace engine {
 class Animator;
 }
+class SimpleAnimEvtHandle;
 
 // A muzzle flash: shows itself, plays one state and hides again at the state's "Finish" event,
 // which frees it for the manager's pool.
@@ -23,6 +24,11 @@ public:
     void Play(const std::string& stateName) { Play(stateName, 1, 1); }
     void Play(const std::string& stateName, int direction, float size);
     void HandleAnimEvt(const std::string& evt);
+
+    // The relay of the animation's events, set on the template.
+    engine::Ref<SimpleAnimEvtHandle> evtTrigger;
+
+    void Awake() override;
 
 private:
     engine::Ref<engine::Animator> animator;

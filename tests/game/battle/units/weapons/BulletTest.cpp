@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "engine/render/Animator.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
+#include "game/battle/units/effects/ExplosionManager.h"
 #include "game/battle/units/weapons/Bullet.h"
 #include "game/battle/units/weapons/BulletManager.h"
 #include "game/battle/units/weapons/GunFireAnimCtrl.h"
@@ -192,9 +194,15 @@ TEST_F(Bullets, FlashesPlayTheirStateAndFreeThemselvesAtFinish) {
     }
 }
 
-TEST_F(Bullets, AFullFlashPoolDropsTheFlash) {
+TEST_F(Bullets, TheEffectFactoryShowsVisibleFlashesUntilThePoolIsFull) {
+    engine::SceneObject* cam = world_->CreateObject("Main Camera");
+    cam->tag("MainCamera");
+    cam->transform()->position({0, 0, -10});
+    cam->AddComponent<engine::Camera>();
+    ExplosionManager::MakeGunFire(GunFireAnimCtrl::StateCommon, {5000, 0, 0}, Quaternion::Identity(), 1, 1);
+    EXPECT_EQ(Active(mgr->gunFires()), 0);  // off screen
     for (int i = 0; i < 11; ++i)
-        mgr->MakeGunFire(GunFireAnimCtrl::StateCommon, {0, 0, 0}, Quaternion::Identity(), 1, 1);
+        ExplosionManager::MakeGunFire(GunFireAnimCtrl::StateCommon, {0, 0, 0}, Quaternion::Identity(), 1, 1);
     EXPECT_EQ(Active(mgr->gunFires()), 10);
     EXPECT_EQ(TakeErrors(), std::vector<std::string>{});
 }
