@@ -48,10 +48,7 @@ void BaseMissle::OnTriggerEnter2D(engine::Collider2D* other) {
     const int layer = other->gameObject()->layer();
     if (layer == LayerMgr::Inst().Layer_Terrain()) {
         MakeExplosion2();
-        if (BaseBody* owner = __ownerBaseBody.get()) {
-            owner->__targetTrans.reset();  // STANDIN
-            owner->__targetBody.reset();
-        }
+        if (BaseBody* owner = __ownerBaseBody.get()) owner->__attackTarget(nullptr);
     } else if (__enermyLayer == missle_detail::LayerBit(layer)) {
         hitOther = other;
         MakeExplosion2();

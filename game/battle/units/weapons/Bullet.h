@@ -3,6 +3,7 @@
 #include "engine/base/Vector3.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/battle/units/common/BaseBody.h"
 
 namespace engine {
 class SceneObject;
@@ -13,7 +14,8 @@ class SceneObject;
 class Bullet : public engine::Behaviour {
     SK_COMPONENT(Bullet, engine::Behaviour)
 public:
-    static constexpr float moveSpeed = 1600;
+    // The unit root times its bullet damage by the same speed.
+    static constexpr float moveSpeed = BaseBody::BulletMoveSpeed;
     static float MoveSpeed() { return moveSpeed; }
     // How far ahead of the muzzle point a line appears.
     static constexpr float kMuzzleOffset = 150;

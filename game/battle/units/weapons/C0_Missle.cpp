@@ -29,12 +29,7 @@ void C0_Missle::Init(int dir, engine::Vector3 tarPos, BaseBody* ownerTemp, engin
 
 void C0_Missle::MakeExplosion() {
     BaseBody* owner = _owner.get();
-    if (owner && targetTrans) {  // STANDIN
-        if (BaseBody* t = targetTrans->gameObject()->GetComponent<BaseBody>()) {
-            owner->GetBeHitInfo()->ResetInfo();
-            t->BeHit(owner->GetAttackScale(t->DefenceType) * _attackPower, owner->GetBeHitInfo());
-        }
-    }
+    if (owner && targetTrans) owner->SimulateBulletHit(targetTrans.get(), 1, _attackPower, 0);
     InnerDestroy();
 }
 

@@ -14,14 +14,6 @@
 #include "game/core/sound/So.h"
 #include "game/data/settings/BaseData.h"
 
-namespace {
-engine::Quaternion StandinRot(engine::Vector3 a, engine::Vector3 b) {  // STANDIN
-    const engine::Vector3 d = b - a;
-    const float ang = engine::Vector3::Angle(engine::Vector3::Right(), {d.x, d.y, 0});
-    return engine::Quaternion::Euler(0, 0, d.y < 0 ? -ang : ang);
-}
-}  // namespace
-
 SK_REGISTER(C3_Missle) {
     t.Message("MakeExplosion", &C3_Missle::MakeExplosion).Message("InnerDestroy", &C3_Missle::InnerDestroy);
 }
@@ -50,7 +42,7 @@ void C3_Missle::Init(int dir, engine::Vector3 tarPos, BaseBody* ownerTemp) {
         });
     if (trail) {
         const engine::Vector3 behind = from - t->right() * static_cast<float>(dir);
-        ExplosionManager::MakeFireSmoke_T(trail->position(), StandinRot(from, behind));
+        ExplosionManager::MakeFireSmoke_T(trail->position(), BaseBody::CalcFireEffectRot(from, behind));
     }
     t->localScale({static_cast<float>(dir), 1, 1});
     gameObject()->tag("Missle");

@@ -97,13 +97,13 @@ protected:
 TEST_F(Missles, TerrainContactExplodesAndTheFirerDropsItsTarget) {
     TestT2* owner = Spawn<TestT2>(1, 0);
     TestT1* target = Enemy<TestT1>(400);
-    owner->__targetTrans = target->transform();  // STANDIN
+    owner->__attackTarget(target->transform());
     TestMissle* m = Missle({300, 2, 0});
     m->Init({}, {300, -40, 0}, 1, 30, 50, 3, owner->gameObject());
     Frames(10);
     EXPECT_TRUE(m->isExploded);
     EXPECT_FALSE(m->gameObject()->activeSelf());
-    EXPECT_EQ(owner->__targetTrans.get(), nullptr);     // STANDIN
+    EXPECT_EQ(owner->__attackTarget(), nullptr);
     EXPECT_EQ(target->__health, target->__initHealth);  // 100 away: outside the splash
 }
 
