@@ -24,12 +24,11 @@ void C3_Missle::Init(int dir, engine::Vector3 tarPos, BaseBody* ownerTemp) {
     engine::Tweens::Kill(gameObject(), false);
     _direction = dir;
     _owner = ownerTemp;
-    if (ownerTemp) {
-        _attackPower = ownerTemp->__attack;
-        _enermyLayer = ownerTemp->__enermyLayerMask;
-        _attackRange = ownerTemp->damageRange;
-        maxHitCnt = ownerTemp->DmgEffCnt;
-    }
+    // Without an owner nothing of an earlier use's owner stays: the explosion shows and hits nobody.
+    _attackPower = ownerTemp ? ownerTemp->__attack : 0;
+    _enermyLayer = ownerTemp ? ownerTemp->__enermyLayerMask : 0;
+    _attackRange = ownerTemp ? ownerTemp->damageRange : 0;
+    maxHitCnt = ownerTemp ? ownerTemp->DmgEffCnt : 0;
     gameObject()->layer(LayerMgr::Inst().Layer_Missile());
     trail = transform()->Find("trail");
 
