@@ -194,6 +194,9 @@ void BaseBody::BeHit(float _power, BeHitInfo* _beHitInfo) {
         if (_beHitInfo) _beHitInfo->isKill = false;
         return;
     }
+    // A NaN would fail the comparison below and kill; a negative power would heal past full health.
+    // Both count as no damage.
+    if (!(_power >= 0)) return;
     if (_power <= __health) {
         __health -= _power;
         if (__health > 0) return;

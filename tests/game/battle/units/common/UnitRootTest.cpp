@@ -172,6 +172,22 @@ TEST_F(UnitRoot, KillsOverkillAndHitsOnTheDead) {
     EXPECT_EQ(killed.size(), 3u);
 }
 
+// Bad powers come from bad table values (a NaN scale, a negative attack): no damage, no kill.
+TEST_F(UnitRoot, NaNOrNegativePowerDoesNothing) {
+    for (float power :
+         {std::numeric_limits<float>::quiet_NaN(), -50.0f, -std::numeric_limits<float>::infinity()}) {
+        TestT1* target = Spawn<TestT1>(-1, 0);
+        target->__health = 100;
+        BeHitInfo info(nullptr, "T2");
+        target->BeHit(power, &info);
+        EXPECT_EQ(target->__health, 100) << power;
+        EXPECT_FALSE(info.isKill) << power;
+        EXPECT_EQ(target->selfDestroyed, 0) << power;
+    }
+    EXPECT_EQ(status->uKills, 0);
+    EXPECT_TRUE(killed.empty());
+}
+
 TEST_F(UnitRoot, DeathCountsBySideWritesTheRecordAndLeavesTheRegistry) {
     TestE1* enemy = Spawn<TestE1>(-1, 300);
     TestE1* mine = Spawn<TestE1>(1, -300);
