@@ -11,6 +11,7 @@
 #include "game/battle/field/FightStatusDataMgr.h"
 #include "game/battle/units/common/BaseBodyMaker.h"
 #include "game/battle/units/common/BattlefieldUnitsMgr.h"
+#include "game/battle/units/common/BodyColorMaker.h"
 #include "game/core/base/MyDebug.h"
 #include "game/core/events/Messenger.h"
 #include "game/core/time/TimeEx.h"
@@ -35,7 +36,7 @@ void BaseBody::Awake() {
 
 void BaseBody::__ifA(bool a) {
     mIfA = a;
-    // Tinting in the team colour joins with the unit colouring.
+    BodyColorMaker::SetColorWithTeam(gameObject(), a);
 }
 
 engine::RigidBody2D* BaseBody::mRigidbody() {
