@@ -1,0 +1,243 @@
+// A battle frame at 300 live units: both sides of mixed kinds on flat terrain, each unit keeping its
+// target, searching when it has none, walking on and firing bullets or splashes, the way the unit
+// kinds drive their root. One benchmark iteration is one frame; 300 of them make one run.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/RigidBody2D.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/World.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/PreferenceStore.h"
+#include "engine/time/Time.h"
+#include "game/battle/field/FightStatusDataMgr.h"
+#include "game/battle/units/common/BaseBody.h"
+#include "game/battle/units/common/BattlefieldUnitsMgr.h"
+#include "game/core/layers/LayerMgr.h"
+#include "game/core/layers/PhysicsLayerTable.h"
+#include "game/data/settings/BaseData.h"
+#include "game/data/settings/GameConfigManager.h"
+#include "game/data/store/DataPackLoader.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kUnits = 300;
+constexpr int kFrames = 300;
+constexpr double kFrame = 1.0 / 30.0;
+
+// Time spent in whole frames, in the units' own steps and in the physics step, over the current run.
+struct Meter {
+    Clock::duration frames{}, units{}, physics{};
+    Clock::time_point physicsStart;
+};
+Meter meter;
+
+// A unit kind reduced to the shared calling pattern: upkeep, search, walk, fire.
+class BenchUnit : public BaseBody {
+    SK_COMPONENT(BenchUnit, BaseBody)
+public:
+    std::string code;
+    engine::Vector3 home;
+    bool idle = false;  // the baseline run: bodies and colliders only
+    bool dead = false;
+
+    void Init(int level, int direction, const std::string& initTag) override {
+        InitBasicAttr(code, level, direction);
+        __level = level;
+        __direction = direction;
+        __initTag = initTag;
+        __isDeploying = false;
+    }
+    void MakeDieEffect() override {}
+    void StartWalk() override { __ifWalking = true; }
+    void SelfDestroy() override {
+        BaseBody::SelfDestroy();
+        dead = true;
+    }
+    void Update() override {
+        if (idle || __isDeploying) return;
+        const Clock::time_point t0 = Clock::now();
+        Step();
+        meter.units += Clock::now() - t0;
+    }
+
+    // Back at its start with full health, as a fresh unit of the wave would come.
+    void Revive() {
+        dead = false;
+        __health = __initHealth;
+        __attackTarget(nullptr);
+        transform()->position(home);
+        if (BattlefieldUnitsMgr* mgr = BattlefieldUnitsMgr::inst()) mgr->AddBaseBody(this);
+    }
+
+private:
+    void Step() {
+        TryVarifyTarget();
+        engine::Transform* target = __attackTarget();
+        if (!target) {
+            CanSearchTargetThisFrame();
+            target = __attackTarget();
+        }
+        if (!target) {
+            if (moveSpeed > 0) {
+                engine::Vector3 p = __transform->position();
+                p.x += static_cast<float>(__direction) * moveSpeed * engine::Time::deltaTime();
+                __transform->position(p);
+            }
+            return;
+        }
+        const float now = engine::Time::time();
+        if (now - __lastAttackTime <= __attackInterval) return;
+        __lastAttackTime = now;
+        if (damageRange > 0) {
+            SimulateBaseMissletHit(target->position(), damageRange, 1, __attack, 0);
+        } else {
+            const int cnt = attackCnt > 0 ? attackCnt : 1;
+            const engine::Vector3 muzzle = __transform->position();
+            SimulateBulletHit(target, cnt, __attack / static_cast<float>(cnt), CalcBulletDmgDelay(muzzle));
+        }
+    }
+};
+
+}  // namespace
+
+SK_REGISTER(BenchUnit) {}
+
+namespace {
+
+struct Kind {
+    const char* code;
+    float width, height;
+};
+// Soldiers, vehicles, aircraft and a fort, in the proportions of a busy battle.
+const Kind kKinds[] = {{"E1", 20, 40}, {"E2", 20, 40}, {"E3", 20, 40}, {"J1", 20, 40},
+                       {"J2", 20, 40}, {"E1", 20, 40}, {"T1", 80, 50}, {"T2", 80, 50},
+                       {"T3", 80, 50}, {"F1", 90, 30}, {"F2", 90, 30}, {"C2", 60, 80}};
+
+void Prepare() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    engine::Log::SetConsole(false);
+    const auto root = std::filesystem::temp_directory_path() / "skirmish-bench-battle-units";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    engine::DataFolder::SetRoot(root / "data");
+    GameConfigManager::AssetPath(std::string(SK_SOURCE_DIR) + "/content/settings/GameConfig.json");
+    if (!engine::Prefs::Open((root / "prefs.db").string())) throw std::runtime_error("no preference store");
+}
+
+struct Battle {
+    explicit Battle(bool idle) {
+        Prepare();
+        world = std::make_unique<engine::World>();
+        // The physics world's step hook, made with the physics world, comes between this one and
+        // the one after the ground.
+        world->AddHook(engine::FramePhase::PhysicsStep, [] { meter.physicsStart = Clock::now(); });
+        if (!DataPackLoader::LoadBuiltPackage(std::string(SK_DATAPACK_DIR) + "/ConfigFile.zip"))
+            throw std::runtime_error("the package did not load");
+        PhysicsLayerTable layers = PhysicsLayerTable::Load(std::string(SK_SOURCE_DIR) + "/content/" +
+                                                           PhysicsLayerTable::kSettingsPath);
+        engine::Physics2D::Configure(layers.settings());
+        PhysicsLayerTable::Install(std::move(layers));
+        const LayerMgr& lm = LayerMgr::Inst();
+
+        engine::SceneObject* ground = world->CreateObject("Terrain");
+        ground->layer(lm.Layer_Terrain());
+        ground->transform()->position({0, -50, 0});
+        ground->AddComponent<engine::BoxCollider2D>()->size({8000, 100});
+        world->AddHook(engine::FramePhase::PhysicsStep,
+                       [] { meter.physics += Clock::now() - meter.physicsStart; });
+
+        BattlefieldUnitsMgr::inst();
+        FightStatusDataMgr::inst();
+        for (int i = 0; i < kUnits; ++i) {
+            const Kind& kind = kKinds[(i / 2) % std::size(kKinds)];
+            const int dir = i % 2 == 0 ? 1 : -1;
+            const bool air = kind.code[0] == 'F';
+            const float x = -static_cast<float>(dir) * (250.0f + 8.0f * static_cast<float>(i / 2));
+            const engine::Vector3 pos{x, air ? 300.0f : kind.height / 2, 0};
+            engine::SceneObject* o = world->CreateObject(kind.code);
+            o->transform()->position(pos);
+            o->layer(dir == 1 ? lm.Layer_A() : lm.Layer_B());
+            o->tag(air ? BaseData::SKY_TAG : BaseData::GROUND_TAG);
+            auto* body = o->AddComponent<engine::RigidBody2D>();
+            body->freezeRotation(true);
+            if (air) body->gravityScale(0);
+            o->AddComponent<engine::BoxCollider2D>()->size({kind.width, kind.height});
+            auto* u = o->AddComponent<BenchUnit>();
+            u->code = kind.code;
+            u->home = pos;
+            u->idle = idle;
+            u->Init(1, dir, "");
+            u->__enermyLayerMask = dir == 1 ? lm.LayerMask_B() : lm.LayerMask_A();
+            u->enabled(true);
+            units.push_back(u);
+        }
+        world->Frame(kFrame);  // starts everything
+        meter = {};
+    }
+    ~Battle() { world.reset(); }
+
+    void Frame() {
+        const Clock::time_point t0 = Clock::now();
+        world->Frame(kFrame);
+        meter.frames += Clock::now() - t0;
+        for (BenchUnit* u : units)
+            if (u->dead) {
+                u->Revive();
+                ++revived;
+            }
+    }
+
+    std::unique_ptr<engine::World> world;
+    std::vector<BenchUnit*> units;
+    int revived = 0;
+};
+
+double PerFrameMicros(Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count() / kFrames;
+}
+
+void Run(benchmark::State& state, bool idle) {
+    Battle battle(idle);
+    for (auto _ : state) battle.Frame();
+    state.counters["frame_us"] = PerFrameMicros(meter.frames);
+    state.counters["units_us"] = PerFrameMicros(meter.units);
+    state.counters["physics_us"] = PerFrameMicros(meter.physics);
+    // The engine's own frame work, the delayed hits it resumes among it.
+    state.counters["rest_us"] = PerFrameMicros(meter.frames - meter.units - meter.physics);
+    state.counters["revived_per_frame"] = static_cast<double>(battle.revived) / kFrames;
+    int alive = 0;
+    for (BenchUnit* u : battle.units) alive += u->__health > 0 ? 1 : 0;
+    state.counters["alive"] = alive;
+}
+
+// The units' steps, their hits and the engine frame with the physics step.
+void BM_BattleFrame(benchmark::State& state) {
+    Run(state, false);
+}
+// The same world with the units' logic off: what the engine frame and physics cost alone.
+void BM_BattleFrameIdle(benchmark::State& state) {
+    Run(state, true);
+}
+
+}  // namespace
+
+BENCHMARK(BM_BattleFrame)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattleFrameIdle)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
