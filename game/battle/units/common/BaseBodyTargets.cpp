@@ -61,7 +61,7 @@ engine::Transform* BaseBody::SearchTarget() {
     SKIRMISH_PATCHABLE(BaseBody, SearchTarget);
     BattlefieldUnitsMgr* mgr = BattlefieldUnitsMgr::inst();
     if (!mgr) return nullptr;
-    const engine::Vector3 own = __transform->position();
+    const engine::Vector3 own = transform()->position();
     const int terrain = LayerMgr::Inst().LayerMaks_Terrain();
     engine::Transform* best = nullptr;
     float bestDistance = std::numeric_limits<float>::max();
@@ -104,7 +104,7 @@ void BaseBody::TryVarifyTarget() {
     }
     const float now = engine::Time::time();
     if (!(now - lastVarifyTargetTime > VarifyTargetInterval)) return;
-    if (!IsInAttackRange(__transform->position(), target->position())) __attackTarget(nullptr);
+    if (!IsInAttackRange(transform()->position(), target->position())) __attackTarget(nullptr);
     lastVarifyTargetTime = now;
 }
 
