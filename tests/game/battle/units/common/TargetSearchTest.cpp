@@ -19,12 +19,12 @@ namespace {
 
 class TargetSearch : public BattleFixture {
 protected:
-    // A wall on the terrain layer standing on the ground at x.
-    void Wall(float x) {
+    // A wall on the terrain layer at x, from just below the ground's top up to y = height.
+    void Wall(float x, float height) {
         engine::SceneObject* w = world_->CreateObject("Wall");
         w->layer(PhysicsLayerTable::Current().NameToLayer("Terrain"));
-        w->transform()->position({x, 90, 0});  // through the ground's top
-        w->AddComponent<engine::BoxCollider2D>()->size({20, 200});
+        w->transform()->position({x, (height - 10) / 2, 0});
+        w->AddComponent<engine::BoxCollider2D>()->size({20, height + 10});
     }
 };
 
@@ -116,15 +116,15 @@ TEST_F(TargetSearch, NeverTargetsTheDeadPooledIgnoredOrHidden) {
 
 TEST_F(TargetSearch, TerrainBetweenBlocksTheLineOfSight) {
     TestT1* me = SpawnDeployed<TestT1>(1, 0);
-    TestE1* far = SpawnDeployed<TestE1>(-1, 300);
-    TestE1* nearer = SpawnDeployed<TestE1>(-1, 200);
-    Frames(1);
-    ASSERT_EQ(me->SearchTarget(), nearer->transform());  // the flat ground hides nothing
-    Wall(250);
-    EXPECT_EQ(me->SearchTarget(), nearer->transform());
-    Wall(100);
+    me->attackType = 3;
+    TestF1* plane = SpawnDeployed<TestF1>(-1, 300);
+    plane->transform()->position({300, 300, 0});
+    TestE1* soldier = SpawnDeployed<TestE1>(-1, 200);
+    ASSERT_EQ(me->SearchTarget(), soldier->transform());  // the flat ground hides nothing
+    Wall(150, 40);  // hides the soldier; the line to the plane passes above it
+    EXPECT_EQ(me->SearchTarget(), plane->transform());
+    Wall(100, 400);
     EXPECT_EQ(me->SearchTarget(), nullptr);
-    (void)far;
 }
 
 TEST_F(TargetSearch, SearchesEveryOneToFiveFramesWhileWithoutTarget) {
