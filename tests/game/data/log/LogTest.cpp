@@ -209,6 +209,8 @@ TEST_F(LogTest, ErrorsAndExceptionsArePostedAsAFormWithoutSecrets) {
     Frames(3);
     auto forms = server_.Forms();
     ASSERT_EQ(forms.size(), 3u);  // the start-up test report, the error, the exception
+    // The two reports travel on connections of their own and may arrive in either order.
+    if (Field(forms[1], "TYPE") != "Error") std::swap(forms[1], forms[2]);
     std::vector<std::string> names;
     for (const auto& [k, v] : forms[1]) names.push_back(k);
     EXPECT_EQ(names,
