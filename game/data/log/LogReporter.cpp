@@ -109,7 +109,7 @@ engine::Task LogReporter::Post_Exception(std::string condition, std::string stac
         if (!config || config->crashReportURL.empty()) co_return;
         const std::vector<std::string> secrets = {config->privateKey, config->assetPrivateKey,
                                                   config->luaDebugKey, config->iap_secret,
-                                                  config->crashReportKey};
+                                                  config->crashReportKey, config->resultSignKey};
         request = engine::Http::Post(
             config->crashReportURL + kPath,
             ReportForm(Blank(condition, secrets), Blank(stackTrace, secrets), type, config->crashReportKey),
