@@ -64,8 +64,3 @@ struct UIBuildItem {
     // The deploy scheme: every build item is dragged onto the field. Flags show only above 0.
     static constexpr int BUILD_SCHEME = 3;
 };
-
-struct TouchScript {
-    // The battle camera's edge margin; main towers stand edgeMargin + 480 inward from their team.
-    static constexpr float edgeMargin = -100;
-};

@@ -122,8 +122,8 @@ engine::Task BaseTeam::CreateDelay() {
 
 void BaseTeam::CreateMainTower() {
     SKIRMISH_PATCHABLE(BaseTeam, CreateMainTower);
-    const float x = transform()->position().x +
-                    static_cast<float>(direction) * (TouchScript::edgeMargin + MainTowerInset);
+    const float x =
+        transform()->position().x + static_cast<float>(direction) * (CameraEdgeMargin + MainTowerInset);
     int level = 1;
     LocalUserProfile& choice = Choice();
     if (direction == 1) {

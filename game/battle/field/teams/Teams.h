@@ -19,7 +19,9 @@ class BaseTeam : public engine::Behaviour {
     SKIRMISH_PATCHABLE_CLASS(BaseTeam);
 
 public:
-    // The towers stand this far inward from the team object, on top of the camera's edge margin.
+    // The battle camera's edge margin (-100); the main towers stand edge margin + 480, that is 380,
+    // inward from their team object.
+    static constexpr float CameraEdgeMargin = -100;
     static constexpr float MainTowerInset = 480;
 
     int teamLayerMask = 0;

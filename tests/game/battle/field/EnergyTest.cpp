@@ -1,5 +1,6 @@
 #include "engine/time/Time.h"
 #include "game/battle/field/BattlefieldPowerMgr.h"
+#include "game/data/records/LocalUserProfile.h"
 #include "game/data/records/UnitRecords.h"
 #include "game/data/records/UserProfile.h"
 #include "tests/game/battle/field/FieldFixture.h"
@@ -18,7 +19,9 @@ protected:
     void Pack(int initEnergy, int cap) {
         tables_test::Tables tables;
         for (const auto& t : battle_test::kBattleTables)
-            if (t.first != "expData") tables.push_back(t);
+            if (t.first != "expData" && t.first != "propData") tables.push_back(t);
+        tables.push_back(
+            {"propData", R"({"PE": {"BuffType": "EnergyRecoverSpdAdd", "BuffVal": 0.5, "Count": 1}})"});
         tables.push_back({"expData", R"({"1": {"exp": 0, "eng": )" + std::to_string(cap) + "}}"});
         tables.push_back({"etcData", R"({"InitEnergy": {"type": "int", "value": )" +
                                          std::to_string(initEnergy) +
@@ -49,6 +52,16 @@ TEST_F(EnergyTest, StartsAtTheStartValueCappedAndBroadcastsOnWholeNumbersOnly) {
     EXPECT_EQ(p->CurrentPower(), 10);
     EXPECT_EQ(powerModified, 5);
     EXPECT_EQ(screen->calls, std::vector<std::string>{"DisplayStaticMsg EnergyFullHint"});
+}
+
+TEST_F(EnergyTest, AnActiveRecoveryPropSpeedsRegeneration) {
+    PropRecordMgr::inst().LoadPurchasedProps(R"({"PE": 1})");
+    LocalUserProfile::inst()->ConfPropList({"PE"});
+    PropRecordMgr::inst().ResetPlayerActivePropsEffect();
+    BattlefieldPowerMgr* p = Energy();
+    EXPECT_FLOAT_EQ(p->AddSpeed(), 0.75f) << "0.5 a second x (1 + 0.5)";
+    Seconds(2);
+    EXPECT_NEAR(p->CurrentPower(), 7.5f, 0.01f);
 }
 
 TEST_F(EnergyTest, StartAboveTheCapStartsAtTheCap) {
