@@ -263,10 +263,11 @@ TEST_F(Teams, SecondTeamsRemoveThemselvesAndTheFirstClearsOnDestroy) {
     TeamA* first = teamA;
     TeamB* firstB = teamB;
     StartBattle(GameMode::Normal);
+    engine::SceneObject* second = teamA->gameObject();  // its TeamA goes at the end of the frame
     Frames(1);
     EXPECT_EQ(TeamA::Inst(), first);
     EXPECT_EQ(TeamB::Inst(), firstB);
-    EXPECT_EQ(teamA->gameObject()->GetComponent<TeamA>(), nullptr) << "the second removed itself";
+    EXPECT_EQ(second->GetComponent<TeamA>(), nullptr) << "the second removed itself";
     EXPECT_EQ(TeamA::enemyLayerMask(), LayerMgr::Inst().LayerMask_B());
     EXPECT_EQ(TeamB::enemyLayerMask(), LayerMgr::Inst().LayerMask_A());
 
