@@ -147,6 +147,34 @@ TEST_F(StatusTest, OnlineRewardThroughTheFormula) {
     EXPECT_EQ(BattleRecordMgr::inst().PvpWinCount, 0);
 }
 
+TEST_F(StatusTest, OnlineWinGainsIntelUpToTheLimitAndLeavesTheGainsForTheMap) {
+    auto tables = battle_test::kBattleTables;
+    tables.push_back({"etcData", R"({"DareUnlock": {"type": "int", "value": 1},
+                                     "PvpGainIntelRate": {"type": "float", "value": 2},
+                                     "PvpGainIntel": {"type": "int", "value": 3},
+                                     "IntelLimit": {"type": "int", "value": 50}})"});
+    Repack(tables);
+    UserProfile::inst().Exp(0);
+    UserProfile::inst().Intel(49);
+    FightStatusDataMgr::InstallCalcOnlieModeReward([](BattleResult, int, int) {
+        return OnlieModeReward{20, 6};
+    });
+    FightStatusDataMgr* s = Fight(GameMode::Online, BattleResult::Win, 10);
+    EXPECT_EQ(s->RewardIntel, 1) << "no more than the room left";
+    EXPECT_EQ(UserProfile::inst().Intel(), 50);
+    EXPECT_EQ(UserProfile::inst().Medal(), 6);
+    EXPECT_EQ(SGData::Get("RewardMedal", SGData::DataScope::Game), 6);
+    EXPECT_EQ(SGData::Get("RewardIntel", SGData::DataScope::Game), 1);
+
+    Restart();
+    Repack(tables);
+    UserProfile::inst().Intel(50);
+    FightStatusDataMgr::InstallCalcOnlieModeReward([](BattleResult, int, int) {
+        return OnlieModeReward{20, 6};
+    });
+    EXPECT_EQ(Fight(GameMode::Online, BattleResult::Win, 10)->RewardIntel, 0) << "no room: no roll";
+}
+
 TEST_F(StatusTest, OnlineWithoutFormulaLogsAndPaysNothing) {
     Level({});
     TakeErrors();

@@ -8,6 +8,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "game/battle/field/grid/BuildingGridMgr.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -113,6 +114,18 @@ TEST_F(GridTest, MarkingAndErasingStayInsideTheGrid) {
     EXPECT_EQ(grid->Mark(6), BuildingGridMgr::EmptyCeil);
     edge->EraseBuilding();
     for (int k = 1; k <= 5; ++k) EXPECT_EQ(grid->Mark(k), BuildingGridMgr::EmptyCeil) << k;
+}
+
+TEST_F(GridTest, BlockedPlacesAreLogged) {
+    engine::SceneObject* o = world->CreateObject("small");
+    o->SetActive(false);
+    auto* small = o->AddComponent<BuildingGridMgr>();
+    small->maxX = 400;  // ten cells
+    o->SetActive(true);
+    small->MarkCeil(-1, 200, 2);  // cells 5, 6
+    test_support::LogEntries log;
+    small->CalcBlockArea(1, 3);
+    EXPECT_EQ(log.Count(engine::LogKind::Info, "所有不可建造点:[1,4,5,6,7,10]"), 1);
 }
 
 TEST_F(GridTest, OutlinesAndNeeds) {
