@@ -11,7 +11,7 @@ void SGData::Release() {
 }
 
 SGData::Map* SGData::MapOf(DataScope scope) {
-    if (scope == DataScope::Game) return &gameScopeDataDic;
+    if (scope == DataScope::Game) return &gameScopeDataDic.get();
     SGData* data = inst();
     return data ? &data->sceneScopeDataDic : nullptr;
 }

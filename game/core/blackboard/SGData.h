@@ -2,6 +2,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/scene/PerWorld.h"
 #include "game/core/base/Json.h"
 #include "game/core/singletons/ComponentSingleton.h"
 
@@ -48,5 +49,6 @@ private:
     static Map* MapOf(DataScope scope);
 
     Map sceneScopeDataDic;
-    static inline Map gameScopeDataDic;
+    // For the run: a new World starts without the last run's game values.
+    static inline engine::PerWorld<Map> gameScopeDataDic;
 };

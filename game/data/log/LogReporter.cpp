@@ -107,9 +107,9 @@ engine::Task LogReporter::Post_Exception(std::string condition, std::string stac
         PostingScope posting;
         auto config = GameConfigManager::Config();
         if (!config || config->crashReportURL.empty()) co_return;
-        const std::vector<std::string> secrets = {config->privateKey, config->assetPrivateKey,
-                                                  config->luaDebugKey, config->iap_secret,
-                                                  config->crashReportKey};
+        const std::vector<std::string> secrets = {config->privateKey,     config->assetPrivateKey,
+                                                  config->luaDebugKey,    config->iap_secret,
+                                                  config->crashReportKey, config->resultSignKey};
         request = engine::Http::Post(
             config->crashReportURL + kPath,
             ReportForm(Blank(condition, secrets), Blank(stackTrace, secrets), type, config->crashReportKey),

@@ -9,8 +9,8 @@
 #include "game/core/json/KVUtils.h"
 #include "game/core/time/TimeManager.h"
 #include "game/data/seams/RequestFront.h"
-#include "game/data/tables/AIDataMgr.h"
 #include "game/data/tables/ActivityModeLimitDataMgr.h"
+#include "game/data/tables/levels/DareModeDataMgr.h"
 #include "game/data/tables/levels/LevelRewardDataMgr.h"
 
 namespace {

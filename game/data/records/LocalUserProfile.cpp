@@ -10,8 +10,8 @@
 #include "game/data/records/LevelRecords.h"
 #include "game/data/records/UnitRecords.h"
 #include "game/data/records/UserProfile.h"
-#include "game/data/tables/AIDataMgr.h"
 #include "game/data/tables/PlayerRecordsView.h"
+#include "game/data/tables/levels/DareModeDataMgr.h"
 #include "game/data/tables/levels/LevelCfgDataMgr.h"
 
 SK_REGISTER(LocalUserProfile) {}

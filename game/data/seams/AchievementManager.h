@@ -15,6 +15,8 @@ public:
     void LoadAchievements(const std::string& json);
     void Clear();
     void CheckAchievements() { ++checks; }
+    // Every achievement kind against the current records; the battle calls it once settled.
+    void UnlockAllAchievements() { CheckAchievements(); }
 
     const std::map<std::string, bool>& Received() const { return received; }
     const std::vector<std::string>& NewlyUnlocked() const { return newlyUnlocked; }

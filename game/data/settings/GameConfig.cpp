@@ -153,6 +153,7 @@ GameConfig GameConfig::FromJson(const Json& doc) {
     ReadText(doc, "iap_secret", c.iap_secret, top);
     ReadText(doc, "crashReportURL", c.crashReportURL, top);
     ReadText(doc, "crashReportKey", c.crashReportKey, top);
+    ReadText(doc, "resultSignKey", c.resultSignKey, top);
     return c;
 }
 

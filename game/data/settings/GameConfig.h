@@ -81,6 +81,9 @@ public:
     // key shared with it that goes into each report's digest. No server: no reports are sent.
     std::string crashReportURL;
     std::string crashReportKey;
+    // The 15-character text (lowercase letters and digits) the game server expects behind a
+    // battle result in its digest.
+    std::string resultSignKey;
 
     // The record of currentPlatform. Throws std::runtime_error when the asset has none.
     const PlatformConfig& CurrentConfig() const;

@@ -1,14 +1,10 @@
 #include "game/data/tables/AIDataMgr.h"
 
-#include <algorithm>
-
 #include "game/data/store/ConfigReloadList.h"
 #include "game/data/tables/ConfigTable.h"
 
 namespace {
 const ConfigReloadList::Entry<AIDataMgr> reloadAI(ConfigReloadOrder::AIDataMgr, "AIDataMgr");
-const ConfigReloadList::Entry<DareModeDataMgr> reloadDare(ConfigReloadOrder::DareModeDataMgr,
-                                                          "DareModeDataMgr");
 }  // namespace
 
 void AIDataMgr::LoadConfig() {
@@ -25,13 +21,4 @@ void AIDataMgr::LoadConfig() {
 int AIDataMgr::GetPropNum(const std::string& levID) const {
     auto it = propNum.find(levID);
     return it == propNum.end() ? 0 : it->second;
-}
-
-void DareModeDataMgr::LoadConfig() {
-    maxStage = 0;
-    auto table = ConfigTable::ReadObject("dareModeData");
-    if (!table) return;
-    ConfigTable::EachRow("dareModeData", *table, [&](const std::string& stage, const Json&) {
-        maxStage = std::max(maxStage, ConfigTable::DecimalKey(stage));
-    });
 }

@@ -17,15 +17,3 @@ protected:
 private:
     std::unordered_map<std::string, int> propNum;
 };
-
-// The dare stages ("dareModeData"), as far as the records read them: the highest stage.
-class DareModeDataMgr : public DataMgrSingleton<DareModeDataMgr> {
-public:
-    int MaxStage() const { return maxStage; }
-
-protected:
-    void LoadConfig() override;
-
-private:
-    int maxStage = 0;
-};

@@ -93,6 +93,13 @@ TEST_F(SGDataTest, SceneValuesEndWithTheirSceneGameValuesStay) {
     EXPECT_EQ(SGData::inst()->gameObject()->name(), "data");
 }
 
+TEST_F(SGDataTest, GameValuesEndWithTheWorld) {
+    SGData::Put("RewardMedal", 4, Scope::Game);
+    world.reset();
+    world = std::make_unique<engine::World>();
+    EXPECT_FALSE(SGData::HasKey("RewardMedal", Scope::Game)) << "a new run starts without them";
+}
+
 TEST_F(SGDataTest, DestroyingAnySGDataReleasesTheRegisteredOne) {
     Load("Level1");
     SGData* registered = SGData::inst();

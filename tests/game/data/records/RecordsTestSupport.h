@@ -25,7 +25,7 @@ inline const tables_test::Tables kTables = {
                      "P1": {"BuffType": "AddNormalAtk", "BuffVal": 0.1, "Count": 5, "Price": 500},
                      "P2": {"BuffType": "ReduceEnemyHp", "BuffVal": 0.2, "Count": 2, "Price": 600}})"},
     {"aiData", R"({"1": {"prop": 2}, "CL4": {"prop": 1}})"},
-    {"dareModeData", R"({"1": {}, "2": {}, "3": {}, "4": {}})"},
+    {"dareModeData", R"({"1": {"sub": []}, "2": {"sub": []}, "3": {"sub": []}, "4": {"sub": []}})"},
     {"levelCfgData", R"({"1": {"sc": "Scene1"}, "2": {"sc": "Scene2"}, "CL4": {"sc": "DareScene"}})"},
     {"levelRewardData", R"({"1": {"1": {"Cond": "Win"}, "2": {"Cond": "Win"}, "3": {"Cond": "Win"}},
                             "5": {"1": {"Cond": "Win"}}})"},
