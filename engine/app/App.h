@@ -16,6 +16,8 @@ struct AppOptions {
     std::string userDir;
     std::string contentDir;
     std::string server;
+    // A data package to load before the first scene, for runs without the server's update list.
+    std::string datapack;
     std::string scene;
     std::string script;
     std::string screenshot;

@@ -38,6 +38,8 @@ std::string Usage() {
            "  --user-dir DIR      user data folder (default ~/.local/share/skirmish)\n"
            "  --content DIR       content folder (default content/)\n"
            "  --server URL        game server address\n"
+           "  --datapack FILE     data package to load before the first scene (default: the one\n"
+           "                      the build made, when there is one)\n"
            "  --seed N            random seed\n"
            "  --frames N          stop after N frames\n"
            "  --scene NAME        first scene to load\n"
@@ -81,6 +83,8 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args)
             o.contentDir = value(i);
         } else if (a == "--server") {
             o.server = value(i);
+        } else if (a == "--datapack") {
+            o.datapack = value(i);
         } else if (a == "--scene") {
             o.scene = value(i);
         } else if (a == "--script") {

@@ -61,12 +61,14 @@ expect(1 "scene 'Broken' cannot be built:.*Broken.json: not valid JSON" "" "${SK
 expect(1 "Wrong.json: /objects/0/layer: expected a layer number" "" "${SK}" --headless --content "${W}/content" --scene Wrong ${U})
 expect(1 "no scene named 'Nowhere'" "" "${SK}" --headless --frames 1 --scene Nowhere ${U})
 expect(1 "could not start: .*physics_layers.json: is a folder, not a file" "" "${SK}" --headless --frames 1 --content "${W}/layers-folder" ${U})
+expect(1 "could not start: cannot read the data package .*/missing.zip" "" "${SK}" --headless --frames 1 --datapack "${W}/missing.zip" ${U})
 # User folders that cannot be used: said, and the run goes on.
 expect(0 "user folder '.*/plain/user' cannot be used: '.*/plain' is a file, not a folder" "" "${SK}" --headless --frames 2 --user-dir "${W}/plain/user")
 expect(0 "user folder '.*/dangling' cannot be used: it is a symbolic link to '.*/gone', which does not exist" ""
   "${SK}" --headless --frames 2 --user-dir "${W}/dangling")
 # Values left out or empty.
 expect(2 "--user-dir needs a value" "" "${SK}" --user-dir --frames 1)
+expect(2 "--datapack needs a value" "" "${SK}" --headless --datapack)
 expect(2 "--scene needs a value, got an empty one" "" /bin/sh -c "exec \"$0\" --headless --scene \"\"" "${SK}")
 # Runs without an end, ended by a signal.
 expect(130 "running headless until the game quits.*stopped by SIGINT" "" /bin/sh -c "${INT_RUN}" "${SK}" "${W}/user")
