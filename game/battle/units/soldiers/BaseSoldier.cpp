@@ -1,0 +1,265 @@
+#include "game/battle/units/soldiers/BaseSoldier.h"
+
+#include <cmath>
+
+#include "engine/base/Random.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
+#include "engine/time/Time.h"
+#include "game/battle/field/FightStatusDataMgr.h"
+#include "game/battle/units/anim/SoldierAnimMgr.h"
+#include "game/battle/units/anim/SpriteFade.h"
+#include "game/battle/units/common/BattlefieldUnitsMgr.h"
+#include "game/battle/units/effects/ExplosionManager.h"
+#include "game/core/layers/LayerMgr.h"
+#include "game/core/pools/ObjectPoolManager.h"
+#include "game/core/sound/So.h"
+#include "game/core/util/Util.h"
+#include "game/data/settings/BaseData.h"
+
+SK_REGISTER(BaseSoldier) {}
+
+namespace {
+bool BattleFinished() {
+    const FightStatusDataMgr* status = FightStatusDataMgr::inst();
+    return status && status->IsFinished();
+}
+}  // namespace
+
+void BaseSoldier::HelpTeammate() {
+    SKIRMISH_PATCHABLE(BaseSoldier, HelpTeammate);
+    if (!__ifA()) ResetDirection(-1);
+}
+
+void BaseSoldier::InitCommon(const std::string& _unitCode, int level, int direction,
+                             const std::string& initTag) {
+    SKIRMISH_PATCHABLE(BaseSoldier, InitCommon, _unitCode, level, direction, initTag);
+    // A pooled soldier starts clean: no deploy task or delayed call of a former life runs on.
+    StopTask("OnInitEnd");
+    CancelInvoke();
+    InitBasicAttr(_unitCode, level, direction);
+    __level = level;
+    __direction = direction;
+    __ifWalking = true;
+    __initTag = initTag;
+    ignoreMoveCommand = !__ifA();
+    isForceStop = isInControl = isControled = isAimOK = false;
+
+    const LayerMgr& layers = LayerMgr::Inst();
+    gameObject()->tag(BaseData::GROUND_TAG);
+    gameObject()->layer(__ifA() ? layers.Layer_A() : layers.Layer_B());
+    ResetDirection(__direction);
+
+    enabled(false);
+    __isDeploying = true;
+    if (gameObject()->activeInHierarchy()) StartTask(OnInitEnd(direction), "OnInitEnd");
+    attackRangeMax += static_cast<float>(engine::Random::Range(-15, 15));
+}
+
+engine::Task BaseSoldier::OnInitEnd(int direction) {
+    AddInitDropForce();
+    engine::EndOfFrame endOfFrame;
+    co_await endOfFrame;
+
+    PlayStandAnim();
+    engine::WaitSeconds stand(StandBeforeEnable);
+    co_await stand;
+
+    const LayerMgr& layers = LayerMgr::Inst();
+    __enermyLayerMask = direction == 1 ? layers.LayerMask_B() : layers.LayerMask_A();
+    if (direction == 1)
+        if (So* so = So::und()) so->PlayClipByID(unitCode + "_Born", transform()->position());
+    AddToMiniMapTrans();
+    if (BattleFinished())
+        BattlefieldUnitsMgr::LetUnitStopWorking(this);
+    else
+        enabled(true);
+    if (__initTag == "Menu")
+        if (auto& bar = deployBar.get()) bar(transform(), __deployTime);
+    engine::WaitSeconds deploy(__deployTime > 0 ? __deployTime : 0.0f);
+    co_await deploy;
+
+    if (BattleFinished()) {
+        BattlefieldUnitsMgr::LetUnitStopWorking(this);
+        co_return;
+    }
+    PlayRunAnimIfNeed();
+    __isDeploying = false;
+}
+
+void BaseSoldier::PlayStandAnim() {
+    SKIRMISH_PATCHABLE(BaseSoldier, PlayStandAnim);
+    if (SoldierAnimMgr* m = baseAnimMgr.get()) m->PlayStand();
+}
+
+void BaseSoldier::PlayRunAnimIfNeed() {
+    SKIRMISH_PATCHABLE(BaseSoldier, PlayRunAnimIfNeed);
+    if (__ifWalking && !isForceStop)
+        if (SoldierAnimMgr* m = baseAnimMgr.get()) m->PlayRun();
+}
+
+void BaseSoldier::MakeDieEffect() {
+    SKIRMISH_PATCHABLE(BaseSoldier, MakeDieEffect);
+    ExplosionManager::MakeE_DieEmitterAtPoint(transform()->position(), transform()->rotation());
+    if (So* so = So::und()) so->PlayDieESound(transform()->position());
+}
+
+void BaseSoldier::Hide(bool isHide) {
+    SKIRMISH_PATCHABLE(BaseSoldier, Hide, isHide);
+    E2dSpriteFadeHelper* fade = GetComponent<E2dSpriteFadeHelper>();
+    if (!fade) fade = gameObject()->AddComponent<E2dSpriteFadeHelper>();
+    fade->FadeSprite(isHide);
+}
+
+void BaseSoldier::SelfDestroy() {
+    SKIRMISH_PATCHABLE(BaseSoldier, SelfDestroy);
+    BaseBody::SelfDestroy();
+    if (BattlefieldUnitsMgr* mgr = BattlefieldUnitsMgr::inst())
+        mgr->RemoveTrans1(__ifA(), gameObject()->GetInstanceID());
+    CancelInvoke();
+    MakeDieEffect();
+    ObjectPoolManager::destroyPooled(gameObject());
+}
+
+void BaseSoldier::ChooseAimPosture(int& shootState, const std::function<void(float, bool)>& standAim) {
+    SoldierAnimMgr* m = baseAnimMgr.get();
+    const engine::Transform* target = __attackTarget();
+    if (!m || !target) return;
+    const engine::Transform* arm = m->GetArmTrans();
+    const engine::Vector3 armPos = arm ? arm->position() : transform()->position();
+    const engine::Vector3 tarPos = target->position();
+    const engine::Vector3 v{tarPos.x - armPos.x, tarPos.y - armPos.y, 0};
+    aimAngle = engine::Vector3::Angle(v, {static_cast<float>(__direction), 0, 0});
+    const bool faceUp = armPos.y < tarPos.y;
+    if (aimAngle < 5) {
+        if (shootState == 0) shootState = engine::Random::Range(0, 100) < 30 ? 2 : 1;
+        if (shootState == 1)
+            standAim(aimAngle, faceUp);
+        else
+            m->PlaySitAim();
+    } else {
+        shootState = 1;
+        standAim(aimAngle, faceUp);
+    }
+    if (!isAimOK) Invoke("AimOK", AimDelay);
+}
+
+bool BaseSoldier::KeepTargetForShot(bool orderLayerFirst) {
+    engine::Transform* target = __attackTarget();
+    auto drop = [this] {
+        __attackTarget(nullptr);
+        StartWalk();
+        return false;
+    };
+    if (!target || !target->gameObject()->activeInHierarchy()) return drop();
+    const engine::Vector3 own = transform()->position();
+    const engine::Vector3 tar = target->position();
+    if (!Util::IsInAttackRange(own, tar, attackRangeMax)) return drop();
+    const bool sameLayer = target->gameObject()->layer() == gameObject()->layer();
+    const bool behind = (tar.x - own.x) * static_cast<float>(__direction) < 0;
+    // Both orders drop the same targets; the kinds keep their own for the patch layer's sake.
+    if (orderLayerFirst ? (sameLayer || behind) : (behind || sameLayer)) return drop();
+    return true;
+}
+
+BaseSoldier::LineOfFire BaseSoldier::TestLineOfFire() {
+    engine::Transform* target = __attackTarget();
+    const engine::Vector3 own = transform()->position();
+    const engine::Vector3 tar = target->position();
+    if (Util::IsNearPos(tar, __tarPrePos) && Util::IsNearPos(own, __prePos)) return LineOfFire::Kept;
+    if (engine::Physics2D::Linecast({own.x, own.y}, {tar.x, tar.y}, LayerMgr::Inst().LayerMaks_Terrain())) {
+        __attackTarget(nullptr);
+        StartWalk();
+        return LineOfFire::Blocked;
+    }
+    __prePos = own;
+    __tarPrePos = tar;
+    return LineOfFire::Retested;
+}
+
+void BaseSoldier::FireRifle(const std::function<void()>& playShootAnim, const std::string& fireSound,
+                            bool soundAlways) {
+    SoldierAnimMgr* m = baseAnimMgr.get();
+    if (!m || !m->IsAiming()) {
+        playShootAnim();
+        return;
+    }
+    if (!isAimOK) return;
+    engine::Transform* target = __attackTarget();
+    engine::Transform* fire = m->GetFirePosTrans();
+    engine::Transform* arm = m->GetArmTrans();
+    const engine::Vector3 muzzle = fire ? fire->position() : transform()->position();
+    const engine::Vector3 armPos = arm ? arm->position() : transform()->position();
+    const engine::Vector3 tarPos = target->position();
+    const engine::Quaternion rot = CalcFireEffectRot(armPos, muzzle);
+    __lastAttackTime = static_cast<float>(engine::Time::time());
+    const bool seen = Util::WhereThePos(muzzle) == 0 || Util::WhereThePos(tarPos) == 0;
+    if (seen) {
+        ++FireBulletRoundIdx;
+        ExplosionManager::MakeGunFire("Explosion", muzzle, rot, 0.6f, 1);
+        ExplosionManager::MakeBulletEmitterAtPoint(
+            muzzle - transform()->right() * static_cast<float>(__direction) * 10.0f, 3, 3, 1, 3);
+    }
+    const int cnt = attackCnt > 0 ? attackCnt : 1;
+    SimulateBulletHit(target, cnt, __attack / static_cast<float>(cnt), CalcBulletDmgDelay(muzzle));
+    if (seen || soundAlways)
+        if (So* so = So::und()) so->PlayClipByID(fireSound, muzzle);
+}
+
+void BaseSoldier::WalkStep(float& preY, bool addDownForce) {
+    if (!__ifWalking || isForceStop) return;
+    if (addDownForce) AddDownForce();
+    float step = static_cast<float>(__direction) * moveSpeed;
+    if (preY > transform()->position().y) step *= BaseData::DOWN_RA;
+    transform()->Translate({step * engine::Time::deltaTime(), 0, 0});
+    preY = transform()->position().y;
+}
+
+void BaseSoldier::AimingSoldierStep(float& preY, bool addDownForce, bool onlyAhead) {
+    if (__isDeploying) return;
+    TryVarifyTarget();
+    if (const engine::Transform* target = __attackTarget()) {
+        const bool counts =
+            !onlyAhead ||
+            (target->position().x - transform()->position().x) * static_cast<float>(__direction) > 0;
+        if (counts && engine::Time::time() - __lastAttackTime > __attackInterval) {
+            __ifWalking = false;
+            Shoot();
+            return;
+        }
+    } else {
+        const bool wasWalking = __ifWalking;
+        if (CanSearchTargetThisFrame() && !wasWalking && !__attackTarget()) StartWalk();
+    }
+    WalkStep(preY, addDownForce);
+}
+
+void BaseSoldier::ApplyForceStop(bool _stop, bool clearAim, bool stopMomentum) {
+    if (_stop == isForceStop) return;
+    if (clearAim) isAimOK = false;
+    if (stopMomentum) StopMomentum();
+    isForceStop = _stop;
+    if (_stop)
+        DoStandAnim();
+    else if (__ifWalking)
+        PlayRun();
+}
+
+void BaseSoldier::StartRun() {
+    SKIRMISH_PATCHABLE(BaseSoldier, StartRun);
+    if (isForceStop)
+        DoStandAnim();
+    else
+        PlayRun();
+    __ifWalking = true;
+}
+
+void BaseSoldier::DoStandAnim() {
+    if (isForceStop || !__ifWalking)
+        if (SoldierAnimMgr* m = baseAnimMgr.get()) m->PlayStand();
+}
+
+void BaseSoldier::PlayRun() {
+    if (SoldierAnimMgr* m = baseAnimMgr.get()) m->PlayRun();
+}

@@ -1,0 +1,65 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "engine/scene/PerWorld.h"
+#include "engine/scene/Ref.h"
+#include "engine/time/Task.h"
+#include "game/battle/units/common/BaseBody.h"
+
+class SoldierAnimMgr;
+
+// What every foot soldier shares: the set-up, the deploy timeline, the aim posture, the movement
+// states and death into the pool. The kinds add their per-frame step and their weapon.
+class BaseSoldier : public BaseBody {
+    SK_COMPONENT(BaseSoldier, BaseBody)
+    SKIRMISH_PATCHABLE_CLASS(BaseSoldier);
+
+public:
+    // The deploy-progress bar of a unit the player deployed; the battle HUD installs it.
+    static inline engine::PerWorld<std::function<void(engine::Transform*, float)>> deployBar;
+    static constexpr float AimDelay = 0.1f;
+    static constexpr float StandBeforeEnable = 0.5f;
+
+    void HelpTeammate() override;
+    void MakeDieEffect() override;
+    void Hide(bool isHide) override;
+    void SelfDestroy() override;
+
+    void InitCommon(const std::string& _unitCode, int level, int direction, const std::string& initTag);
+    void PlayStandAnim();
+    void PlayRunAnimIfNeed();
+
+    bool isAimOK = false;
+    float aimAngle = 0;
+    engine::Ref<SoldierAnimMgr> baseAnimMgr;
+
+protected:
+    BaseSoldier() = default;
+    engine::Task OnInitEnd(int direction);
+
+    // Shared bodies of the kinds' own operations.
+    // Aim angle, face and the posture: level aims keep the posture drawn once (30 % seated).
+    void ChooseAimPosture(int& shootState, const std::function<void(float, bool)>& standAim);
+    // The checks that drop the target before a shot; false when it was dropped (and walking began).
+    bool KeepTargetForShot(bool orderLayerFirst);
+    // The line of fire, re-tested only after either side moved more than 1 unit in x: Blocked drops
+    // the target and walks on.
+    enum class LineOfFire { Blocked, Kept, Retested };
+    LineOfFire TestLineOfFire();
+    // The rest of a rifle shot: aim first, then the tracer, flash and shells where they can be seen,
+    // and the damage after the bullet's flight either way. The sound plays always or only when seen.
+    void FireRifle(const std::function<void()>& playShootAnim, const std::string& fireSound,
+                   bool soundAlways);
+    // The walking step along the own (rotated) frame; preY makes downhill steps use the descent factor.
+    void WalkStep(float& preY, bool addDownForce);
+    // The per-frame step shared by the aiming soldiers; onlyAhead: a target behind counts as none held.
+    void AimingSoldierStep(float& preY, bool addDownForce, bool onlyAhead);
+    // Stand or run after a ForceStop change, leaving walking as it is.
+    void ApplyForceStop(bool _stop, bool clearAim, bool stopMomentum);
+    // Stand when force-stopped, else run; walking either way.
+    void StartRun();
+    virtual void Shoot() {}
+    virtual void DoStandAnim();
+    virtual void PlayRun();
+};
