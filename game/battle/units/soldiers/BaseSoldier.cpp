@@ -12,6 +12,7 @@
 #include "game/battle/units/anim/SpriteFade.h"
 #include "game/battle/units/common/BattlefieldUnitsMgr.h"
 #include "game/battle/units/effects/ExplosionManager.h"
+#include "game/battle/units/weapons/BulletManager.h"
 #include "game/core/layers/LayerMgr.h"
 #include "game/core/pools/ObjectPoolManager.h"
 #include "game/core/sound/So.h"
@@ -197,6 +198,9 @@ void BaseSoldier::FireRifle(const std::function<void()>& playShootAnim, const st
     const bool seen = Util::WhereThePos(muzzle) == 0 || Util::WhereThePos(tarPos) == 0;
     if (seen) {
         ++FireBulletRoundIdx;
+        if (BulletManager* bullets = BulletManager::_instance())
+            bullets->SparkMany(false, gameObject(), muzzle, tarPos, engine::Quaternion::Identity(), 1,
+                               __attack, this);
         ExplosionManager::MakeGunFire("Explosion", muzzle, rot, 0.6f, 1);
         ExplosionManager::MakeBulletEmitterAtPoint(
             muzzle - transform()->right() * static_cast<float>(__direction) * 10.0f, 3, 3, 1, 3);

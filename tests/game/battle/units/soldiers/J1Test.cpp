@@ -30,6 +30,7 @@ TEST_F(J1Test, DeployTimeline) {
         {"battle already over", 1, "Menu", true, true, false},  // last
     };
     for (const Case& c : cases) {
+        so->ClearMyAudioSourceHashtable();
         if (c.finished) status->FinishBattle(BattleResult::Win);  // the last case: it stays over
         int bars = 0;
         float barTime = -1;
@@ -46,6 +47,7 @@ TEST_F(J1Test, DeployTimeline) {
         EXPECT_EQ(State(u), "Stand") << c.name;
         Frames(15);  // 0.5 s of standing
         EXPECT_EQ(u->enabled(), !c.finished) << c.name;
+        EXPECT_EQ(Played("J1_Born"), c.direction == 1) << c.name;
         EXPECT_EQ(bars, c.bar ? 1 : 0) << c.name;
         if (c.bar) {
             EXPECT_FLOAT_EQ(barTime, 1) << c.name;
@@ -191,16 +193,31 @@ TEST_F(J1Test, AShotIsLostWhenTheShooterDiesFirst) {
     EXPECT_FLOAT_EQ(foe->__health, full);
 }
 
-TEST_F(J1Test, OffScreenShotStillHits) {
-    // Both far right of the camera's band: no effects needed, the damage lands all the same.
-    J1* u = Make<J1>("J1", 1, 1500);
-    J1* foe = Make<J1>("J1", -1, 1700);
-    foe->ForceStop(true);
-    const float full = foe->__health;
-    Frames(46);
-    ASSERT_TRUE(FramesUntil(60, [&] { return foe->__health < full; }));
-    EXPECT_FLOAT_EQ(full - foe->__health, 15);
-    EXPECT_EQ(u->FireBulletRoundIdx, 0);  // no bullet line was started
+TEST_F(J1Test, TracersOnlyWhereSeenAndTheDamageAlways) {
+    // The camera's band reaches 960 + 150 either side of x 0.
+    struct Case {
+        const char* name;
+        float x, foeX;
+        bool seen;
+    } cases[] = {
+        {"both seen", 0, 200, true},
+        {"muzzle seen, target beyond", 1000, 1200, true},
+        {"both off screen", 1500, 1700, false},
+    };
+    for (const Case& c : cases) {
+        so->ClearMyAudioSourceHashtable();
+        J1* u = Make<J1>("J1", 1, c.x);
+        J1* foe = Make<J1>("J1", -1, c.foeX);
+        foe->ForceStop(true);
+        Frames(46);
+        const float full = foe->__health;
+        ASSERT_TRUE(FramesUntil(60, [&] { return foe->__health < full; })) << c.name;
+        EXPECT_FLOAT_EQ(full - foe->__health, 15) << c.name;
+        EXPECT_EQ(u->FireBulletRoundIdx > 0, c.seen) << c.name;
+        EXPECT_TRUE(Played("J1_Fire")) << c.name;  // heard even when nothing is shown
+        u->SelfDestroy();
+        foe->SelfDestroy();
+    }
 }
 
 TEST_F(J1Test, TerrainBetweenDropsTheTargetAndWalksOn) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/render/Animator.h"
@@ -7,6 +8,7 @@
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
 #include "game/battle/units/common/BaseBodyMaker.h"
+#include "game/core/sound/So.h"
 #include "game/data/tables/units/UnitBasicAttrMgr.h"
 #include "tests/game/battle/support/BattleFixture.h"
 
@@ -35,14 +37,26 @@ protected:
         UnitBasicAttrMgr::ManualReload();
         const auto from = std::filesystem::path(SK_SOURCE_DIR) / "content" / "resources";
         const auto to = dir_ / "content" / "resources";
-        for (const char* sub : {"Prefab/Units", "Prefab/Missle", "Atlas"}) {
+        std::filesystem::create_directories(to / "Audio");
+        for (const char* sub : {"Prefab/Units", "Prefab/Missle", "Prefab/Line", "Prefab/Effect", "Atlas"}) {
             if (!std::filesystem::exists(from / sub)) continue;
             std::filesystem::create_directories(to / sub);
             std::filesystem::copy(
                 from / sub, to / sub,
                 std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         }
+        // Every sound id plays through a source of its own path, "Sound/" + id.
+        std::string table = "{";
+        for (const char* id :
+             {"J1_Born", "J1_Fire", "J2_Born", "J2_Fire", "E1_Born", "E1_Fire", "E2_Born", "E2_Fire",
+              "E3_Born", "E3_Fire", "E_Die1", "E_Die2", "E_Die3", "Bullet_E2_Exp", "Bullet_E3_Exp"})
+            table += std::string(table.size() > 1 ? "," : "") + "\"" + id + "\": \"Sound/" + id + "\"";
+        std::ofstream(to / "Audio" / "AudioConfig.json") << table << "}";
+        so = world_->CreateObject("So")->AddComponent<So>();
     }
+
+    // Whether the sound id was asked for in this World.
+    bool Played(const std::string& id) const { return so->myAudioSource_ht().count("Sound/" + id) > 0; }
 
     // A soldier from the factory (the object pool) at x on the ground.
     template <typename T>
@@ -67,6 +81,7 @@ protected:
     }
 
     static constexpr double kFrame = 1.0 / 30.0;
+    So* so = nullptr;
 };
 
 }  // namespace soldiers_test
