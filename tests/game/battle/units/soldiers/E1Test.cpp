@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/battle/units/soldiers/E1.h"
+#include "game/battle/units/soldiers/SoldierAnimMgrs.h"
+#include "tests/game/battle/units/soldiers/SoldierFixture.h"
+
+using namespace soldiers_test;
+
+namespace {
+
+class E1Test : public SoldierFixture {
+protected:
+    // A deployed E1 at 0 facing a standing opposing one at foeX.
+    void Pair(float x, float foeX) {
+        u = Make<E1>("E1", 1, x);
+        foe = Make<E1>("E1", -1, foeX);
+        foe->ForceStop(true);
+        Frames(46);
+    }
+    E1* u = nullptr;
+    E1* foe = nullptr;
+};
+
+TEST_F(E1Test, FacesWithItsOwnScales) {
+    Pair(0, 200);
+    EXPECT_EQ(u->transform()->localScale().x, 1);
+    EXPECT_EQ(foe->transform()->localScale().x, -1);
+}
+
+TEST_F(E1Test, OffScreenShotIsSilentAndInvisibleButHits) {
+    struct Case {
+        const char* name;
+        float x, foeX;
+        bool seen;
+    } cases[] = {
+        {"both seen", 0, 200, true},
+        {"target seen, shooter beyond", -1250, -1050, true},
+        {"both off screen", -1500, -1300, false},
+    };
+    for (const Case& c : cases) {
+        so->ClearMyAudioSourceHashtable();
+        Pair(c.x, c.foeX);
+        const float full = foe->__health;
+        ASSERT_TRUE(FramesUntil(60, [&] { return foe->__health < full; })) << c.name;
+        EXPECT_FLOAT_EQ(full - foe->__health, 5) << c.name;
+        EXPECT_EQ(u->FireBulletRoundIdx > 0, c.seen) << c.name;
+        EXPECT_EQ(Played("E1_Fire"), c.seen) << c.name;
+        u->SelfDestroy();
+        foe->SelfDestroy();
+    }
+}
+
+TEST_F(E1Test, AimSettlesOnlyWhileATargetIsHeld) {
+    Pair(0, 200);
+    u->enabled(false);  // step by hand
+    u->__attackTarget(foe->transform());
+    u->isAimOK = false;
+    u->PlayShootAnim();
+    u->__attackTarget(nullptr);
+    Frames(4);
+    EXPECT_FALSE(u->isAimOK);
+    u->__attackTarget(foe->transform());
+    u->PlayShootAnim();
+    Frames(4);
+    EXPECT_TRUE(u->isAimOK);
+    // Walking again means waiting for the aim once more.
+    u->StartWalk();
+    EXPECT_FALSE(u->isAimOK);
+}
+
+TEST_F(E1Test, ShotChecksDropUnsuitableTargets) {
+    Pair(0, 200);
+    u->enabled(false);
+    u->attackRangeMax = 240;
+    struct Case {
+        const char* name;
+        float foeX;
+        bool sameLayer, inactive, kept;
+    } cases[] = {
+        {"in range", 200, false, false, true},
+        {"just inside 1.2 x range", 287, false, false, true},
+        {"exactly 1.2 x range", 288, false, false, false},
+        {"behind", -50, false, false, false},
+        {"same layer", 200, true, false, false},
+        {"inactive", 200, false, true, false},
+    };
+    const int ownLayer = u->gameObject()->layer();
+    const int foeLayer = foe->gameObject()->layer();
+    for (const Case& c : cases) {
+        foe->transform()->position({c.foeX, 0, 0});
+        foe->gameObject()->layer(c.sameLayer ? ownLayer : foeLayer);
+        foe->gameObject()->SetActive(!c.inactive);
+        u->__ifWalking = false;
+        u->__attackTarget(foe->transform());
+        u->Shoot();
+        EXPECT_EQ(u->__attackTarget() != nullptr, c.kept) << c.name;
+        EXPECT_EQ(u->__ifWalking, !c.kept) << c.name;
+        foe->gameObject()->SetActive(true);
+    }
+}
+
+TEST_F(E1Test, IdleAnimOverStandsOnlyWithoutATarget) {
+    Pair(0, 200);
+    u->enabled(false);
+    u->__ifWalking = false;
+    u->__attackTarget(foe->transform());
+    u->PlayShootAnim();
+    u->IdleAnimOver();
+    EXPECT_NE(State(u), "Stand");
+    u->__attackTarget(nullptr);
+    u->IdleAnimOver();
+    EXPECT_EQ(State(u), "Stand");
+}
+
+}  // namespace
