@@ -33,7 +33,8 @@ struct BodyRec {
     std::vector<ColliderRec*> colliders;
     // Body values as last given to Box2D, to notice changes made through the field table.
     RigidbodyType2D type = RigidbodyType2D::Dynamic;
-    float mass = 0, gravityScale = 0, drag = 0, angularDrag = 0;
+    // Box2D's own defaults for a new body: a value equal to them needs no call.
+    float mass = 0, gravityScale = 1, drag = 0, angularDrag = 0;
     bool freezeRotation = false, allowSleep = true;
     bool massDirty = true;
 };

@@ -38,6 +38,12 @@ TEST_F(PhysicsTest, FallingUnitsFollowTheConfiguredGravity) {
     EXPECT_EQ(Physics2D::gravity(), (Vector2{0, -981}));
     SceneObject* free = Box("free", {0, 1000}, {40, 40}, Body::Dynamic, kA);
     SceneObject* kicked = Box("kicked", {200, 1000}, {40, 40}, Body::Dynamic, kA);
+    // A body whose gravity scale is 0 before it is first made, as a template gives it, hangs.
+    SceneObject* hung = Make("hung", {400, 1000});
+    hung->SetActive(false);
+    hung->AddComponent<RigidBody2D>()->gravityScale(0);
+    AddBox(hung, {40, 40}, false);
+    hung->SetActive(true);
     BodyOf(free)->mass(3);
     BodyOf(kicked)->mass(3);
     BodyOf(kicked)->AddForce(Physics2D::gravity() * (0.2f * BodyOf(kicked)->mass()), ForceMode2D::Impulse);
@@ -46,6 +52,7 @@ TEST_F(PhysicsTest, FallingUnitsFollowTheConfiguredGravity) {
     EXPECT_NEAR(BodyOf(free)->velocity().y, -981, 5);
     EXPECT_NEAR(Pos(free).y, 1000 - 490.5f, 15);
     EXPECT_NEAR(Pos(kicked).y, 1000 - 490.5f - 196.2f, 15);
+    EXPECT_FLOAT_EQ(Pos(hung).y, 1000);
     // Gravity scale 0 hangs, -1 rises.
     BodyOf(free)->gravityScale(0);
     BodyOf(free)->velocity({0, 0});
