@@ -29,15 +29,27 @@ namespace {
 
 constexpr float kSpriteHidden = 0.08f;
 
-// Takes the owner's figures; false (and nothing set) when the owner is no unit.
-bool TakeOwner(BaseMissle& m, engine::SceneObject* owner, int direction, float attack, float damageRange) {
+// The start of every launch after the base's rearm: the figures and the owner, the missile placed
+// at startPos unless the pool's placing stands. False when the owner is no unit: the missile is
+// then sent back (at once into the pool with poolAtOnce) and does not fly.
+bool Arm(BaseMissle& m, engine::Vector3 startPos, bool place, int direction, float attack, float damageRange,
+         int maxHitCnt, engine::SceneObject* owner, bool poolAtOnce) {
+    m.maxHitCnt = maxHitCnt;
+    if (place) m.transform()->position(startPos);
     BaseBody* body = owner ? owner->GetComponent<BaseBody>() : nullptr;
     m.__ownerBaseBody = body;
-    if (!body) return false;
+    if (!body) {
+        if (poolAtOnce)
+            ObjectPoolManager::destroyPooled(m.gameObject());
+        else
+            m.InternalDestroy();
+        return false;
+    }
     m.__attack = attack;
     m.__direction = direction;
     m.__exploRange = damageRange;
     m.__ifA = body->__ifA();
+    m.BuildBody();
     return true;
 }
 
@@ -96,13 +108,7 @@ engine::Vector3 E2Missle::ControlPoint(engine::Vector3 p, engine::Vector3 t) {
 void E2Missle::Init(engine::Vector3 startPos, engine::Vector3 targetVec, int direction, float attack,
                     float damageRange, int _maxHitCnt, engine::SceneObject* _owner) {
     BaseMissle::Init(startPos, targetVec, direction, attack, damageRange, _maxHitCnt, _owner);
-    maxHitCnt = _maxHitCnt;
-    transform()->position(startPos);
-    if (!TakeOwner(*this, _owner, direction, attack, damageRange)) {
-        InternalDestroy();
-        return;
-    }
-    BuildBody();
+    if (!Arm(*this, startPos, true, direction, attack, damageRange, _maxHitCnt, _owner, false)) return;
     const engine::Vector3 p = transform()->position();
     Fly(*this, ControlPoint(p, targetVec), targetVec, (targetVec - startPos).Magnitude() / _MOVE_SPEED);
     prevVec = p;
@@ -134,13 +140,7 @@ engine::Vector3 E3Missle::ControlPoint(engine::Vector3 p, engine::Vector3 t) {
 void E3Missle::Init(engine::Vector3 startPos, engine::Vector3 targetVec, int direction, float attack,
                     float damageRange, int _maxHitCnt, engine::SceneObject* _owner) {
     BaseMissle::Init(startPos, targetVec, direction, attack, damageRange, _maxHitCnt, _owner);
-    maxHitCnt = _maxHitCnt;
-    transform()->position(startPos);
-    if (!TakeOwner(*this, _owner, direction, attack, damageRange)) {
-        InternalDestroy();
-        return;
-    }
-    BuildBody();
+    if (!Arm(*this, startPos, true, direction, attack, damageRange, _maxHitCnt, _owner, false)) return;
     const engine::Vector3 p = transform()->position();
     const engine::Vector3 c = ControlPoint(p, targetVec);
     Fly(*this, c, targetVec, ((c - p).Magnitude() + (targetVec - c).Magnitude()) / _MOVE_SPEED);
@@ -171,13 +171,8 @@ void E3Missle::Update() {
 void J2Missle::Init(engine::Vector3 startPos, engine::Vector3 targetVec, int direction, float attack,
                     float damageRange, int _maxHitCnt, engine::SceneObject* _owner) {
     BaseMissle::Init(startPos, targetVec, direction, attack, damageRange, _maxHitCnt, _owner);
-    maxHitCnt = _maxHitCnt;
     // Left where the pool placed it: the fire point.
-    if (!TakeOwner(*this, _owner, direction, attack, damageRange)) {
-        ObjectPoolManager::destroyPooled(gameObject());
-        return;
-    }
-    BuildBody();
+    if (!Arm(*this, startPos, false, direction, attack, damageRange, _maxHitCnt, _owner, true)) return;
     const engine::Vector3 p = transform()->position();
     Fly(*this, E2Missle::ControlPoint(p, targetVec), targetVec,
         (targetVec - startPos).Magnitude() / _MOVE_SPEED);
