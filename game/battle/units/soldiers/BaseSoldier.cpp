@@ -4,6 +4,8 @@
 
 #include "engine/base/Random.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/Template.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/time/Time.h"
@@ -12,6 +14,7 @@
 #include "game/battle/units/anim/SpriteFade.h"
 #include "game/battle/units/common/BattlefieldUnitsMgr.h"
 #include "game/battle/units/effects/ExplosionManager.h"
+#include "game/battle/units/weapons/BaseMissle.h"
 #include "game/battle/units/weapons/BulletManager.h"
 #include "game/core/layers/LayerMgr.h"
 #include "game/core/pools/ObjectPoolManager.h"
@@ -266,4 +269,43 @@ void BaseSoldier::DoStandAnim() {
 
 void BaseSoldier::PlayRun() {
     if (SoldierAnimMgr* m = baseAnimMgr.get()) m->PlayRun();
+}
+
+BaseMissle* BaseSoldier::TakeMissle(engine::PerWorld<std::shared_ptr<const engine::Template>>& missleObj,
+                                    const std::string& path, engine::Vector3 pos, engine::Quaternion rot) {
+    std::shared_ptr<const engine::Template>& t = missleObj.get();
+    if (!t) t = engine::Resources::Load<engine::Template>(path);
+    engine::SceneObject* o = ObjectPoolManager::createPooled(t, pos, rot);
+    return o ? o->GetComponent<BaseMissle>() : nullptr;
+}
+
+void BaseSoldier::FireMissle(engine::PerWorld<std::shared_ptr<const engine::Template>>& missleObj,
+                             const std::string& path, const std::function<void()>& playShootAnim,
+                             const std::string& fireSound) {
+    engine::Transform* target = __attackTarget();
+    const engine::Vector3 tarPos = target->position();
+    const int side = Util::WhereThePos(transform()->position());
+    if (side != 0 && side == Util::WhereThePos(tarPos)) {
+        SimulateBaseMissletHit(tarPos, damageRange, 1, __attack, 0);
+        __lastAttackTime = engine::Time::time();
+        return;
+    }
+    SoldierAnimMgr* m = baseAnimMgr.get();
+    if (!m || !m->IsAiming()) {
+        playShootAnim();
+        return;
+    }
+    if (!isAimOK) return;
+    engine::Transform* fire = m->GetFirePosTrans();
+    engine::Transform* arm = m->GetArmTrans();
+    const engine::Vector3 muzzle = fire ? fire->position() : transform()->position();
+    const engine::Vector3 armPos = arm ? arm->position() : transform()->position();
+    const engine::Quaternion rot = CalcFireEffectRot(armPos, muzzle);
+    if (BaseMissle* missle = TakeMissle(missleObj, path, muzzle, rot)) {
+        missle->Init(muzzle, tarPos, __direction, __attack, damageRange, DmgEffCnt, gameObject());
+        ExplosionManager::MakeFireSmoke_E(
+            muzzle + missle->transform()->right() * static_cast<float>(__direction), rot);
+    }
+    if (So* so = So::und()) so->PlayClipByID(fireSound, muzzle);
+    __lastAttackTime = engine::Time::time();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/scene/PerWorld.h"
@@ -7,7 +8,11 @@
 #include "engine/time/Task.h"
 #include "game/battle/units/common/BaseBody.h"
 
+class BaseMissle;
 class SoldierAnimMgr;
+namespace engine {
+class Template;
+}
 
 // What every foot soldier shares: the set-up, the deploy timeline, the aim posture, the movement
 // states and death into the pool. The kinds add their per-frame step and their weapon.
@@ -29,6 +34,8 @@ public:
     void InitCommon(const std::string& _unitCode, int level, int direction, const std::string& initTag);
     void PlayStandAnim();
     void PlayRunAnimIfNeed();
+    // One attack step of the kinds that aim and fire.
+    virtual void Shoot() {}
 
     bool isAimOK = false;
     float aimAngle = 0;
@@ -59,7 +66,14 @@ protected:
     void ApplyForceStop(bool _stop, bool clearAim, bool stopMomentum);
     // Stand when force-stopped, else run; walking either way.
     void StartRun();
-    virtual void Shoot() {}
+    // The rest of a missile shot: off screen on the same side as the target, the splash lands at
+    // once with no missile or sound; otherwise aim first, then launch from the muzzle.
+    void FireMissle(engine::PerWorld<std::shared_ptr<const engine::Template>>& missleObj,
+                    const std::string& path, const std::function<void()>& playShootAnim,
+                    const std::string& fireSound);
+    // A pooled instance of the missile template (loaded on first use) at pos; null without one.
+    static BaseMissle* TakeMissle(engine::PerWorld<std::shared_ptr<const engine::Template>>& missleObj,
+                                  const std::string& path, engine::Vector3 pos, engine::Quaternion rot);
     virtual void DoStandAnim();
     virtual void PlayRun();
 };
