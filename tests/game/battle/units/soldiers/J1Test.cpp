@@ -155,6 +155,12 @@ TEST_F(J1Test, ForceStopShowsStandAndReleaseRunsOnlyWhenWalking) {
     u->StartWalk();
     EXPECT_EQ(State(u), "Stand");
     EXPECT_TRUE(u->__ifWalking);
+    // Halted, it still finds and shoots what comes into range.
+    J1* foe = Make<J1>("J1", -1, u->transform()->position().x + 150);
+    foe->ForceStop(true);
+    const float full = foe->__health;
+    EXPECT_TRUE(FramesUntil(30, [&] { return foe->__health < full; }));
+    EXPECT_TRUE(u->isForceStop);
 }
 
 TEST_F(J1Test, DeathReturnsToThePoolAndCancelsThePendingAim) {
