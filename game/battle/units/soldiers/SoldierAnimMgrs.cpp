@@ -3,8 +3,12 @@
 #include <string>
 
 #include "engine/render/Animator.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeRegistry.h"
 
+SK_REGISTER(InfantryAnimMgr) {
+    t.Message("IdleAnimOver", &InfantryAnimMgr::IdleAnimOver);
+}
 SK_REGISTER(J1AnimMgr) {}
 SK_REGISTER(E1AnimMgr) {}
 SK_REGISTER(E2AnimMgr) {}
@@ -29,6 +33,10 @@ void PlayStandAimOf(SoldierAnimMgr& m, float a, bool faceUp) {
     m.PlayAnim("StandAim_" + std::to_string(m.AimAngleToAimAnimSubIdx(a, faceUp)));
 }
 }  // namespace
+
+void InfantryAnimMgr::IdleAnimOver() {
+    if (engine::Transform* up = transform()->parent()) up->gameObject()->SendMessage("IdleAnimOver");
+}
 
 void J1AnimMgr::Init() {
     SKIRMISH_PATCHABLE(J1AnimMgr, Init);

@@ -13,9 +13,20 @@ public:
     void PlayStandAim(float aimAngleAbs, bool faceUp);
 };
 
+// The infantry's managers sit on the animator's node, which hears the animation events: the
+// soldier's "IdleAnimOver" is passed up to the soldier.
+class InfantryAnimMgr : public SoldierAnimMgr {
+    SK_COMPONENT(InfantryAnimMgr, SoldierAnimMgr)
+public:
+    void IdleAnimOver();
+
+protected:
+    InfantryAnimMgr() = default;
+};
+
 // Up: above 30 -> 6, above 15 -> 5, above 5 -> 4, else 3. Down: above 15 -> 1, above 10 -> 2, else 3.
-class E1AnimMgr : public SoldierAnimMgr {
-    SK_COMPONENT(E1AnimMgr, SoldierAnimMgr)
+class E1AnimMgr : public InfantryAnimMgr {
+    SK_COMPONENT(E1AnimMgr, InfantryAnimMgr)
     SKIRMISH_PATCHABLE_CLASS(E1AnimMgr);
 
 public:
@@ -25,8 +36,8 @@ public:
 };
 
 // Up: above 20 -> 6, above 10 -> 5, above 5 -> 4, else 3. Down: above 15 -> 2, else 3.
-class E2AnimMgr : public SoldierAnimMgr {
-    SK_COMPONENT(E2AnimMgr, SoldierAnimMgr)
+class E2AnimMgr : public InfantryAnimMgr {
+    SK_COMPONENT(E2AnimMgr, InfantryAnimMgr)
     SKIRMISH_PATCHABLE_CLASS(E2AnimMgr);
 
 public:
@@ -47,8 +58,8 @@ public:
 };
 
 // The loading soldier's manager: every state plays at full speed until the fire frame holds it.
-class E3AnimMgr : public SoldierAnimMgr {
-    SK_COMPONENT(E3AnimMgr, SoldierAnimMgr)
+class E3AnimMgr : public InfantryAnimMgr {
+    SK_COMPONENT(E3AnimMgr, InfantryAnimMgr)
     SKIRMISH_PATCHABLE_CLASS(E3AnimMgr);
 
 public:

@@ -101,16 +101,18 @@ TEST_F(E1Test, ShotChecksDropUnsuitableTargets) {
     }
 }
 
-TEST_F(E1Test, IdleAnimOverStandsOnlyWithoutATarget) {
+TEST_F(E1Test, IdleAnimOverFromTheAnimatorStandsOnlyWithoutATarget) {
     Pair(0, 200);
     u->enabled(false);
     u->__ifWalking = false;
     u->__attackTarget(foe->transform());
     u->PlayShootAnim();
-    u->IdleAnimOver();
+    // The event as the animator raises it, on its own node.
+    engine::SceneObject* animNode = u->animMgr->gameObject();
+    animNode->SendMessage("IdleAnimOver");
     EXPECT_NE(State(u), "Stand");
     u->__attackTarget(nullptr);
-    u->IdleAnimOver();
+    animNode->SendMessage("IdleAnimOver");
     EXPECT_EQ(State(u), "Stand");
 }
 
