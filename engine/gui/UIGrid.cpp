@@ -19,28 +19,26 @@ struct EnumNames<UISorting> {
                                                                    {UISorting::Alphabetic, "Alphabetic"}};
 };
 
+SK_REGISTER(UILayout) {
+    t.Field("hideInactive", &UILayout::hideInactive)
+        .Field("sorting", &UILayout::sorting)
+        .Field("repositionNow", &UILayout::repositionNow_);
+}
+
 SK_REGISTER(UIGrid) {
     t.Field("arrangement", &UIGrid::arrangement)
         .Field("cellWidth", &UIGrid::cellWidth)
         .Field("cellHeight", &UIGrid::cellHeight)
         .Field("maxPerLine", &UIGrid::maxPerLine)
-        .Field("pivot", &UIGrid::pivot)
-        .Field("hideInactive", &UIGrid::hideInactive)
-        .Field("sorting", &UIGrid::sorting)
-        .Field("repositionNow", &UIGrid::repositionNow_);
+        .Field("pivot", &UIGrid::pivot);
 }
 
 SK_REGISTER(UITable) {
-    t.Field("columns", &UITable::columns)
-        .Field("padding", &UITable::padding)
-        .Field("hideInactive", &UITable::hideInactive)
-        .Field("sorting", &UITable::sorting)
-        .Field("repositionNow", &UITable::repositionNow_);
+    t.Field("columns", &UITable::columns).Field("padding", &UITable::padding);
 }
 
-namespace {
-
-std::vector<Transform*> Children(const Transform* t, bool hideInactive, UISorting sorting) {
+std::vector<Transform*> UILayout::GetChildList() const {
+    const Transform* t = transform();
     std::vector<Transform*> out;
     for (Transform* c : t->children())
         if (!hideInactive || c->gameObject()->activeSelf()) out.push_back(c);
@@ -49,12 +47,6 @@ std::vector<Transform*> Children(const Transform* t, bool hideInactive, UISortin
             return a->gameObject()->name() < b->gameObject()->name();
         });
     return out;
-}
-
-}  // namespace
-
-std::vector<Transform*> UIGrid::GetChildList() const {
-    return Children(transform(), hideInactive, sorting);
 }
 
 void UIGrid::Reposition() {
@@ -78,18 +70,6 @@ void UIGrid::Reposition() {
         list[i]->localPosition(p);
     }
     if (onReposition) onReposition();
-}
-
-void UIGrid::Start() {
-    Reposition();
-}
-
-void UIGrid::Update() {
-    if (repositionNow_) Reposition();
-}
-
-std::vector<Transform*> UITable::GetChildList() const {
-    return Children(transform(), hideInactive, sorting);
 }
 
 void UITable::Reposition() {
@@ -123,14 +103,6 @@ void UITable::Reposition() {
         y -= heights[row];
     }
     if (onReposition) onReposition();
-}
-
-void UITable::Start() {
-    Reposition();
-}
-
-void UITable::Update() {
-    if (repositionNow_) Reposition();
 }
 
 }  // namespace engine

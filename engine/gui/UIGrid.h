@@ -11,13 +11,10 @@ namespace engine {
 class Transform;
 
 enum class UIArrangement { Horizontal, Vertical };
-enum class UISorting { None, Alphabetic };
 
 // Children in cells of cellWidth × cellHeight: along a row (Horizontal) or down a column (Vertical),
 // maxPerLine to a line (0: one line). The first cell sits at the grid's position; `pivot` shifts
-// the whole block so that that point of it is there instead. Inactive children take no cell when
-// hideInactive. Laid out on its first frame, whenever Reposition is called, and in the next update
-// after RepositionLater (or with `repositionNow` set in the template).
+// the whole block so that that point of it is there instead.
 class UIGrid : public UILayout {
     SK_COMPONENT(UIGrid, UILayout)
 public:
@@ -25,16 +22,7 @@ public:
     float cellWidth = 200, cellHeight = 200;
     int maxPerLine = 0;
     UIPivot pivot = UIPivot::TopLeft;
-    bool hideInactive = true;
-    UISorting sorting = UISorting::None;
-    // Called after every layout.
-    std::function<void()> onReposition;
-
-    // The children it lays out, in order.
-    std::vector<Transform*> GetChildList() const;
     void Reposition() override;
-    void Start() override;
-    void Update() override;
 };
 
 // Rows of `columns` children (0: one row), each cell as wide as the widest in its column and as high
@@ -45,14 +33,7 @@ class UITable : public UILayout {
 public:
     int columns = 0;
     Vector2 padding{};
-    bool hideInactive = true;
-    UISorting sorting = UISorting::None;
-    std::function<void()> onReposition;
-
-    std::vector<Transform*> GetChildList() const;
     void Reposition() override;
-    void Start() override;
-    void Update() override;
 };
 
 }  // namespace engine

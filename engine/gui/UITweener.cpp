@@ -59,7 +59,6 @@ SK_REGISTER(TweenPosition) {
 SK_REGISTER(TweenColor) {
     t.Field("from", &TweenColor::from).Field("to", &TweenColor::to);
 }
-SK_REGISTER(UILayout) {}
 
 namespace {
 struct Current {
