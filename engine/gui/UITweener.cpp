@@ -303,13 +303,17 @@ void TweenScale::value(Vector3 s) {
     transform()->localScale(s);
 }
 
-void TweenScale::OnUpdate(float f, bool) {
-    value(from * (1 - f) + to * f);
+void ApplyScaleTween(Transform* t, Vector3 from, Vector3 to, float f, bool& updateTable, bool& searched) {
+    t->localScale(from * (1 - f) + to * f);
     if (!updateTable) return;
-    UILayout* layout = UILayout::FindAbove(gameObject());
-    if (!layout && !searchedTable_) updateTable = false;
-    searchedTable_ = true;
+    UILayout* layout = UILayout::FindAbove(t->gameObject());
+    if (!layout && !searched) updateTable = false;
+    searched = true;
     if (layout) layout->RepositionLater();
+}
+
+void TweenScale::OnUpdate(float f, bool) {
+    ApplyScaleTween(transform(), from, to, f, updateTable, searchedTable_);
 }
 
 TweenScale* TweenScale::Begin(SceneObject* go, float d, Vector3 scale) {

@@ -133,6 +133,10 @@ protected:
     void OnUpdate(float factor, bool) override { value(from + (to - from) * factor); }
 };
 
+// Sets a scale tween's value; with updateTable the nearest grid or table above is laid out again in
+// its next update (none found on the first try: updateTable is cleared).
+void ApplyScaleTween(Transform* t, Vector3 from, Vector3 to, float factor, bool& updateTable, bool& searched);
+
 // Local scale.
 class TweenScale : public UITweener {
     SK_COMPONENT(TweenScale, UITweener)

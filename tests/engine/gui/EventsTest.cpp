@@ -55,19 +55,10 @@ protected:
         widget->gameObject()->AddComponent<engine::UICollider>();
         return widget->gameObject()->AddComponent<EventProbe>();
     }
-    // One pointer event in each following frame.
-    void Pointer(InputEventType type, Vector2 at, int id = 0) {
-        InputEvent e;
-        e.type = type;
-        e.pointerId = id;
-        e.position = at;
-        engine::Input::Queue(engine::Time::frameCount() + 1, e);
-        Frames(1);
-    }
     void Gesture(std::vector<Vector2> path) {
-        Pointer(InputEventType::PointerDown, path.front());
-        for (size_t i = 1; i < path.size(); ++i) Pointer(InputEventType::PointerMove, path[i]);
-        Pointer(InputEventType::PointerUp, path.back());
+        PointerAt(InputEventType::PointerDown, path.front());
+        for (size_t i = 1; i < path.size(); ++i) PointerAt(InputEventType::PointerMove, path[i]);
+        PointerAt(InputEventType::PointerUp, path.back());
     }
 };
 

@@ -55,25 +55,16 @@ protected:
         o->AddComponent<engine::GestureRecognizer>();
         probe = o->AddComponent<GestureProbe>();
     }
-    // A pointer event in the next frame (1/30 s later).
-    void At(InputEventType type, Vector2 p, int id = 0) {
-        engine::InputEvent e;
-        e.type = type;
-        e.pointerId = id;
-        e.position = p;
-        engine::Input::Queue(engine::Time::frameCount() + 1, e);
-        Frames(1);
-    }
     GestureProbe* probe = nullptr;
 };
 
 TEST_F(GestureTest, ASyntheticDragGoesThroughItsPhases) {
-    At(InputEventType::PointerDown, {100, 100});
-    At(InputEventType::PointerMove, {105, 100});  // below the drag threshold
-    At(InputEventType::PointerMove, {115, 100});
-    At(InputEventType::PointerMove, {125, 110});
+    PointerAt(InputEventType::PointerDown, {100, 100});
+    PointerAt(InputEventType::PointerMove, {105, 100});  // below the drag threshold
+    PointerAt(InputEventType::PointerMove, {115, 100});
+    PointerAt(InputEventType::PointerMove, {125, 110});
     Frames(10);  // slow: no swipe
-    At(InputEventType::PointerUp, {125, 110});
+    PointerAt(InputEventType::PointerUp, {125, 110});
     ASSERT_EQ(probe->drags.size(), 3u);
     struct Want {
         engine::GesturePhase phase;
@@ -100,35 +91,35 @@ TEST_F(GestureTest, TapsSwipesLongPressesAndTwoFingers) {
     const Case cases[] = {
         {"tap then double tap",
          [&] {
-             At(InputEventType::PointerDown, {10, 10});
-             At(InputEventType::PointerUp, {12, 10});
-             At(InputEventType::PointerDown, {14, 10});
-             At(InputEventType::PointerUp, {14, 10});
+             PointerAt(InputEventType::PointerDown, {10, 10});
+             PointerAt(InputEventType::PointerUp, {12, 10});
+             PointerAt(InputEventType::PointerDown, {14, 10});
+             PointerAt(InputEventType::PointerUp, {14, 10});
          },
          {"tap", "tap", "doubleTap"}},
         {"quick swipe",
          [&] {
-             At(InputEventType::PointerDown, {10, 10});
-             At(InputEventType::PointerMove, {80, 10});
-             At(InputEventType::PointerUp, {80, 10});
+             PointerAt(InputEventType::PointerDown, {10, 10});
+             PointerAt(InputEventType::PointerMove, {80, 10});
+             PointerAt(InputEventType::PointerUp, {80, 10});
          },
          {"drag1", "present", "drag3", "swipe"}},
         {"long press",
          [&] {
-             At(InputEventType::PointerDown, {10, 10});
+             PointerAt(InputEventType::PointerDown, {10, 10});
              Frames(30);
-             At(InputEventType::PointerUp, {10, 10});
+             PointerAt(InputEventType::PointerUp, {10, 10});
          },
          {"long"}},
         {"pinch and twist",
          [&] {
-             At(InputEventType::PointerDown, {100, 100}, 0);
-             At(InputEventType::PointerDown, {200, 100}, 1);
-             At(InputEventType::PointerMove, {300, 100}, 1);  // wider, no turn
-             At(InputEventType::PointerMove, {300, 200}, 1);  // turned too
+             PointerAt(InputEventType::PointerDown, {100, 100}, 0);
+             PointerAt(InputEventType::PointerDown, {200, 100}, 1);
+             PointerAt(InputEventType::PointerMove, {300, 100}, 1);  // wider, no turn
+             PointerAt(InputEventType::PointerMove, {300, 200}, 1);  // turned too
              Frames(15);
-             At(InputEventType::PointerUp, {300, 200}, 1);
-             At(InputEventType::PointerUp, {100, 100}, 0);
+             PointerAt(InputEventType::PointerUp, {300, 200}, 1);
+             PointerAt(InputEventType::PointerUp, {100, 100}, 0);
          },
          {"pinch1", "pinch2", "twist1", "pinch3", "twist3"}},
     };

@@ -1,7 +1,9 @@
 #pragma once
 #include "engine/gui/UIRoot.h"
 #include "engine/gui/UIWidget.h"
+#include "engine/input/Input.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/time/Time.h"
 #include "tests/engine/render/RenderTestSupport.h"
 
 namespace gui_test {
@@ -29,6 +31,15 @@ protected:
         auto* widget = Add(name, parent, at)->AddComponent<W>();
         widget->SetDimensions(w, h);
         return widget;
+    }
+    // One pointer event, taken at the input step of the next frame, which then runs.
+    void PointerAt(engine::InputEventType type, engine::Vector2 at, int id = 0) {
+        engine::InputEvent e;
+        e.type = type;
+        e.pointerId = id;
+        e.position = at;
+        engine::Input::Queue(engine::Time::frameCount() + 1, e);
+        Frames(1);
     }
     // The screen point of a virtual point given from the screen's centre.
     engine::Vector2 Screen(float vx, float vy) const { return {640 + vx * 2 / 3.0f, 360 + vy * 2 / 3.0f}; }

@@ -22,14 +22,6 @@ class LayoutTest : public GuiTest {
 protected:
     LayoutTest() { root->manualHeight(720); }  // one unit a pixel, screen = 640 + x, 360 + y
 
-    void Pointer(engine::InputEventType type, Vector2 at) {
-        engine::InputEvent e;
-        e.type = type;
-        e.pointerId = 0;
-        e.position = at;
-        engine::Input::Queue(engine::Time::frameCount() + 1, e);
-        Frames(1);
-    }
     std::vector<Vector2> Positions(const engine::Transform* t) {
         std::vector<Vector2> out;
         for (const engine::Transform* c : t->children())
@@ -139,12 +131,12 @@ TEST_F(LayoutTest, ScrollMomentumComesToRestAndSpringsBackInside) {
     auto* content = AddWidget<engine::UIRectangle>("content", panel->transform(), {200, 0, 0}, 600, 100);
     content->gameObject()->AddComponent<engine::UICollider>();
     content->gameObject()->AddComponent<engine::UIDragScrollView>();
-    Pointer(engine::InputEventType::PointerDown, {640, 360});
+    PointerAt(engine::InputEventType::PointerDown, {640, 360});
     for (int x = 630; x >= 560; x -= 10)
-        Pointer(engine::InputEventType::PointerMove, {static_cast<float>(x), 360});
+        PointerAt(engine::InputEventType::PointerMove, {static_cast<float>(x), 360});
     const float dragged = panel->transform()->localPosition().x;
     EXPECT_FLOAT_EQ(dragged, -80);  // every move of the drag, the first one included
-    Pointer(engine::InputEventType::PointerUp, {560, 360});
+    PointerAt(engine::InputEventType::PointerUp, {560, 360});
     EXPECT_LT(view->momentum().x, 0.0f);
     Frames(60);
     EXPECT_EQ(view->momentum().x, 0.0f);
@@ -175,11 +167,11 @@ TEST_F(LayoutTest, ProgressBarsSlidersAndInputFields) {
     slider->value(7);  // clamped
     EXPECT_FLOAT_EQ(slider->value(), 1);
     // Press at three quarters of the bar, drag to the left end and beyond.
-    Pointer(engine::InputEventType::PointerDown, {640 + 50, 360});
+    PointerAt(engine::InputEventType::PointerDown, {640 + 50, 360});
     EXPECT_NEAR(slider->value(), 0.75f, 1e-4f);
-    Pointer(engine::InputEventType::PointerMove, {640 - 150, 360});
+    PointerAt(engine::InputEventType::PointerMove, {640 - 150, 360});
     EXPECT_FLOAT_EQ(slider->value(), 0);
-    Pointer(engine::InputEventType::PointerUp, {640 - 150, 360});
+    PointerAt(engine::InputEventType::PointerUp, {640 - 150, 360});
     EXPECT_EQ(changes, 4);
 
     auto* box = AddWidget<engine::UIRectangle>("input", nullptr, {0, 200, 0}, 200, 40);
@@ -190,8 +182,8 @@ TEST_F(LayoutTest, ProgressBarsSlidersAndInputFields) {
     input->characterLimit = 4;
     int submits = 0;
     input->onSubmit.Add({&submits, "submit", [&] { ++submits; }});
-    Pointer(engine::InputEventType::PointerDown, {640, 560});
-    Pointer(engine::InputEventType::PointerUp, {640, 560});
+    PointerAt(engine::InputEventType::PointerDown, {640, 560});
+    PointerAt(engine::InputEventType::PointerUp, {640, 560});
     engine::InputEvent text;
     text.type = engine::InputEventType::Text;
     text.text = "ab中文字";
