@@ -30,7 +30,8 @@ SK_REGISTER(UIProgressBar) {
         .Field("thumb", &UIProgressBar::thumb)
         .Field("fillDirection", &UIProgressBar::fillDirection)
         .Field("onChange", &UIProgressBar::onChange)
-        .Field("value", &UIProgressBar::value_);
+        .Field("value", &UIProgressBar::value_)
+        .Message("ForceUpdate", &UIProgressBar::ForceUpdate);
 }
 SK_REGISTER(UISlider) {
     t.Message("OnPress", &UISlider::OnPress).Message("OnDrag", &UISlider::OnDrag);

@@ -27,7 +27,7 @@ SK_REGISTER(UIBasicSprite) {}
 SK_REGISTER(UISprite) {
     t.Field("atlas", &UISprite::atlas_)
         .Field("spriteName", &UISprite::spriteName_)
-        .Field("type", &UISprite::type_)
+        .Field("spriteType", &UISprite::type_)
         .Field("fillAmount", &UISprite::fillAmount_)
         .Field("fillDirection", &UISprite::fillDirection_)
         .Field("invert", &UISprite::invert_)

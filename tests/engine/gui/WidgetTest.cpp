@@ -5,6 +5,7 @@
 #include "engine/gui/UIPanel.h"
 #include "engine/gui/UISprite.h"
 #include "engine/render/Camera.h"
+#include "engine/resources/ContentCheck.h"
 #include "tests/engine/gui/GuiTestSupport.h"
 
 namespace gui_test {
@@ -195,6 +196,22 @@ TEST_F(GuiTest, LabelsLayOutEveryScriptHeadlessAndFindLinks) {
     const float w = static_cast<float>(l->width()), h = static_cast<float>(l->height());
     EXPECT_EQ(l->GetUrlAtPosition(l->transform()->TransformPoint({w - 2, h / 2, 0})), "more");
     EXPECT_EQ(l->GetUrlAtPosition(l->transform()->TransformPoint({2, h / 2, 0})), "");
+}
+
+}  // namespace
+}  // namespace gui_test
+
+namespace gui_test {
+namespace {
+
+TEST_F(GuiTest, TheContentCheckFindsUiSpritesThatAreNotInTheirSheet) {
+    render_test::WriteText(dir / "scenes/Empty.json", R"({"objects": []})");
+    render_test::WriteText(dir / "resources/UIs/Page.json", R"({"name": "Page", "components": [
+        {"type": "UISprite", "atlas": "Atlas/Strip", "spriteName": "f1"}], "children": [
+        {"name": "bad", "components": [{"type": "UISprite", "atlas": "Atlas/Strip", "spriteName": "f9"}]}]})");
+    const engine::ContentReport r = engine::FindContentProblems(dir.path().string());
+    ASSERT_EQ(r.problems.size(), 1u);
+    EXPECT_EQ(r.problems[0].where, "/children/0/components/0/spriteName");
 }
 
 }  // namespace
