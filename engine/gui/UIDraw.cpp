@@ -35,8 +35,9 @@ void Walk(const Transform* t, UIPanel* panel, std::vector<PanelSlot>& slots, siz
         slot = slots.size() - 1;
     }
     for (const auto& c : o->components()) {
-        auto* w = dynamic_cast<UIWidget*>(c.get());
-        if (w && w->alive() && w->enabled() && w->visible()) slots[slot].widgets.emplace_back(order++, w);
+        if (!c->GetType().IsA(UIWidget::StaticType())) continue;  // cheaper than dynamic_cast here
+        auto* w = static_cast<UIWidget*>(c.get());
+        if (w->alive() && w->enabled() && w->visible()) slots[slot].widgets.emplace_back(order++, w);
     }
     for (const Transform* child : t->children()) Walk(child, panel, slots, slot, order);
 }

@@ -56,16 +56,37 @@ struct Candidate {
     const UIPanel* panel;
 };
 
+// One pass over the components of each object (no lists made per object).
 void Collect(const Transform* t, const UIPanel* panel, int& order, std::vector<Candidate>& out) {
     SceneObject* o = t->gameObject();
     if (!o->activeInHierarchy()) return;
-    if (auto* p = o->GetComponent<UIPanel>(); p && p->enabled()) panel = p;
-    for (auto* c : o->GetComponents<UICollider>())
-        if (c->alive() && c->enabled()) {
-            const auto* w = o->GetComponent<UIWidget>();
-            out.push_back({o, panel ? panel->depth() : 0, w ? w->depth() : 0, order++, c, panel});
-        }
+    const UIWidget* widget = nullptr;
+    const size_t first = out.size();
+    for (const auto& c : o->components()) {
+        Component* comp = c.get();
+        if (!comp->alive() || !comp->enabled()) continue;
+        // The registry's type chain, not dynamic_cast: this runs for every component of the page.
+        const TypeInfo& type = comp->GetType();
+        if (type.IsA(UIPanel::StaticType()))
+            panel = static_cast<UIPanel*>(comp);
+        else if (type.IsA(UIWidget::StaticType()))
+            widget = widget ? widget : static_cast<UIWidget*>(comp);
+        else if (type.IsA(UICollider::StaticType()))
+            out.push_back({o, 0, 0, order++, static_cast<UICollider*>(comp), nullptr});
+    }
+    for (size_t i = first; i < out.size(); ++i) {
+        out[i].panelDepth = panel ? panel->depth() : 0;
+        out[i].widgetDepth = widget ? widget->depth() : 0;
+        out[i].panel = panel;
+    }
     for (const Transform* child : t->children()) Collect(child, panel, order, out);
+}
+
+// Above in the hit order: panel depth, then widget depth, then the later in tree order.
+bool Above(const Candidate& a, const Candidate& b) {
+    if (a.panelDepth != b.panelDepth) return a.panelDepth > b.panelDepth;
+    if (a.widgetDepth != b.widgetDepth) return a.widgetDepth > b.widgetDepth;
+    return a.order > b.order;
 }
 
 void Send(SceneObject* o, const char* name, const std::any& arg = {}) {
@@ -160,20 +181,21 @@ SceneObject* UIEvents::Raycast(Vector2 screen) {
         all.clear();
         int order = 0;
         Collect(cam->transform(), nullptr, order, all);
-        std::sort(all.begin(), all.end(), [](const Candidate& a, const Candidate& b) {
-            if (a.panelDepth != b.panelDepth) return a.panelDepth > b.panelDepth;
-            if (a.widgetDepth != b.widgetDepth) return a.widgetDepth > b.widgetDepth;
-            return a.order > b.order;
-        });
         const Vector3 p = cam->ScreenToUI(screen);
-        for (const Candidate& c : all) {
+        // Only what would lie above the best hit so far needs its box tested; from the last in tree
+        // order, so that of equal depths the first hit found stays the best.
+        const Candidate* best = nullptr;
+        for (auto it = all.rbegin(); it != all.rend(); ++it) {
+            const Candidate& c = *it;
+            if (best && !Above(c, *best)) continue;
             // Outside a clipping panel's region nothing of it can be hit.
             if (c.panel && c.panel->clipping() != UIClipping::None) {
                 const Vector3 lp = c.panel->transform()->InverseTransformPoint(p);
                 if (!c.panel->IsVisible({lp.x, lp.y})) continue;
             }
-            if (c.collider->Contains(p)) return c.object;
+            if (c.collider->Contains(p)) best = &c;
         }
+        if (best) return best->object;
     }
     return nullptr;
 }
