@@ -15,6 +15,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/PerWorld.h"
+#include "engine/scene/SceneObject.h"
 
 namespace engine {
 
@@ -260,6 +261,8 @@ Vector2 UILabel::printedSize() {
 
 void UILabel::Layout() {
     laidOut_ = true;
+    // A template can ask for anything: keep sizes to what a font and a texture can take.
+    fontSize_ = std::clamp(fontSize_, 1, kMaxFontSize);
     picture_.reset();
     chunks_.clear();
     textW_ = textH_ = 0;
@@ -310,6 +313,12 @@ void UILabel::Layout() {
     if (lines == 0) lines = 1;
     textH_ = lines * lineH_;
     for (int w : lineW) textW_ = std::max(textW_, w);
+    if (textW_ > kMaxPicture || textH_ > kMaxPicture) {
+        Log::Warning(gameObject()->name() + ": text of " + std::to_string(textW_) + " x " +
+                     std::to_string(textH_) + " pixels is cut to " + std::to_string(kMaxPicture));
+        textW_ = std::min(textW_, kMaxPicture);
+        textH_ = std::min(textH_, kMaxPicture);
+    }
     // Alignment shifts each line inside the block.
     for (Chunk& c : chunks_) {
         const int line = lineH_ > 0 ? c.y / lineH_ : 0;

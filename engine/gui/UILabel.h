@@ -28,6 +28,9 @@ struct UITextRun {
 class UILabel : public UIWidget {
     SK_COMPONENT(UILabel, UIWidget)
 public:
+    static constexpr int kMaxFontSize = 512;
+    // Widest or highest text picture, in pixels (what renderers take as a texture).
+    static constexpr int kMaxPicture = 8192;
     ~UILabel() override;
     const std::string& text() const { return text_; }
     void text(std::string t);

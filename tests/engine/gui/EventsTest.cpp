@@ -97,6 +97,15 @@ TEST_F(EventsTest, TheTopmostColliderTakesTheHitAndBlocksWhatIsBelow) {
     EXPECT_EQ(UIEvents::Raycast({640, 360})->name(), "lowDeep");
 }
 
+TEST_F(EventsTest, NothingOutsideAClippingPanelsRegionIsHit) {
+    auto* panel = Add("clip")->AddComponent<engine::UIPanel>();
+    panel->clipping(engine::UIClipping::SoftClip);
+    panel->clipRegion({0, 0, 100, 100});
+    Target("inside", panel->transform(), {0, 0, 0}, 300, 20);
+    EXPECT_EQ(UIEvents::Raycast({640 + 40, 360})->name(), "inside");
+    EXPECT_EQ(UIEvents::Raycast({640 + 120, 360}), nullptr);  // on the widget, beyond the region
+}
+
 TEST_F(EventsTest, MirroredAndScaledWidgetsHitWhereTheyStand) {
     auto* parent = Add("parent", nullptr, {100, 0, 0});
     auto* probe = Target("t", parent->transform(), {50, 0, 0}, 40, 40);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/gui/UIControls.h"
 #include "engine/gui/UIDraw.h"
 #include "engine/gui/UILabel.h"
 #include "engine/gui/UIPanel.h"
@@ -212,6 +213,39 @@ TEST_F(GuiTest, TheContentCheckFindsUiSpritesThatAreNotInTheirSheet) {
     const engine::ContentReport r = engine::FindContentProblems(dir.path().string());
     ASSERT_EQ(r.problems.size(), 1u);
     EXPECT_EQ(r.problems[0].where, "/children/0/components/0/spriteName");
+}
+
+}  // namespace
+}  // namespace gui_test
+
+namespace gui_test {
+namespace {
+
+TEST_F(GuiTest, OversizedTextIsKeptToWhatFontsAndTexturesTake) {
+    test_support::LogEntries log;
+    auto* l = AddWidget<engine::UILabel>("big");
+    l->fontSize(100000);
+    l->text("x");
+    EXPECT_EQ(l->fontSize(), engine::UILabel::kMaxFontSize);
+    l->text(std::string(4000, 'W'));
+    EXPECT_EQ(l->width(), engine::UILabel::kMaxPicture);
+    EXPECT_EQ(log.CountContaining(engine::LogKind::Warning, "is cut to 8192"), 1);
+}
+
+TEST_F(GuiTest, AnchorsHoldTheirObjectAtAPointOfTheContainerOrTheScreen) {
+    auto* box = AddWidget<engine::UIRectangle>("box", nullptr, {100, 50, 0}, 200, 100);
+    auto* pinned = Add("pinned")->AddComponent<engine::UIAnchor>();
+    pinned->container = box;
+    pinned->side = UIPivot::TopRight;
+    pinned->pixelOffset = {-10, 0};
+    auto* corner = Add("corner")->AddComponent<engine::UIAnchor>();
+    corner->side = UIPivot::BottomLeft;
+    corner->relativeOffset = {0.25f, 0};
+    Frames(1);
+    const float s = 720.0f / 1080.0f;
+    ExpectNear(pinned->transform()->position(), Vector3((100 + 100 - 10) * s, (50 + 50) * s, 0));
+    // The screen is 1920 x 1080 virtual units around its centre.
+    ExpectNear(camera->UIToScreen(corner->transform()->position()), {320, 0});
 }
 
 }  // namespace
