@@ -3,6 +3,7 @@
 #include "engine/gui/UIRoot.h"
 #include "engine/gui/UIWidget.h"
 #include "engine/render/Screen.h"
+#include "engine/script/LuaHost.h"
 #include "game/ui/screen/UIRootManager.h"
 #include "tests/engine/gui/GuiTestSupport.h"
 
@@ -99,6 +100,26 @@ TEST_F(ScreenFitTest, WithoutAManagerOrAFixedSizeABackgroundIsSizedFor2400By1350
     a->enabled(true);  // every enable sizes it again: scale 0.5, 337.5 rounded up
     EXPECT_EQ(a->widget->width(), 600);
     EXPECT_EQ(a->widget->height(), 338);
+}
+
+}  // namespace
+
+namespace {
+
+// Patched from a script: a static rule with its argument, and a sizing step with two-vector arguments.
+TEST_F(ScreenFitTest, ScriptsPatchTheFitRules) {
+    auto& lua = engine::LuaHost::Instance();
+    lua.Run(R"(
+        patch.set("UIRootManager", "CalcManualHeight", function(asp) return 1000 end)
+        patch.set("UIBackgroundSizeAdapter", "CalcAdaptScale", function(screen, item) return screen.x / item.y end))",
+            "test");
+    EXPECT_EQ(UIRootManager::CalcManualHeight(1.5f), 1000);
+    EXPECT_FLOAT_EQ(UIBackgroundSizeAdapter::CalcAdaptScale({300, 1}, {1, 100}), 3.0f);
+    lua.Run(
+        R"(patch.clear("UIRootManager", "CalcManualHeight") patch.clear("UIBackgroundSizeAdapter", "CalcAdaptScale"))",
+        "test");
+    EXPECT_EQ(UIRootManager::CalcManualHeight(1.5f), 1280);
+    engine::LuaHost::Destroy();
 }
 
 }  // namespace
