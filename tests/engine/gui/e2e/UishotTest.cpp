@@ -85,4 +85,19 @@ TEST(Uishot, ATemplateThatIsNotThereFailsWithoutAPicture) {
     EXPECT_NE(Uishot("UIs/SamplePage"), 0);  // no output named
 }
 
+TEST(Screenshot, TheUiIsDrawnOverTheWorld) {
+    test_support::TempDir dir;
+    const auto png = dir / "shot.png";
+    const std::string cmd = std::string(SK_SKIRMISH) + " --headless --scene UITest --user-dir " +
+                            (dir / "user").string() + " --screenshot " + png.string() + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const Picture p = Load(png);
+    ASSERT_EQ(p.w, 1280);
+    ExpectColour(p, 100, 100, 0x3f, 0x7f, 0xd0, "the world camera's sky");
+    ExpectColour(p, 240, 540, 0x4a, 0x33, 0x22, "the tower's door");
+    ExpectColour(p, 560, 545, 0x3a, 0xa8, 0x6a, "the button on top");
+    auto light = [](const uint8_t* c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; };
+    EXPECT_GT(p.Count(585, 545, 645, 580, light), 50) << "the label's Chinese";
+}
+
 }  // namespace
