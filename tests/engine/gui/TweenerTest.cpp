@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/gui/UIPlayTween.h"
 #include "engine/gui/UITweener.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/time/Time.h"
@@ -218,6 +219,47 @@ TEST_F(TweenerTest, BeginPicksGroupZeroAndTheToolkitTweenersApply) {
     Frames(15);
     EXPECT_NEAR(w->alpha(), 0.5f, 1e-3f);
     EXPECT_NEAR(w->transform()->localPosition().x, 150, 0.1f);
+}
+
+}  // namespace
+}  // namespace gui_test
+
+namespace gui_test {
+namespace {
+
+TEST_F(TweenerTest, APlayTweenRunsItsGroupBothWaysAndSignalsTheEndOnce) {
+    auto* target = Add("target");
+    auto* own = target->AddComponent<ProbeTween>();
+    own->tweenGroup = 1;
+    own->duration = 0.2f;
+    own->enabled(false);
+    auto* child = Add("child", target->transform())->AddComponent<ProbeTween>();
+    child->tweenGroup = 1;
+    child->duration = 0.5f;
+    child->enabled(false);
+    auto* other = target->AddComponent<ProbeTween>();
+    other->tweenGroup = 2;
+    other->enabled(false);
+    auto* play = Add("button")->AddComponent<engine::UIPlayTween>();
+    play->tweenTarget = target;
+    play->tweenGroup = 1;
+    play->includeChildren = true;
+    int ends = 0;
+    play->onFinished.Add({&ends, "end", [&] { ++ends; }});
+    EXPECT_EQ(play->Tweeners().size(), 2u);
+    play->Play(true);
+    Frames(10);
+    EXPECT_FALSE(own->enabled());
+    EXPECT_EQ(ends, 0);  // the child still runs
+    Frames(10);
+    EXPECT_EQ(ends, 1);
+    EXPECT_FLOAT_EQ(child->mFactor, 1);
+    EXPECT_FALSE(other->enabled());  // another group is left alone
+    play->Play(false);
+    Frames(20);
+    EXPECT_EQ(ends, 2);
+    EXPECT_FLOAT_EQ(child->mFactor, 0);
+    EXPECT_FLOAT_EQ(own->mFactor, 0);
 }
 
 }  // namespace
