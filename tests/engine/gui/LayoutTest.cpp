@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/gui/UIControls.h"
+#include "engine/gui/UIDragDrop.h"
 #include "engine/gui/UIEvents.h"
 #include "engine/gui/UIGrid.h"
 #include "engine/gui/UILabel.h"
@@ -220,6 +221,49 @@ TEST_F(LayoutTest, SpriteAnimationRunsFramesByPrefixInAtlasOrder) {
     Frames(30);
     EXPECT_EQ(s->spriteName(), "f3");
     EXPECT_FALSE(a->isPlaying());
+}
+
+}  // namespace
+}  // namespace gui_test
+
+namespace gui_test {
+namespace {
+
+TEST_F(LayoutTest, DraggedItemsLandInTheContainerBelowOrGoBack) {
+    auto make = [&](const char* name, float x) {
+        auto* box = AddWidget<engine::UIRectangle>(name, nullptr, {x, 0, 0}, 200, 200);
+        box->gameObject()->AddComponent<engine::UICollider>();
+        box->gameObject()->AddComponent<engine::UIDragDropContainer>();
+        auto* grid = box->gameObject()->AddComponent<engine::UIGrid>();
+        grid->cellWidth = 50;
+        return grid;
+    };
+    auto* a = make("A", -300);
+    auto* b = make("B", 300);
+    auto add = [&](const char* name) {
+        auto* w = AddWidget<engine::UIRectangle>(name, a->transform(), {}, 40, 40);
+        w->depth(1);
+        w->gameObject()->AddComponent<engine::UICollider>();
+        return w->gameObject()->AddComponent<engine::UIDragDropItem>();
+    };
+    auto* first = add("first");
+    add("second");
+    Frames(1);  // the grids lay out: first at A's centre, second 50 to the right
+    // Into B: first leaves A, whose grid closes the gap.
+    PointerAt(engine::InputEventType::PointerDown, {340, 360});
+    for (float x = 400; x <= 940; x += 60) PointerAt(engine::InputEventType::PointerMove, {x, 360});
+    PointerAt(engine::InputEventType::PointerUp, {940, 360});
+    EXPECT_EQ(first->transform()->parent(), b->transform());
+    EXPECT_EQ(a->GetChildList().size(), 1u);
+    EXPECT_FLOAT_EQ(a->transform()->Find("second")->localPosition().x, 0);
+    EXPECT_EQ(first->lastSurface(), b->gameObject());
+    // Onto empty ground: back into B where it was.
+    PointerAt(engine::InputEventType::PointerDown, {940, 360});
+    for (float y = 400; y <= 700; y += 60) PointerAt(engine::InputEventType::PointerMove, {940, y});
+    PointerAt(engine::InputEventType::PointerUp, {940, 700});
+    EXPECT_EQ(first->transform()->parent(), b->transform());
+    EXPECT_FLOAT_EQ(first->transform()->localPosition().y, 0);
+    EXPECT_TRUE(first->GetComponent<engine::UICollider>()->enabled());
 }
 
 }  // namespace
