@@ -64,9 +64,15 @@ Vertex DrawContext::ToDevice(Vector3 p, float u, float v, Color32 c) const {
 void DrawContext::Quad(const Texture* texture, const Vector3 (&corners)[4], const float (&uv)[8],
                        Color color) {
     const Color32 c(color);
-    if (c.a == 0) return;
+    const Color32 colors[4] = {c, c, c, c};
+    Quad(texture, corners, uv, colors);
+}
+
+void DrawContext::Quad(const Texture* texture, const Vector3 (&corners)[4], const float (&uv)[8],
+                       const Color32 (&colors)[4]) {
+    if (colors[0].a == 0 && colors[1].a == 0 && colors[2].a == 0 && colors[3].a == 0) return;
     Vertex v[4];
-    for (int i = 0; i < 4; ++i) v[i] = ToDevice(corners[i], uv[2 * i], uv[2 * i + 1], c);
+    for (int i = 0; i < 4; ++i) v[i] = ToDevice(corners[i], uv[2 * i], uv[2 * i + 1], colors[i]);
     // Wholly beside the viewport: nothing to draw.
     auto allBeyond = [&](auto test) { return test(v[0]) && test(v[1]) && test(v[2]) && test(v[3]); };
     if (allBeyond([&](const Vertex& p) { return p.x < left_; }) ||

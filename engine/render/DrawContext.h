@@ -26,6 +26,9 @@ public:
     // Corners in world space, counter-clockwise from the lower left, with their texture coordinates
     // (u, v pairs; v down the image) and one colour. A null texture draws flat colour.
     void Quad(const Texture* texture, const Vector3 (&corners)[4], const float (&uv)[8], Color color);
+    // Same, with a colour per corner (soft edges fade through them).
+    void Quad(const Texture* texture, const Vector3 (&corners)[4], const float (&uv)[8],
+              const Color32 (&colors)[4]);
     // A sprite placed by a transform: the pivot at the origin, flipped about it, scrolled inside
     // its rectangle by `offset` (whole sprite = 1, wrapping around).
     void DrawSprite(const Sprite& sprite, const Transform& transform, Color color, bool flipX = false,

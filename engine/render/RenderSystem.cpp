@@ -107,7 +107,21 @@ void RenderSystem::Draw() {
         stats_.renderers += static_cast<int>(items.size());
         stats_.quads += ctx.quads();
     }
+    auto overlays = overlays_;  // an overlay may add or remove others
+    for (auto& [id, draw] : overlays) {
+        device.SetViewport(0, 0, device.width(), device.height());
+        draw(device);
+    }
     device.EndFrame();
+}
+
+int RenderSystem::AddOverlay(std::function<void(RenderDevice&)> draw) {
+    overlays_.emplace_back(nextOverlay_, std::move(draw));
+    return nextOverlay_++;
+}
+
+void RenderSystem::RemoveOverlay(int id) {
+    std::erase_if(overlays_, [id](const auto& o) { return o.first == id; });
 }
 
 }  // namespace engine

@@ -1,4 +1,8 @@
 #pragma once
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "engine/render/ComponentList.h"
 #include "engine/render/RenderDevice.h"
 
@@ -41,6 +45,9 @@ public:
     // The Render phase: every camera in order into the device.
     void Draw();
     const RenderStats& stats() const { return stats_; }
+    // Drawn after every camera, in the order added (the UI over the world). Only called while drawing.
+    int AddOverlay(std::function<void(RenderDevice&)> draw);
+    void RemoveOverlay(int id);
 
     detail::ComponentList<Camera>& cameras() { return cameras_; }
     detail::ComponentList<Renderer>& renderers() { return renderers_; }
@@ -54,6 +61,8 @@ private:
     detail::ComponentList<Animator> animators_;
     detail::ComponentList<ParticleComponent> particles_;
     RenderStats stats_;
+    std::vector<std::pair<int, std::function<void(RenderDevice&)>>> overlays_;
+    int nextOverlay_ = 1;
     int hooks_[2] = {0, 0};
 };
 

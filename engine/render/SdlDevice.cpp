@@ -29,6 +29,8 @@ SdlDevice::SdlDevice(SDL_Renderer* renderer, int width, int height)
 SdlDevice::~SdlDevice() {
     for (auto& [file, t] : textures_)
         if (t) SDL_DestroyTexture(t);
+    for (auto& [key, g] : generated_)
+        if (g.texture) SDL_DestroyTexture(g.texture);
     if (ownsRenderer_ && renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -49,6 +51,11 @@ std::unique_ptr<SdlDevice> SdlDevice::Offscreen(int width, int height) {
 
 void SdlDevice::BeginFrame() {
     batches_ = 0;
+    std::erase_if(generated_, [](auto& entry) {
+        if (!entry.second.pixels.expired()) return false;
+        if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+        return true;
+    });
     SDL_RenderSetViewport(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -68,6 +75,23 @@ void SdlDevice::Clear(Color32 c) {
 }
 
 SDL_Texture* SdlDevice::TextureFor(const Texture& texture) {
+    if (const auto& px = texture.pixels()) {
+        auto g = generated_.find(texture.file());
+        if (g != generated_.end()) return g->second.texture;
+        SDL_Texture* t = nullptr;
+        if (texture.width() > 0 && texture.height() > 0 &&
+            px->size() >= static_cast<size_t>(texture.width()) * texture.height() * 4) {
+            t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                  texture.width(), texture.height());
+            if (t) {
+                SDL_UpdateTexture(t, nullptr, px->data(), texture.width() * 4);
+                SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+            }
+        }
+        generated_.emplace(texture.file(), Generated{t, px});
+        return t;
+    }
     auto it = textures_.find(texture.file());
     if (it != textures_.end()) return it->second;
     SDL_Texture* t = nullptr;
@@ -123,8 +147,10 @@ void SdlDevice::Blit(SDL_Texture* t, const std::vector<Vertex>& v) {
     for (size_t q = 0; q + 3 < v.size(); q += 4) {
         const Vertex* c = &v[q];
         // Upright: the bottom and top edges level, the sides plumb.
+        // Corners of different colours (soft edges) need geometry too.
         if (!same(c[0].y, c[1].y) || !same(c[2].y, c[3].y) || !same(c[1].x, c[2].x) ||
-            !same(c[0].x, c[3].x)) {
+            !same(c[0].x, c[3].x) || c[0].color != c[1].color || c[0].color != c[2].color ||
+            c[0].color != c[3].color) {
             Geometry(t, c, 1);
             continue;
         }

@@ -58,6 +58,12 @@ private:
     std::vector<int> indices_;  // 0 1 2 0 2 3, quad after quad
     int width_, height_;
     std::unordered_map<std::string, SDL_Texture*> textures_;  // by file; null: could not be read
+    // Pictures made at run time, by key, dropped once their pixels are gone.
+    struct Generated {
+        SDL_Texture* texture;
+        std::weak_ptr<const std::vector<uint8_t>> pixels;
+    };
+    std::unordered_map<std::string, Generated> generated_;
     size_t batches_ = 0;
 };
 

@@ -58,6 +58,13 @@ private:
         if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) return;
         const TypeInfo* type = TypeRegistry::Find(c["type"].get_ref<const std::string&>());
         if (!type) return;
+        // UI sprites name their sheet and sprite in two text fields.
+        const FieldInfo* atlas = type->FindField("atlas");
+        const FieldInfo* name = type->FindField("spriteName");
+        if (atlas && name && atlas->kind == "string" && name->kind == "string" && c.contains("atlas") &&
+            c["atlas"].is_string() && c.contains("spriteName") && c["spriteName"].is_string())
+            Name(c["atlas"].get<std::string>(), c["spriteName"].get<std::string>(), at + "/atlas",
+                 at + "/spriteName");
         for (const FieldInfo* f : type->AllFields()) {
             auto it = c.find(f->name);
             if (it == c.end()) continue;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,17 +42,25 @@ private:
 };
 
 // An image (.png, .svg). Headless runs need only its size; pixels are the renderer's business.
+// A picture made at run time (text) carries its RGBA pixels, rows from the top, instead of a file;
+// its `file` is a key of its own that devices cache it by.
 class Texture : public Resource {
 public:
     static constexpr ResourceKind kKind = ResourceKind::Texture;
+    using Pixels = std::shared_ptr<const std::vector<std::uint8_t>>;
     Texture(std::string path, std::string file, int width, int height)
         : Resource(std::move(path), std::move(file)), width_(width), height_(height) {}
+    Texture(std::string key, int width, int height, Pixels rgba)
+        : Resource(key, key), width_(width), height_(height), pixels_(std::move(rgba)) {}
 
     int width() const { return width_; }
     int height() const { return height_; }
+    // Null for a texture read from a file.
+    const Pixels& pixels() const { return pixels_; }
 
 private:
     int width_, height_;
+    Pixels pixels_;
 };
 
 // A sound (.ogg, .wav). Headless runs keep its length so that timing matches a real device.

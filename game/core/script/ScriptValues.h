@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/Vector2.h"
 #include "engine/scene/Ref.h"
 #include "engine/script/ScriptValue.h"
 #include "engine/time/Task.h"
@@ -67,6 +68,30 @@ struct ScriptValue<Task> {
 template <>
 struct ScriptValue<std::function<void()>> {
     static void Push(lua_State* L, const std::function<void()>& v);
+};
+
+// A 2-vector travels as a table {x = .., y = ..}.
+template <>
+struct ScriptValue<Vector2> {
+    static void Push(lua_State* L, Vector2 v) {
+        detail::NewRecord(L, 2);
+        detail::PushNumber(L, v.x);
+        detail::SetRecordField(L, "x");
+        detail::PushNumber(L, v.y);
+        detail::SetRecordField(L, "y");
+    }
+    static Vector2 Get(lua_State* L, int i) {
+        i = detail::AbsIndex(L, i);
+        detail::CheckRecord(L, i, "Vector2");
+        Vector2 v;
+        detail::GetRecordField(L, i, "x");
+        v.x = ScriptValue<float>::Get(L, -1);
+        detail::Pop(L, 1);
+        detail::GetRecordField(L, i, "y");
+        v.y = ScriptValue<float>::Get(L, -1);
+        detail::Pop(L, 1);
+        return v;
+    }
 };
 
 }  // namespace engine

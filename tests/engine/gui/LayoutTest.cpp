@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include "engine/gui/UIControls.h"
+#include "engine/gui/UIDragDrop.h"
+#include "engine/gui/UIEvents.h"
+#include "engine/gui/UIGrid.h"
+#include "engine/gui/UILabel.h"
+#include "engine/gui/UIPanel.h"
+#include "engine/gui/UIScrollView.h"
+#include "engine/gui/UISprite.h"
+#include "engine/input/Input.h"
+#include "engine/time/Time.h"
+#include "tests/engine/gui/GuiTestSupport.h"
+
+namespace gui_test {
+namespace {
+
+using engine::UIGrid;
+using engine::Vector2;
+using engine::Vector3;
+
+class LayoutTest : public GuiTest {
+protected:
+    LayoutTest() { root->manualHeight(720); }  // one unit a pixel, screen = 640 + x, 360 + y
+
+    std::vector<Vector2> Positions(const engine::Transform* t) {
+        std::vector<Vector2> out;
+        for (const engine::Transform* c : t->children())
+            if (c->gameObject()->activeSelf()) out.push_back({c->localPosition().x, c->localPosition().y});
+        return out;
+    }
+};
+
+TEST_F(LayoutTest, GridPlacesActiveChildrenByArrangementAndPivot) {
+    struct Case {
+        const char* name;
+        engine::UIArrangement arrangement;
+        int maxPerLine;
+        engine::UIPivot pivot;
+        bool hideInactive;
+        std::vector<Vector2> want;  // of the active children a, c, d (b is inactive)
+    };
+    using A = engine::UIArrangement;
+    using P = engine::UIPivot;
+    const Case cases[] = {
+        {"row", A::Horizontal, 0, P::TopLeft, true, {{0, 0}, {10, 0}, {20, 0}}},
+        {"row keeps a cell for the inactive",
+         A::Horizontal,
+         0,
+         P::TopLeft,
+         false,
+         {{0, 0}, {20, 0}, {30, 0}}},
+        {"two per row", A::Horizontal, 2, P::TopLeft, true, {{0, 0}, {10, 0}, {0, -5}}},
+        {"two per column", A::Vertical, 2, P::TopLeft, true, {{0, 0}, {0, -5}, {10, 0}}},
+        {"centred", A::Horizontal, 2, P::Center, true, {{-5, 2.5f}, {5, 2.5f}, {-5, -2.5f}}},
+    };
+    for (const Case& c : cases) {
+        auto* g = Add(c.name)->AddComponent<UIGrid>();
+        g->arrangement = c.arrangement;
+        g->maxPerLine = c.maxPerLine;
+        g->pivot = c.pivot;
+        g->hideInactive = c.hideInactive;
+        g->cellWidth = 10;
+        g->cellHeight = 5;
+        for (const char* n : {"a", "b", "c", "d"}) Add(n, g->transform(), {99, 99, 0});
+        g->transform()->Find("b")->gameObject()->SetActive(false);
+        g->Reposition();
+        auto got = Positions(g->transform());
+        ASSERT_EQ(got.size(), c.want.size()) << c.name;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_FLOAT_EQ(got[i].x, c.want[i].x) << c.name << " child " << i;
+            EXPECT_FLOAT_EQ(got[i].y, c.want[i].y) << c.name << " child " << i;
+        }
+        g->gameObject()->SetActive(false);
+    }
+    // Later: asked during a frame, laid out in the grid's next update; a new active child gets a cell.
+    auto* g = Add("later")->AddComponent<UIGrid>();
+    g->cellWidth = 10;
+    Frames(1);
+    Add("x", g->transform(), {50, 50, 0});
+    Add("y", g->transform(), {50, 50, 0});
+    g->RepositionLater();
+    EXPECT_FLOAT_EQ(g->transform()->Find("y")->localPosition().x, 50);
+    Frames(1);
+    EXPECT_FLOAT_EQ(g->transform()->Find("y")->localPosition().x, 10);
+    EXPECT_EQ(g->GetChildList().size(), 2u);
+}
+
+TEST_F(LayoutTest, TableCellsTakeTheWidestAndHighestOfTheirColumnAndRow) {
+    auto* t = Add("table")->AddComponent<engine::UITable>();
+    t->columns = 2;
+    auto cell = [&](const char* n, int w, int h) {
+        AddWidget<engine::UIRectangle>(n, t->transform(), {}, w, h)->pivot(engine::UIPivot::TopLeft);
+    };
+    cell("a", 30, 10);
+    cell("b", 10, 20);
+    cell("c", 10, 10);
+    t->Reposition();
+    EXPECT_EQ(Positions(t->transform()), (std::vector<Vector2>{{0, 0}, {30, 0}, {0, -20}}));
+}
+
+TEST_F(LayoutTest, SpringPanelReportsTheDirectionItMoved) {
+    struct Case {
+        Vector3 to;
+        engine::UISpringDirection want;
+    };
+    const Case cases[] = {{{-100, 10, 0}, engine::UISpringDirection::Left},
+                          {{100, -10, 0}, engine::UISpringDirection::Right},
+                          {{5, 80, 0}, engine::UISpringDirection::Up},
+                          {{0, -80, 0}, engine::UISpringDirection::Down}};
+    for (const Case& c : cases) {
+        auto* p = Add("p")->AddComponent<engine::UIPanel>();
+        auto* sp = engine::SpringPanel::Begin(p->gameObject(), c.to);
+        std::vector<engine::UISpringDirection> got;
+        sp->onFinished = [&](engine::UISpringDirection d) { got.push_back(d); };
+        Frames(30);
+        EXPECT_EQ(got, std::vector<engine::UISpringDirection>{c.want});
+        EXPECT_EQ(p->transform()->localPosition(), c.to);
+        // The clip region stayed on screen: the offset took the opposite of the move.
+        EXPECT_FLOAT_EQ(p->clipOffset().x, -c.to.x);
+        p->gameObject()->SetActive(false);
+    }
+}
+
+TEST_F(LayoutTest, ScrollMomentumComesToRestAndSpringsBackInside) {
+    auto* panel = Add("scroll")->AddComponent<engine::UIPanel>();
+    panel->clipping(engine::UIClipping::SoftClip);
+    panel->clipRegion({0, 0, 200, 200});
+    auto* view = panel->gameObject()->AddComponent<engine::UIScrollView>();
+    view->movement = engine::UIScrollMovement::Horizontal;
+    // Content 600 wide starting at the window's left edge.
+    auto* content = AddWidget<engine::UIRectangle>("content", panel->transform(), {200, 0, 0}, 600, 100);
+    content->gameObject()->AddComponent<engine::UICollider>();
+    content->gameObject()->AddComponent<engine::UIDragScrollView>();
+    PointerAt(engine::InputEventType::PointerDown, {640, 360});
+    for (int x = 630; x >= 560; x -= 10)
+        PointerAt(engine::InputEventType::PointerMove, {static_cast<float>(x), 360});
+    const float dragged = panel->transform()->localPosition().x;
+    EXPECT_FLOAT_EQ(dragged, -80);  // every move of the drag, the first one included
+    PointerAt(engine::InputEventType::PointerUp, {560, 360});
+    EXPECT_LT(view->momentum().x, 0.0f);
+    Frames(60);
+    EXPECT_EQ(view->momentum().x, 0.0f);
+    const float rest = panel->transform()->localPosition().x;
+    EXPECT_LT(rest, dragged);  // it glided on
+    Frames(5);
+    EXPECT_EQ(panel->transform()->localPosition().x, rest);
+    // Thrown past the right end: it glides, then springs back so the content's right edge meets the window's.
+    view->MoveRelative({-1000, 0, 0});
+    EXPECT_TRUE(view->RestrictWithinBounds(false));
+    Frames(60);
+    const engine::Rect b = view->bounds();
+    const engine::Rect clip = panel->finalClipRegion();
+    EXPECT_NEAR(b.x + b.width, clip.x + clip.width, 0.5f);
+}
+
+TEST_F(LayoutTest, ProgressBarsSlidersAndInputFields) {
+    auto* bg = AddWidget<engine::UIRectangle>("bar", nullptr, {}, 200, 20);
+    auto* fg = AddWidget<engine::UIRectangle>("fg", bg->transform(), {}, 200, 20);
+    bg->gameObject()->AddComponent<engine::UICollider>();
+    auto* slider = bg->gameObject()->AddComponent<engine::UISlider>();
+    slider->foregroundWidget = fg;
+    slider->backgroundWidget = bg;
+    int changes = 0;
+    slider->onChange.Add({&changes, "count", [&] { ++changes; }});
+    slider->value(0.25f);
+    EXPECT_EQ(fg->width(), 50);
+    slider->value(7);  // clamped
+    EXPECT_FLOAT_EQ(slider->value(), 1);
+    // Press at three quarters of the bar, drag to the left end and beyond.
+    PointerAt(engine::InputEventType::PointerDown, {640 + 50, 360});
+    EXPECT_NEAR(slider->value(), 0.75f, 1e-4f);
+    PointerAt(engine::InputEventType::PointerMove, {640 - 150, 360});
+    EXPECT_FLOAT_EQ(slider->value(), 0);
+    PointerAt(engine::InputEventType::PointerUp, {640 - 150, 360});
+    EXPECT_EQ(changes, 4);
+
+    auto* box = AddWidget<engine::UIRectangle>("input", nullptr, {0, 200, 0}, 200, 40);
+    box->gameObject()->AddComponent<engine::UICollider>();
+    auto* input = box->gameObject()->AddComponent<engine::UIInput>();
+    auto* label = AddWidget<engine::UILabel>("text", box->transform());
+    input->label = label;
+    input->characterLimit = 4;
+    int submits = 0;
+    input->onSubmit.Add({&submits, "submit", [&] { ++submits; }});
+    PointerAt(engine::InputEventType::PointerDown, {640, 560});
+    PointerAt(engine::InputEventType::PointerUp, {640, 560});
+    engine::InputEvent text;
+    text.type = engine::InputEventType::Text;
+    text.text = "ab中文字";
+    engine::Input::Queue(engine::Time::frameCount() + 1, text);
+    Frames(1);
+    EXPECT_EQ(input->value(), "ab中文");
+    EXPECT_EQ(label->text(), "ab中文");
+    engine::InputEvent key;
+    key.type = engine::InputEventType::KeyDown;
+    key.key = engine::KeyCode::Backspace;
+    engine::Input::Queue(engine::Time::frameCount() + 1, key);
+    Frames(1);
+    EXPECT_EQ(input->value(), "ab中");
+    key.key = engine::KeyCode::Return;
+    engine::Input::Queue(engine::Time::frameCount() + 1, key);
+    Frames(1);
+    EXPECT_EQ(submits, 1);
+}
+
+TEST_F(LayoutTest, SpriteAnimationRunsFramesByPrefixInAtlasOrder) {
+    auto* s = AddWidget<engine::UISprite>("anim");
+    s->atlas("Atlas/Strip");
+    s->spriteName("f0");
+    auto* a = s->gameObject()->AddComponent<engine::UISpriteAnimation>();
+    a->namePrefix = "f";
+    a->framesPerSecond = 10;
+    a->loop = false;
+    Frames(1);
+    EXPECT_EQ(a->frames(), 4);
+    EXPECT_EQ(s->spriteName(), "f0");
+    Frames(3);  // 0.1 s
+    EXPECT_EQ(s->spriteName(), "f1");
+    EXPECT_EQ(s->width(), 16);
+    Frames(30);
+    EXPECT_EQ(s->spriteName(), "f3");
+    EXPECT_FALSE(a->isPlaying());
+}
+
+}  // namespace
+}  // namespace gui_test
+
+namespace gui_test {
+namespace {
+
+TEST_F(LayoutTest, DraggedItemsLandInTheContainerBelowOrGoBack) {
+    auto make = [&](const char* name, float x) {
+        auto* box = AddWidget<engine::UIRectangle>(name, nullptr, {x, 0, 0}, 200, 200);
+        box->gameObject()->AddComponent<engine::UICollider>();
+        box->gameObject()->AddComponent<engine::UIDragDropContainer>();
+        auto* grid = box->gameObject()->AddComponent<engine::UIGrid>();
+        grid->cellWidth = 50;
+        return grid;
+    };
+    auto* a = make("A", -300);
+    auto* b = make("B", 300);
+    auto add = [&](const char* name) {
+        auto* w = AddWidget<engine::UIRectangle>(name, a->transform(), {}, 40, 40);
+        w->depth(1);
+        w->gameObject()->AddComponent<engine::UICollider>();
+        return w->gameObject()->AddComponent<engine::UIDragDropItem>();
+    };
+    auto* first = add("first");
+    add("second");
+    Frames(1);  // the grids lay out: first at A's centre, second 50 to the right
+    // Into B: first leaves A, whose grid closes the gap.
+    PointerAt(engine::InputEventType::PointerDown, {340, 360});
+    for (float x = 400; x <= 940; x += 60) PointerAt(engine::InputEventType::PointerMove, {x, 360});
+    PointerAt(engine::InputEventType::PointerUp, {940, 360});
+    EXPECT_EQ(first->transform()->parent(), b->transform());
+    EXPECT_EQ(a->GetChildList().size(), 1u);
+    EXPECT_FLOAT_EQ(a->transform()->Find("second")->localPosition().x, 0);
+    EXPECT_EQ(first->lastSurface(), b->gameObject());
+    // Onto empty ground: back into B where it was.
+    PointerAt(engine::InputEventType::PointerDown, {940, 360});
+    for (float y = 400; y <= 700; y += 60) PointerAt(engine::InputEventType::PointerMove, {940, y});
+    PointerAt(engine::InputEventType::PointerUp, {940, 700});
+    EXPECT_EQ(first->transform()->parent(), b->transform());
+    EXPECT_FLOAT_EQ(first->transform()->localPosition().y, 0);
+    EXPECT_TRUE(first->GetComponent<engine::UICollider>()->enabled());
+}
+
+}  // namespace
+}  // namespace gui_test

@@ -1,0 +1,103 @@
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    const uint8_t* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * w + x) * 4]; }
+    // Pixels of a box (x0..x1, y0..y1, rows from the top) that pass a test.
+    int Count(int x0, int y0, int x1, int y1, const std::function<bool(const uint8_t*)>& test) const {
+        int n = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) n += test(At(x, y));
+        return n;
+    }
+};
+
+Picture Load(const std::filesystem::path& file) {
+    Picture p;
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (!loaded) return p;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!s) return p;
+    p.w = s->w;
+    p.h = s->h;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
+        p.rgba.insert(p.rgba.end(), row, row + static_cast<size_t>(s->w) * 4);
+    }
+    SDL_FreeSurface(s);
+    return p;
+}
+
+int Uishot(const std::string& args) {
+    return std::system((std::string(SK_UISHOT) + " " + args + " >/dev/null 2>&1").c_str());
+}
+
+void ExpectColour(const Picture& p, int x, int y, int r, int g, int b, const char* what) {
+    const uint8_t* c = p.At(x, y);
+    EXPECT_NEAR(c[0], r, 8) << what;
+    EXPECT_NEAR(c[1], g, 8) << what;
+    EXPECT_NEAR(c[2], b, 8) << what;
+}
+
+// The sample page on a 1280 x 720 screen (a virtual unit is 2/3 of a pixel around the centre).
+TEST(Uishot, TheSamplePageShowsEachOfItsParts) {
+    test_support::TempDir dir;
+    const auto png = dir / "page.png";
+    ASSERT_EQ(Uishot("UIs/SamplePage " + png.string()), 0);
+    const Picture p = Load(png);
+    ASSERT_EQ(p.w, 1280);
+    ASSERT_EQ(p.h, 720);
+    ExpectColour(p, 640, 400, 0x2a, 0x3d, 0x5e, "panel");
+    ExpectColour(p, 520, 232, 0xe0, 0x3c, 0x3c, "first icon of the grid");
+    ExpectColour(p, 760, 312, 0xa0, 0x3c, 0xe0, "last icon of the grid");
+    ExpectColour(p, 500, 438, 0xff, 0x8c, 0x00, "progress filled");
+    ExpectColour(p, 800, 438, 0x55, 0x55, 0x55, "progress left");
+    ExpectColour(p, 570, 545, 0x3a, 0xa8, 0x6a, "button");
+    // The title in three scripts: light glyph pixels over the Latin, Cyrillic and Chinese parts.
+    auto light = [](const uint8_t* c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; };
+    EXPECT_GT(p.Count(350, 120, 510, 165, light), 100) << "Latin";
+    EXPECT_GT(p.Count(600, 120, 820, 165, light), 100) << "Cyrillic";
+    EXPECT_GT(p.Count(855, 120, 930, 165, light), 100) << "Chinese";
+    auto yellow = [](const uint8_t* c) { return c[0] > 200 && c[1] > 160 && c[2] < 80; };
+    EXPECT_GT(p.Count(520, 120, 565, 165, yellow), 50) << "the colour markup";
+    EXPECT_EQ(p.Count(855, 120, 930, 165, yellow), 0);
+}
+
+TEST(Uishot, ATemplateThatIsNotThereFailsWithoutAPicture) {
+    test_support::TempDir dir;
+    const auto png = dir / "none.png";
+    EXPECT_NE(Uishot("UIs/NoSuchPage " + png.string()), 0);
+    EXPECT_FALSE(std::filesystem::exists(png));
+    EXPECT_NE(Uishot("UIs/SamplePage"), 0);  // no output named
+}
+
+TEST(Screenshot, TheUiIsDrawnOverTheWorld) {
+    test_support::TempDir dir;
+    const auto png = dir / "shot.png";
+    const std::string cmd = std::string(SK_SKIRMISH) + " --headless --scene UITest --user-dir " +
+                            (dir / "user").string() + " --screenshot " + png.string() + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const Picture p = Load(png);
+    ASSERT_EQ(p.w, 1280);
+    ExpectColour(p, 100, 100, 0x3f, 0x7f, 0xd0, "the world camera's sky");
+    ExpectColour(p, 240, 540, 0x4a, 0x33, 0x22, "the tower's door");
+    ExpectColour(p, 560, 545, 0x3a, 0xa8, 0x6a, "the button on top");
+    auto light = [](const uint8_t* c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; };
+    EXPECT_GT(p.Count(585, 545, 645, 580, light), 50) << "the label's Chinese";
+}
+
+}  // namespace
