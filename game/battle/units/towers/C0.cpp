@@ -1,0 +1,212 @@
+#include "game/battle/units/towers/C0.h"
+
+#include "engine/base/Random.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/World.h"
+#include "engine/scenescript/SceneScript.h"
+#include "engine/script/ScriptMath.h"
+#include "engine/time/Time.h"
+#include "game/battle/units/common/BattlefieldUnitsMgr.h"
+#include "game/battle/units/effects/ExplosionManager.h"
+#include "game/battle/units/effects/InGameHelper.h"
+#include "game/battle/units/towers/FortField.h"
+#include "game/battle/units/towers/TowerGun.h"
+#include "game/core/events/Messenger.h"
+#include "game/core/pools/ObjectPoolManager.h"
+#include "game/core/sound/So.h"
+#include "game/core/util/Util.h"
+
+SK_REGISTER(C0) {}
+
+namespace {
+float Now() {
+    return static_cast<float>(engine::Time::time());
+}
+}  // namespace
+
+void C0::Init(int level, int direction, const std::string& initTag) {
+    SKIRMISH_PATCHABLE(C0, Init, level, direction, initTag);
+    InitCommon(UNIT_CODE, level, direction, initTag);
+    const bool teamA = direction == 1;
+    gameObject()->layer(fort_field::TeamLayer(teamA));
+    __enermyLayerMask = fort_field::TeamEnemyLayerMask(teamA);
+    if (BattlefieldUnitsMgr* mgr = BattlefieldUnitsMgr::inst()) {
+        if (teamA)
+            mgr->AddTransToTeamA2(gameObject()->GetInstanceID(), transform());
+        else
+            mgr->AddTransToTeamB2(gameObject()->GetInstanceID(), transform());
+    }
+    if (teamA && !fort_field::IsJustEnterBattlefield())
+        if (So* so = So::und()) so->PlayeUIClip("C0_Born");
+    isFiring = false;
+    BuildBody();
+    Messenger<BaseBody*>::Broadcast("MainTowerInited", this);
+}
+
+void C0::BuildBody() {
+    SKIRMISH_PATCHABLE(C0, BuildBody);
+    engine::Transform* t = transform();
+    gunTrans = t->Find("gun");
+    firePos = t->Find("gun/firePos");
+    body = t->Find("body");
+    bodyDestroy = t->Find("bodyDestroy");
+    SetBodyStatus(false);
+    ResetDirection(__direction);
+}
+
+void C0::SetBodyStatus(bool isDestroyed) {
+    SKIRMISH_PATCHABLE(C0, SetBodyStatus, isDestroyed);
+    if (engine::Transform* b = body.get()) b->gameObject()->SetActive(!isDestroyed);
+    if (engine::Transform* g = gunTrans.get()) g->gameObject()->SetActive(!isDestroyed);
+    if (engine::Transform* d = bodyDestroy.get()) d->gameObject()->SetActive(isDestroyed);
+}
+
+void C0::ResetDirection(int dir) {
+    SKIRMISH_PATCHABLE(C0, ResetDirection, dir);
+    __direction = dir;
+    transform()->localScale(dir == 1 ? ScaleRight : ScaleLeft);
+    fort_field::AddToBuildingGrid(gameObject(), dir);
+    nextDoIdleTime = Now() + engine::Random::Range(5.0f, 10.0f);
+}
+
+void C0::Update() {
+    SKIRMISH_PATCHABLE(C0, Update);
+    if (__isDeploying || __health <= 0) return;
+    tower_gun::Cycle(*this, [this] {
+        return Util::IsInAttackRange(__transform->position(), __attackTarget()->position(), attackRangeMax);
+    });
+}
+
+void C0::Aim() {
+    SKIRMISH_PATCHABLE(C0, Aim);
+    waitingRecoverGun = false;
+    engine::Transform* target = __attackTarget();
+    engine::Transform* gun = gunTrans.get();
+    if (!target) return;
+    const engine::Vector3 gunPos = gun ? gun->position() : __transform->position();
+    if (!tower_gun::KeepLineOfSight(*this, gunPos, target->position())) return;
+    const engine::Vector3 targetPos = target->position();
+    const bool ahead = (targetPos.x - gunPos.x) * static_cast<float>(__direction) >= 0;
+    if (target->gameObject()->layer() == gameObject()->layer() || !ahead ||
+        !Util::IsInAttackRange(__transform->position(), targetPos, attackRangeMax) ||
+        !target->gameObject()->activeInHierarchy()) {
+        __attackTarget(nullptr);
+        return;
+    }
+    __lastAttackTime = Now();
+    tower_gun::TurnAndFire(*this,
+                           CalAng({gunPos.x, gunPos.y, 0}, {targetPos.x, targetPos.y, 0}, __direction));
+}
+
+void C0::Fire() {
+    SKIRMISH_PATCHABLE(C0, Fire);
+    engine::Transform* target = __attackTarget();
+    if (!target || !target->gameObject()->activeInHierarchy()) {
+        __attackTarget(nullptr);
+        return;
+    }
+    engine::Transform* muzzle = firePos.get();
+    if (!muzzle) return;
+    const engine::Vector3 muzzlePos = muzzle->position();
+    const int side = Util::WhereThePos(__transform->position());
+    if (side != 0 && side == Util::WhereThePos(target->position())) {
+        const int n = attackCnt > 0 ? attackCnt : 1;
+        SimulateBulletHit(target, n, __attack / static_cast<float>(n), 0);
+    } else if (engine::SceneObject* missle = CreateMissle(muzzlePos, muzzle->rotation())) {
+        fort_weapons::LaunchC0Missle(missle, __direction, target->position(), this, target);
+    }
+    const engine::Quaternion rot =
+        CalcFireEffectRot(muzzlePos, muzzlePos + muzzle->right() * static_cast<float>(__direction));
+    ExplosionManager::MakeFireSmoke_T(muzzlePos - engine::Vector3{0, 0, 1}, rot);
+    if (So* so = So::und()) so->PlayClipByID("C0_Fire", muzzlePos);
+}
+
+engine::SceneObject* C0::CreateMissle(engine::Vector3 pos, engine::Quaternion rot) {
+    SKIRMISH_PATCHABLE(C0, CreateMissle, pos, rot);
+    if (!missleTemplate) missleTemplate = engine::Resources::Load<engine::Template>(kMissleTemplate);
+    return ObjectPoolManager::createPooled(missleTemplate, pos, rot);
+}
+
+void C0::RecoverGun() {
+    SKIRMISH_PATCHABLE(C0, RecoverGun);
+    tower_gun::RecoverGun(*this);
+}
+
+void C0::OnRecoverGunComplete() {
+    SKIRMISH_PATCHABLE(C0, OnRecoverGunComplete);
+    tower_gun::OnRecoverGunComplete(*this);
+}
+
+void C0::DoGunIdleAnim() {
+    SKIRMISH_PATCHABLE(C0, DoGunIdleAnim);
+    tower_gun::DoGunIdleAnim(*this, 30, 15, -15);
+}
+
+void C0::BeHit(float _power, BeHitInfo* _beHitInfo) {
+    SKIRMISH_PATCHABLE(C0, BeHit, _power, _beHitInfo);
+    BaseBody::BeHit(_power, _beHitInfo);
+    if (_beHitInfo) {
+        _beHitInfo->hitPos = transform()->position();
+        if (!_beHitInfo->IsAttackerIsSuperWeapon())
+            Messenger<bool, BeHitInfo*>::Broadcast("MainHitedByArmy", __ifA(), _beHitInfo);
+    }
+    const float ratio = __initHealth > 0 ? __health / __initHealth : 0;
+    Messenger<bool, float>::Broadcast("MainTowerHpUpdate", __ifA(), ratio);
+}
+
+void C0::SelfDestroy() {
+    SKIRMISH_PATCHABLE(C0, SelfDestroy);
+    DestroyRelativeSecTower();
+    fort_field::EraseBuilding(gameObject());
+    if (BattlefieldUnitsMgr* mgr = BattlefieldUnitsMgr::inst()) {
+        mgr->RemoveBaseBody(this);
+        mgr->RemoveTrans2(__ifA(), gameObject()->GetInstanceID(), true);
+    }
+    MakeDieEffect();
+    Messenger<bool>::Broadcast("MSG_MainTowerDestroy", __ifA());
+}
+
+void C0::DestroyRelativeSecTower() {
+    SKIRMISH_PATCHABLE(C0, DestroyRelativeSecTower);
+    BattlefieldUnitsMgr* mgr = BattlefieldUnitsMgr::inst();
+    if (!mgr) return;
+    // Held by handle: a tower's fall may take others with it.
+    std::vector<engine::Ref<BaseBody>> towers;
+    for (BaseBody* b : mgr->GetAliveUnits(__ifA()))
+        if (b->UnitCode() == "C4") towers.emplace_back(b);
+    for (const engine::Ref<BaseBody>& ref : towers) {
+        BaseBody* tower = ref.get();
+        if (!tower) continue;
+        BeHitInfo info(nullptr, "");
+        tower->BeHit(tower->__health * 2, &info);
+    }
+}
+
+void C0::MakeDieEffect() {
+    SKIRMISH_PATCHABLE(C0, MakeDieEffect);
+    InGameHelper::ShakeCamera(26, 0.1f, {2, 6});
+    ExplosionManager::MakeBurstAtPoint_C0(transform()->position());
+    SetBodyStatus(true);
+    StartTask(PlayDestroyEffect(), "PlayDestroyEffect");
+}
+
+engine::Task C0::PlayDestroyEffect() {
+    const engine::Vector3 at = transform()->position();
+    auto play = [at](const char* id) {
+        if (So* so = So::und()) so->PlayClipByID(id, at);
+    };
+    play("C0_ExpBegin");
+    engine::WaitSeconds begin(1.2f);
+    co_await begin;
+    for (int i = 0; i < 4; ++i) {
+        play("C0_Exp1");
+        engine::WaitSeconds step(0.3f);
+        co_await step;
+    }
+    engine::WaitSeconds last(0.2f);
+    co_await last;
+    play("C0_Exp2");
+    engine::World::Destroy(gameObject());
+}
