@@ -46,6 +46,12 @@ protected:
             patch.set("So", "PlayeUIClip", function(self, id) heard("ui " .. id) end)
             patch.set("So", "PlayClipByID", function(self, id, pos) heard("at " .. id) end)
             patch.set("So", "PlayClipLoopByID", function(self, id, pos) heard("loop " .. id) end)
+            patch.set("ExplosionManager", "MakeBulletEmitterAtPoint", function(pos, s1, s2, e1, e2, vx)
+                heard(string.format("shells %g %g %d %d %d %d %d", pos.x, pos.y, s1, s2, e1, e2, vx))
+            end)
+            patch.set("ExplosionManager", "MakeGunFire", function(state, pos, rot, size, dir)
+                heard(string.format("flash %s %g %d", state, size, dir))
+            end)
             patch.set("InGameHelper", "ShakeCamera", function(count, time, amount)
                 heard(string.format("shake %d %g %g %g", count, time, amount.x, amount.y))
             end)
@@ -75,6 +81,7 @@ protected:
         Messenger<BaseBody*>::AddListener("UnitBeKilled", Callback<BaseBody*>([this](BaseBody* b) {
                                               Note("UnitBeKilled " + b->UnitCode());
                                           }));
+        TakeErrors();  // the tables the battle package leaves out
     }
     void TearDown() override {
         engine::LuaHost::Destroy();
