@@ -6,6 +6,7 @@
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
+#include "game/battle/field/seams/BattleResult.h"
 #include "game/battle/units/common/BaseBodyMaker.h"
 #include "game/battle/units/towers/C0.h"
 #include "game/core/layers/LayerMgr.h"
@@ -60,10 +61,13 @@ TEST_F(MainTower, SetsUpItsSideFromTheTemplateOfTheSide) {
         const char* templateName;
         int layer, mask;
         float scaleX;
+        bool justBegun;
         std::vector<std::string> born;
-    } cases[] = {{1, "C0", layers.Layer_A(), layers.LayerMask_B(), 1, {"ui C0_Born"}},
-                 {-1, "C02", layers.Layer_B(), layers.LayerMask_A(), -1, {}}};
+    } cases[] = {{1, "C0", layers.Layer_A(), layers.LayerMask_B(), 1, false, {"ui C0_Born"}},
+                 {-1, "C02", layers.Layer_B(), layers.LayerMask_A(), -1, false, {}},
+                 {1, "C0", layers.Layer_A(), layers.LayerMask_B(), 1, true, {}}};
     for (const Case& c : cases) {
+        if (c.justBegun) JustBegun();
         heard.clear();
         C0* t = Tower(c.dir);
         ASSERT_NE(t, nullptr) << c.dir;
@@ -77,20 +81,22 @@ TEST_F(MainTower, SetsUpItsSideFromTheTemplateOfTheSide) {
         EXPECT_EQ(t->__health, 3000);  // from the tower level table
         const auto& side = c.dir == 1 ? registry->GetTeamATrans2() : registry->GetTeamBTrans2();
         EXPECT_EQ(side.count(t->gameObject()->GetInstanceID()), 1u);
-        EXPECT_EQ(Heard("ui"), c.born);
+        EXPECT_EQ(Heard("ui"), c.born) << c.dir << (c.justBegun ? " in the first second" : "");
         EXPECT_EQ(Heard("MainTowerInited"), std::vector<std::string>{"MainTowerInited C0"});
         EXPECT_TRUE(Active(t->body) && Active(t->gunTrans));
         EXPECT_TRUE(t->bodyDestroy && !Active(t->bodyDestroy));
         ASSERT_TRUE(t->firePos);
         EXPECT_EQ(t->firePos->parent(), t->gunTrans.get());
+        engine::World::DestroyImmediate(t->gameObject());
     }
 }
 
 TEST_F(MainTower, DeploysForItsDeployTimeAndShowsTheBarOnlyWhenPlacedFromTheMenu) {
     struct Case {
         const char* tag;
+        bool battleEnds;
         std::vector<std::string> bar;
-    } cases[] = {{"Menu", {"bar C0 3"}}, {"Basecamp", {}}, {"", {}}};
+    } cases[] = {{"Menu", false, {"bar C0 3"}}, {"Basecamp", false, {}}, {"", false, {}}, {"", true, {}}};
     for (const Case& c : cases) {
         heard.clear();
         C0* t = Tower(1, 0, c.tag);
@@ -98,8 +104,9 @@ TEST_F(MainTower, DeploysForItsDeployTimeAndShowsTheBarOnlyWhenPlacedFromTheMenu
         EXPECT_TRUE(t->__isDeploying);
         Seconds(2.9);
         EXPECT_TRUE(t->__isDeploying) << c.tag;
+        if (c.battleEnds) status->FinishBattle(BattleResult::Lose);
         Seconds(0.1);
-        EXPECT_FALSE(t->__isDeploying) << c.tag;
+        EXPECT_EQ(t->__isDeploying, c.battleEnds) << c.tag;
         engine::World::DestroyImmediate(t->gameObject());
     }
 }

@@ -8,6 +8,7 @@
 #include "engine/script/LuaHost.h"
 #include "engine/script/ScriptMath.h"
 #include "engine/time/Time.h"
+#include "game/battle/field/FightTimeMgr.h"
 #include "game/battle/units/common/DeployTimingPanel.h"
 #include "game/core/events/Messenger.h"
 #include "game/core/sound/So.h"
@@ -81,8 +82,11 @@ protected:
         Messenger<BaseBody*>::AddListener("UnitBeKilled", Callback<BaseBody*>([this](BaseBody* b) {
                                               Note("UnitBeKilled " + b->UnitCode());
                                           }));
-        TakeErrors();  // the tables the battle package leaves out
+        FightTimeMgr::Inst()->StorePassedFightTime(5);  // the battle is under way
+        TakeErrors();                                   // the tables the battle package leaves out
     }
+    // A new clock: the battle has just begun.
+    void JustBegun() { engine::World::DestroyImmediate(FightTimeMgr::Inst()->gameObject()); }
     void TearDown() override {
         engine::LuaHost::Destroy();
         BattleFixture::TearDown();

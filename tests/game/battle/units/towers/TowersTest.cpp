@@ -34,14 +34,19 @@ TEST_F(Towers, TakeTheirSideAndAreHeardBornOnlyOnThePlayersSide) {
         int dir;
         int layer, mask;
         float scaleX, health;
+        bool justBegun;
         std::vector<std::string> born;
     } cases[] = {
-        {"C1", 1, layers.Layer_A(), layers.LayerMask_B(), 1, 800, {"ui C1_Born"}},
-        {"C1", -1, layers.Layer_B(), layers.LayerMask_A(), -1, 800, {}},
-        {"C4", 1, layers.Layer_A(), layers.LayerMask_B(), 1, 1500, {"ui C1_Born"}},  // secondary-tower table
-        {"C4", -1, layers.Layer_B(), layers.LayerMask_A(), -1, 1500, {}},
+        {"C1", 1, layers.Layer_A(), layers.LayerMask_B(), 1, 800, false, {"ui C1_Born"}},
+        {"C1", -1, layers.Layer_B(), layers.LayerMask_A(), -1, 800, false, {}},
+        {"C4", 1, layers.Layer_A(), layers.LayerMask_B(), 1, 1500, false, {"ui C1_Born"}},  // secondary-tower
+                                                                                            // table
+        {"C4", -1, layers.Layer_B(), layers.LayerMask_A(), -1, 1500, false, {}},
+        {"C4", 1, layers.Layer_A(), layers.LayerMask_B(), 1, 1500, true, {}},
+        {"C1", 1, layers.Layer_A(), layers.LayerMask_B(), 1, 800, true, {}},
     };
     for (const Case& c : cases) {
+        if (c.justBegun) JustBegun();
         heard.clear();
         BaseFort* t = Make<BaseFort>(c.code, c.dir);
         ASSERT_NE(t, nullptr) << c.code;
