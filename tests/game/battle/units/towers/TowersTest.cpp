@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/scene/World.h"
+#include "game/battle/field/grid/BuildingGridMgr.h"
 #include "game/battle/units/common/BaseBodyMaker.h"
 #include "game/battle/units/towers/C0.h"
 #include "game/battle/units/towers/C1.h"
@@ -249,6 +250,29 @@ TEST_F(Towers, MainTowerFallTakesItsSecondaryTowerWithoutAnAttackerOrAShakeOfIts
     EXPECT_EQ(events, (std::vector<std::string>{
                           "UnitBeKilled C4", "MSG_SecTowerDestroy A", "SecHitedByArmy A ", "shake 26 0.1 2 6",
                           "MSG_MainTowerDestroy A", "MainHitedByArmy A E1", "MainTowerHpUpdate A 0"}));
+}
+
+TEST_F(Towers, MainAndSecondaryTowersHoldTheirGridCellsForTheirSideUntilTheyFall) {
+    BuildingGridMgr* grid = world_->CreateObject("Grid")->AddComponent<BuildingGridMgr>();
+    struct Case {
+        const char* code;
+        int dir;
+        float x, y;
+        int cells;
+    } cases[] = {{"C4", 1, 1000, 200, 6}, {"C4", -1, 3000, 200, 6}, {"C0", -1, 2000, 240, 10}};
+    for (const Case& c : cases) {
+        auto marked = [&] {
+            int n = 0;
+            for (int k = 1; k <= grid->GetMaxCeilIdx(); ++k) n += grid->Mark(k) == c.dir;
+            return n;
+        };
+        const int before = marked();  // the grid's own end cells
+        BaseFort* tower = Make<BaseFort>(c.code, c.dir, c.x, c.y);
+        EXPECT_EQ(marked() - before, c.cells) << c.code << " " << c.dir;
+        EXPECT_EQ(grid->Mark(grid->GetCeilIdx(c.x)), c.dir);
+        tower->BeHit(1e6f, nullptr);
+        EXPECT_EQ(marked(), before) << c.code;
+    }
 }
 
 }  // namespace
