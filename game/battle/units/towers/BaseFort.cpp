@@ -40,6 +40,19 @@ engine::Task BaseFort::OnInitEnd(int /*direction*/) {
     if (!fort_field::IsFinished()) __isDeploying = false;
 }
 
+void BaseFort::JoinSide(int layer, int enemyMask, const std::string& bornSound) {
+    gameObject()->layer(layer);
+    __enermyLayerMask = enemyMask;
+    if (BattlefieldUnitsMgr* mgr = BattlefieldUnitsMgr::inst()) {
+        if (__direction == 1)
+            mgr->AddTransToTeamA2(gameObject()->GetInstanceID(), transform());
+        else
+            mgr->AddTransToTeamB2(gameObject()->GetInstanceID(), transform());
+    }
+    if (__direction == 1 && !fort_field::IsJustEnterBattlefield())
+        if (So* so = So::und()) so->PlayeUIClip(bornSound);
+}
+
 float BaseFort::CalAng(engine::Vector3 curPos, engine::Vector3 tarPos, int dir) {
     SKIRMISH_PATCHABLE_STATIC(BaseFort, CalAng, curPos, tarPos, dir);
     const float dx = tarPos.x - curPos.x;

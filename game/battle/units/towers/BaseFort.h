@@ -34,6 +34,9 @@ public:
 
 protected:
     BaseFort() = default;
+    // The side's layer and enemy mask, the side's position table, and the born sound for the
+    // player's side once the battle's first second is over.
+    void JoinSide(int layer, int enemyMask, const std::string& bornSound);
     // Caches the own node; a fort stays enabled (its update waits for the deploy time).
     void Awake() override;
     // The deploy task: the deploy bar for a fort the player placed, then the deploy time; a fort

@@ -29,17 +29,8 @@ float Now() {
 void C0::Init(int level, int direction, const std::string& initTag) {
     SKIRMISH_PATCHABLE(C0, Init, level, direction, initTag);
     InitCommon(UNIT_CODE, level, direction, initTag);
-    const bool teamA = direction == 1;
-    gameObject()->layer(fort_field::TeamLayer(teamA));
-    __enermyLayerMask = fort_field::TeamEnemyLayerMask(teamA);
-    if (BattlefieldUnitsMgr* mgr = BattlefieldUnitsMgr::inst()) {
-        if (teamA)
-            mgr->AddTransToTeamA2(gameObject()->GetInstanceID(), transform());
-        else
-            mgr->AddTransToTeamB2(gameObject()->GetInstanceID(), transform());
-    }
-    if (teamA && !fort_field::IsJustEnterBattlefield())
-        if (So* so = So::und()) so->PlayeUIClip("C0_Born");
+    JoinSide(fort_field::TeamLayer(direction == 1), fort_field::TeamEnemyLayerMask(direction == 1),
+             "C0_Born");
     isFiring = false;
     BuildBody();
     Messenger<BaseBody*>::Broadcast("MainTowerInited", this);
@@ -65,10 +56,7 @@ void C0::SetBodyStatus(bool isDestroyed) {
 
 void C0::ResetDirection(int dir) {
     SKIRMISH_PATCHABLE(C0, ResetDirection, dir);
-    __direction = dir;
-    transform()->localScale(dir == 1 ? ScaleRight : ScaleLeft);
-    fort_field::AddToBuildingGrid(gameObject(), dir);
-    nextDoIdleTime = Now() + engine::Random::Range(5.0f, 10.0f);
+    tower_gun::FaceOnGrid(*this, dir);
 }
 
 void C0::Update() {

@@ -138,6 +138,15 @@ void DoGunIdleAnim(T& t, int upPercent, float upAngle, float downAngle) {
 // The camp tower and the secondary tower: the same gun on the same cycle.
 namespace tower_gun {
 
+// Facing for the side, the building grid cells for it, and the first idle sway 5 to 10 s away.
+template <typename T>
+void FaceOnGrid(T& t, int dir) {
+    t.__direction = dir;
+    t.transform()->localScale(dir == 1 ? T::ScaleRight : T::ScaleLeft);
+    fort_field::AddToBuildingGrid(t.gameObject(), dir);
+    t.nextDoIdleTime = static_cast<float>(engine::Time::time()) + engine::Random::Range(5.0f, 10.0f);
+}
+
 template <typename T>
 void BuildBody(T& t) {
     engine::Transform* root = t.transform();

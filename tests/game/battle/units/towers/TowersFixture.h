@@ -22,7 +22,8 @@ namespace battle_test {
 // deploy bars and tower events, each with the game time it came at.
 class TowersFixture : public BattleFixture {
 protected:
-    // C1: a camp tower with four bullets a burst, one burst a second and a range of 400.
+    // C1: a camp tower with four bullets a burst, one burst a second and a range of 400; C3: a
+    // rack of four missiles.
     static constexpr const char* kUnitRows =
         R"({"attrOrd": "UDC,DpTm,AtkType,Atk,AtkCnt,DmgRng,DmgEffCnt,AtkSpd,AtkRngMin,AtkRngMax,AimSpd,MovSpd,Hp,AtkSc1,AtkSc2,AtkSc3,AtkSc4",
         "attr": {
@@ -31,7 +32,9 @@ protected:
           "F1": "3,1,3,30,2,0,1,1,0,300,90,120,150,1,1,1,1",
           "C0": "4,3,3,60,1,0,1,1,0,500,90,0,3000,1,1,1,1",
           "C1": "4,2,1,20,4,0,1,1,0,400,90,0,800,1,1,0,1",
-          "C4": "4,3,3,5,1,0,1,4,0,350,90,0,600,1,0.8,0.8,0.5"}})";
+          "C4": "4,3,3,5,1,0,1,4,0,350,90,0,600,1,0.8,0.8,0.5",
+          "C2": "4,3,1,100,1,0,1,5,0,350,90,0,625,1.2,1,0,1",
+          "C3": "4,3,2,120,4,80,4,0.5,100,520,90,0,310,0.6,1.5,0.5,1"}})";
 
     void SetUp() override {
         BattleFixture::SetUp();

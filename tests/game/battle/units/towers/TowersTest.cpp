@@ -259,7 +259,11 @@ TEST_F(Towers, MainAndSecondaryTowersHoldTheirGridCellsForTheirSideUntilTheyFall
         int dir;
         float x, y;
         int cells;
-    } cases[] = {{"C4", 1, 1000, 200, 6}, {"C4", -1, 3000, 200, 6}, {"C0", -1, 2000, 240, 10}};
+    } cases[] = {{"C4", 1, 1000, 200, 6},
+                 {"C4", -1, 3000, 200, 6},
+                 {"C0", -1, 2000, 240, 10},
+                 {"C2", 1, 1500, 50, 6},
+                 {"C3", -1, 2500, 40, 6}};
     for (const Case& c : cases) {
         auto marked = [&] {
             int n = 0;
