@@ -13,6 +13,7 @@
 #include "game/battle/units/effects/InGameHelper.h"
 #include "game/battle/units/towers/FortField.h"
 #include "game/battle/units/towers/TowerGun.h"
+#include "game/battle/units/weapons/C0_Missle.h"
 #include "game/core/events/Messenger.h"
 #include "game/core/pools/ObjectPoolManager.h"
 #include "game/core/sound/So.h"
@@ -103,7 +104,8 @@ void C0::Fire() {
         const int n = attackCnt > 0 ? attackCnt : 1;
         SimulateBulletHit(target, n, __attack / static_cast<float>(n), 0);
     } else if (engine::SceneObject* missle = CreateMissle(muzzlePos, muzzle->rotation())) {
-        fort_weapons::LaunchC0Missle(missle, __direction, target->position(), this, target);
+        if (C0_Missle* m = missle->GetComponent<C0_Missle>())
+            m->Init(__direction, target->position(), this, target);
     }
     const engine::Quaternion rot =
         CalcFireEffectRot(muzzlePos, muzzlePos + muzzle->right() * static_cast<float>(__direction));

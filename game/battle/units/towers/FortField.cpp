@@ -42,11 +42,3 @@ void RefreshFlagOnC4Destroy(engine::Vector3 position, bool ifA) {
 }
 
 }  // namespace fort_field
-
-namespace fort_weapons {
-
-void LaunchC0Missle(engine::SceneObject*, int, engine::Vector3, BaseBody*, engine::Transform*) {}
-
-void SparkShortBurst(BaseBody*, engine::Vector3, engine::Vector3, engine::Quaternion, int, float) {}
-
-}  // namespace fort_weapons

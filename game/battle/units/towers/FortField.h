@@ -1,11 +1,9 @@
 #pragma once
-#include "engine/base/Quaternion.h"
 #include "engine/base/Vector3.h"
 
 namespace engine {
 class SceneObject;
-class Transform;
-}  // namespace engine
+}
 
 // What the forts ask of the battlefield services: the battle's phase, the teams' layers, the
 // building grid and the frontier flags. Each answer holds when the service is absent too.
@@ -23,16 +21,3 @@ void EraseBuilding(engine::SceneObject* obj);
 void RefreshFlagOnC4Destroy(engine::Vector3 position, bool ifA);
 
 }  // namespace fort_field
-
-class BaseBody;
-
-// The weapons the forts fire: the main tower's missile and the towers' bullet-line bursts.
-namespace fort_weapons {
-
-void LaunchC0Missle(engine::SceneObject* missle, int dir, engine::Vector3 tarPos, BaseBody* owner,
-                    engine::Transform* target);
-// A burst of n short bullet lines from the muzzle to the target, owned by the tower.
-void SparkShortBurst(BaseBody* tower, engine::Vector3 from, engine::Vector3 to, engine::Quaternion rot, int n,
-                     float power);
-
-}  // namespace fort_weapons

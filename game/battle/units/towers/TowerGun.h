@@ -14,6 +14,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/battle/units/effects/ExplosionManager.h"
 #include "game/battle/units/towers/FortField.h"
+#include "game/battle/units/weapons/BulletManager.h"
 #include "game/core/layers/LayerMgr.h"
 #include "game/core/sound/So.h"
 #include "game/core/util/Util.h"
@@ -228,7 +229,8 @@ void TowerFire(T& t) {
     const float dir = static_cast<float>(t.__direction);
     if (Util::WhereThePos(from) == 0 || Util::WhereThePos(to) == 0) {
         ++t.FireBulletRoundIdx;
-        fort_weapons::SparkShortBurst(&t, from, to, muzzle->rotation(), n, power);
+        BulletManager::_instance()->SparkMany(true, t.gameObject(), from, to, muzzle->rotation(), n, power,
+                                              &t);
         ExplosionManager::MakeGunFire("Explosion", from, muzzle->rotation(), 1, t.__direction);
         ExplosionManager::MakeBulletEmitterAtPoint(from - muzzle->right() * dir * 50 + muzzle->up() * 20, 3,
                                                    3, n, n, static_cast<int>(-20 * dir));

@@ -9,6 +9,7 @@
 #include "game/battle/field/seams/BattleResult.h"
 #include "game/battle/units/common/BaseBodyMaker.h"
 #include "game/battle/units/towers/C0.h"
+#include "game/battle/units/weapons/C0_Missle.h"
 #include "game/core/layers/LayerMgr.h"
 #include "tests/game/battle/units/towers/TowersFixture.h"
 
@@ -212,6 +213,25 @@ TEST_F(MainTower, OffScreenShotsHitAtOnceEveryAttackInterval) {
     while (target->__health > 0) world_->Frame(0.1);
     EXPECT_NEAR(t->__lastAttackTime - first, 1.1, 0.06);  // the interval passed, on the next frame
     EXPECT_EQ(Heard("at C0_Fire").size(), 2u);
+}
+
+TEST_F(MainTower, OnScreenShotsFlyAMissileThatHitsOnArrival) {
+    C0* t = Tower(1, 0);
+    TestE1* target = SpawnDeployed<TestE1>(-1, 400);
+    // Deployed at 3 s; the gun first turns about 37 degrees at 90 a second.
+    while (Heard("at C0_Fire").empty() && engine::Time::time() < 5) world_->Frame(0.1);
+    ASSERT_EQ(t->__attackTarget(), target->transform());
+    EXPECT_NEAR(engine::Time::time(), 3.5, 0.15);
+    EXPECT_NEAR(t->gunTrans->eulerAngles().z, 360 - 36.6, 1.5);
+    std::vector<C0_Missle*> flying;
+    for (C0_Missle* m : world_->FindObjectsOfType<C0_Missle>())
+        if (m->gameObject()->activeInHierarchy()) flying.push_back(m);
+    ASSERT_EQ(flying.size(), 1u);
+    EXPECT_EQ(flying[0]->_owner.get(), t);
+    EXPECT_EQ(target->__health, 100);  // about 0.3 s of flight from the muzzle
+    Seconds(0.5);
+    EXPECT_EQ(target->__health, 40);
+    EXPECT_FALSE(flying[0]->gameObject()->activeInHierarchy()) << "back in the pool";
 }
 
 TEST_F(MainTower, GunReturnsToRestAfterOneAndAHalfAttackIntervalsAndThenWaitsToSway) {

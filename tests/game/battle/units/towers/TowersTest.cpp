@@ -9,6 +9,8 @@
 #include "game/battle/units/towers/C0.h"
 #include "game/battle/units/towers/C1.h"
 #include "game/battle/units/towers/C4.h"
+#include "game/battle/units/weapons/Bullet.h"
+#include "game/battle/units/weapons/BulletManager.h"
 #include "game/core/layers/LayerMgr.h"
 #include "tests/game/battle/units/towers/TowersFixture.h"
 
@@ -19,6 +21,12 @@ namespace {
 
 class Towers : public TowersFixture {
 protected:
+    static int LinesInFlight() {
+        int n = 0;
+        for (const auto& b : BulletManager::_instance()->shortBullets())
+            n += b && b->gameObject()->activeSelf();
+        return n;
+    }
     template <typename T>
     T* Make(const std::string& code, int dir = 1, float x = 0, float y = 0) {
         engine::SceneObject* o = BaseBodyMaker::inst().CreateUnit(code, "", 1, dir, {x, y, 0});
@@ -140,11 +148,13 @@ TEST_F(Towers, ShellsFallBehindTheMuzzleAndFlyBackwards) {
         camp->__attackTarget(enemy->transform());
         heard.clear();
         const int round = camp->FireBulletRoundIdx;
+        const int lines = LinesInFlight();
         camp->Fire();
         EXPECT_EQ(Heard("shells"), std::vector<std::string>{c.shells}) << c.dir << " " << c.gunAngle;
         EXPECT_EQ(Heard("flash"), std::vector<std::string>{"flash Explosion 1 " + std::to_string(c.dir)});
         EXPECT_EQ(Heard("loop"), std::vector<std::string>{"loop C1_Fire"});
         EXPECT_EQ(camp->FireBulletRoundIdx, round + 1);
+        EXPECT_EQ(LinesInFlight(), lines + 1) << "the first line of the burst";
         engine::World::DestroyImmediate(camp->gameObject());
         engine::World::DestroyImmediate(enemy->gameObject());
     }
@@ -159,6 +169,7 @@ TEST_F(Towers, OffScreenBurstsShowNothingButStillHitAfterTheBulletTime) {
     EXPECT_EQ(Heard("shells").size() + Heard("flash").size(), 0u);
     EXPECT_EQ(Heard("loop"), std::vector<std::string>{"loop C1_Fire"});
     EXPECT_EQ(camp->FireBulletRoundIdx, 0);
+    EXPECT_EQ(LinesInFlight(), 0);
     Seconds(0.1);
     EXPECT_EQ(enemy->__health, 100);
     Seconds(0.2);
