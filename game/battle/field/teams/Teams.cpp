@@ -132,6 +132,9 @@ void BaseTeam::CreateMainTower() {
         level = choice.GetRobotDetailInfo().level;
     } else if (auto cfg = LevelCfgDataMgr::Inst().GetLevelCfgData(choice.LevID)) {
         level = cfg->mainTowerLev;
+    } else if (choice.LevID.empty()) {
+        // A battle scene started directly, without a level chosen.
+        Debug::LogWarning("No level chosen; the enemy main tower takes level 1");
     } else {
         Debug::LogError("Level " + choice.LevID + " has no record; the enemy main tower takes level 1");
     }
