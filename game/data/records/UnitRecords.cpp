@@ -12,8 +12,8 @@
 #include "game/data/records/LocalUserProfile.h"
 #include "game/data/records/UserProfile.h"
 #include "game/data/seams/RequestFront.h"
-#include "game/data/tables/AIDataMgr.h"
 #include "game/data/tables/PlayerRecordsView.h"
+#include "game/data/tables/ai/AIDataMgr.h"
 #include "game/data/tables/units/UnitInfoMgr.h"
 #include "game/data/tables/units/UnitUpgradeExpMgr.h"
 

@@ -24,6 +24,7 @@
 #include "game/data/tables/PropDataMgr.h"
 #include "game/data/tables/PvpRobotDataMgr.h"
 #include "game/data/tables/SlotMgr.h"
+#include "game/data/tables/ai/AIDataMgr.h"
 #include "game/data/tables/levels/LevelCfgDataMgr.h"
 #include "game/data/tables/levels/LevelRewardDataMgr.h"
 #include "game/data/tables/units/UnitAttrDisiplayDataMgr.h"
@@ -268,6 +269,7 @@ TEST_F(SamplePackage, EnemyWavesNameKnownUnitsInWellFormedRows) {
             EXPECT_TRUE(IsUnit(code)) << code;
         }
         EXPECT_EQ(ConfigTable::FloatList(ConfigTable::Required(row, "emer"), "emer").size(), 2u);
+        EXPECT_NE(AIDataMgr::Inst().GetAiEtcInfo(id), nullptr);  // the reader took the whole row
     });
     const Json waves = Table("zombieWaveData");
     ASSERT_FALSE(waves.empty());
