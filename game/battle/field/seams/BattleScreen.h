@@ -17,6 +17,8 @@ public:
     virtual void FinishGameInTime(GameMode, BattleResult, float /*delayTime*/) {}
     virtual void TrainOver(BattleResult, float /*popResultPageDelay*/) {}
     virtual void UpdateScore(int /*playerScore*/, int /*enemyScore*/) {}
+    // Starts the clock label's refresh (every 0.5 s, the first after 0.1 s).
+    virtual void RepeatUpdateDisplayTime() {}
     virtual bool HasTextMsg() { return false; }
     virtual void DisplayStaticMsg(const std::string&, engine::Color) {}
     virtual void ClearStaticMsg() {}
@@ -40,6 +42,7 @@ struct TrainBehaviourCtrl {
 };
 
 struct BattlefieldMsgNotifier {
+    static void RepeatUpdateDisplayTime() { BattleScreen::Current().RepeatUpdateDisplayTime(); }
     static void UpdateScore(int playerScore, int enemyScore) {
         BattleScreen::Current().UpdateScore(playerScore, enemyScore);
     }
