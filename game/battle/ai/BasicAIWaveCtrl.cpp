@@ -235,8 +235,10 @@ engine::Task BasicAIWaveCtrl::AddEnemy(int amount, float leastEnergy, bool isEme
         if (!DecreaseEnergy(*unitCode, leastEnergy)) continue;
         const int unitLevel = GetLevel();
         if (TeamB* team = TeamB::Inst()) {
-            const float flagX = BattlefieldFlagMgr::Inst()->GetFlagPosX(false);
             const float homeX = team->gameObject()->transform()->position().x;
+            float flagX = BattlefieldFlagMgr::Inst()->GetFlagPosX(false);
+            // Without an enemy flag the frontier reads as the largest float; the home stands in.
+            if (!(flagX < std::numeric_limits<float>::max())) flagX = homeX;
             const float x = CalcSpawnX(*unitCode, isEmergency ? PlayerFront{} : CollectUnitInfo(), flagX,
                                        homeX, isEmergency, emergencyPosition.x);
             team->AddMember(*unitCode, nullptr, "Menu", unitLevel,

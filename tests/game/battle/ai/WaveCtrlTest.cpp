@@ -315,3 +315,17 @@ TEST(WaveCtrlCodes, FortRelativeUnits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WaveCtrl, WithoutAnEnemyFlagUnitsComeFromTheEnemyHome) {
+    BasicAIWaveCtrl* ctrl = Battle(GameMode::Normal);
+    ctrl->CancelInvoke();
+    BattlefieldFlagMgr::Inst()->enemyFlagPosX = std::numeric_limits<float>::max();
+    ctrl->StartAddEnemy(1, 0, false, {});
+    ASSERT_EQ(enemyMade.size(), 1u);
+    EXPECT_GE(enemyMade[0].x, kTeamBX);
+    EXPECT_LE(enemyMade[0].x, kTeamBX + 240);  // E1 reaches 0..240
+}
+
+}  // namespace
