@@ -23,7 +23,7 @@
 
 namespace {
 
-// Level 1 of the sample package in the shipped scene "1", with the shipped soldiers.
+// Level 1 of the sample package in the shipped scene "1", with the shipped soldiers and towers.
 class ShippedBattle : public tables_test::TablesTest {
 protected:
     void SetUp() override {
@@ -86,9 +86,8 @@ TEST_F(ShippedBattle, TheEnemySendsItsSoldiersFromBehindItsFrontier) {
     for (BaseBody* b : BattlefieldUnitsMgr::inst()->GetAliveUnits(false))
         if (b->UnitCode()[0] == 'E') leftMost = std::min(leftMost, b->transform()->position().x);
     EXPECT_LT(leftMost, frontier);
-    // Towers and forts ("C...") are shipped by their own work; a build without them only says so.
-    for (const auto& e : TakeErrors())
-        if (e.find("no unit template at Prefab/Units/C") == std::string::npos) ADD_FAILURE() << e;
+    EXPECT_NE(BattlefieldUnitsMgr::inst()->FindMainTower(-1), nullptr);
+    for (const auto& e : TakeErrors()) ADD_FAILURE() << e;
 }
 
 }  // namespace
