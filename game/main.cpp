@@ -7,6 +7,8 @@
 #include "engine/base/Log.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/resources/ContentCheck.h"
+#include "engine/script/LuaHost.h"
+#include "game/battle/field/teams/BattleScript.h"
 #include "game/core/layers/PhysicsLayerTable.h"
 #include "game/data/seams/PageController.h"
 #include "game/data/settings/GameConfigManager.h"
@@ -25,6 +27,8 @@ int main(int argc, char** argv) {
         // Requests made by the records go to the server client; widget texts come from the languages.
         Client::Install();
         WidgetUtils::localizer = [](const std::string& key) { return LanguageManager::Text(key); };
+        // Test scripts run a battle without the menu pages.
+        BattleScript::Register(engine::LuaHost::Instance());
         // Until the start-up scene fetches the package from the server, a run loads the one it is
         // given, or the one this build made.
         const bool given = !o.datapack.empty();

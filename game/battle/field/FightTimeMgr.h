@@ -31,6 +31,7 @@ public:
     float TotalFightTime() const { return gameTime + storedTime; }
     float DisplayTime() const { return displayTime > 0 ? displayTime : 0; }
     bool IsCountDown() const { return limitTime > 0; }
+    float LimitTime() const { return limitTime; }
     float GameTime() const { return gameTime; }
 
     int roundTime = 0;  // a scene value; nothing in the battle sets it

@@ -1,0 +1,90 @@
+#include "game/battle/field/teams/BattleScript.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "engine/scene/World.h"
+#include "engine/script/LuaHost.h"
+#include "game/battle/field/FightStatusDataMgr.h"
+#include "game/battle/field/FightTimeMgr.h"
+#include "game/battle/field/teams/Teams.h"
+#include "game/core/base/Json.h"
+#include "game/data/records/LocalUserProfile.h"
+
+namespace {
+
+std::optional<GameMode> ModeNamed(const std::string& name) {
+    static const std::pair<const char*, GameMode> modes[] = {{"Train", GameMode::Train},
+                                                             {"Normal", GameMode::Normal},
+                                                             {"Online", GameMode::Online},
+                                                             {"Zombie", GameMode::Zombie},
+                                                             {"Dare", GameMode::Dare}};
+    for (const auto& [n, m] : modes)
+        if (name == n) return m;
+    return std::nullopt;
+}
+
+const char* ResultName(BattleResult r) {
+    switch (r) {
+        case BattleResult::Win:
+            return "Win";
+        case BattleResult::Lose:
+            return "Lose";
+        case BattleResult::Planish:
+            return "Planish";
+        case BattleResult::Timeout:
+            return "Timeout";
+    }
+    return "";
+}
+
+TeamA& RunningTeamA() {
+    TeamA* team = TeamA::Inst();
+    if (!team) throw std::runtime_error("no battle is running (no TeamA in the scene)");
+    return *team;
+}
+
+}  // namespace
+
+void BattleScript::Register(engine::LuaHost& host) {
+    // Returns the scene of the chosen battle.
+    host.RegisterFunction("LocalUserProfile.ChooseGame",
+                          [](const std::string& mode, const std::string& levID) {
+                              const std::optional<GameMode> m = ModeNamed(mode);
+                              if (!m) throw std::runtime_error("no game mode named '" + mode + "'");
+                              LocalUserProfile& profile = *LocalUserProfile::inst();
+                              profile.ChooseGame(*m, levID);
+                              if (profile.BattleScene.empty())
+                                  throw std::runtime_error("level '" + levID + "' has no battle scene");
+                              return profile.BattleScene;
+                          });
+    // The chosen battle's scene comes at the start of the next frame.
+    host.RegisterFunction("battle.LoadScene", [] {
+        const std::string scene = LocalUserProfile::inst()->BattleScene;
+        engine::World* world = engine::World::TryCurrent();
+        if (scene.empty()) throw std::runtime_error("no battle chosen");
+        if (!world || !world->LoadScene(scene))
+            throw std::runtime_error("the battle scene '" + scene + "' cannot be loaded");
+    });
+    // A player unit at its born place, as the HUD deploys it.
+    host.RegisterFunction("TeamA.AddMember", [](const std::string& unitCode, int level) {
+        TeamA& team = RunningTeamA();
+        if (team.isGameOver) throw std::runtime_error("the battle is over");
+        team.AddMember(unitCode, nullptr, "Menu", level, team.GetDefaultInitPosition(unitCode), {});
+    });
+    host.RegisterFunction("battle.Status", [] {
+        RunningTeamA();
+        FightStatusDataMgr* status = FightStatusDataMgr::inst();
+        FightTimeMgr* clock = FightTimeMgr::Inst();
+        return Json{{"over", status->IsFinished()},    {"result", ResultName(status->BattleResult())},
+                    {"time", clock->TotalFightTime()}, {"limit", clock->LimitTime()},
+                    {"kills", status->uKills},         {"losses", status->uLost}};
+    });
+    // The JSON the result post carries once the result page completes (without the server time).
+    host.RegisterFunction("battle.ResultPost", [] {
+        RunningTeamA();
+        return TeamA::BuildResultMap().dump(-1, ' ', false, Json::error_handler_t::replace);
+    });
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace engine {
+class LuaHost;
+}
+
+// What a test script reaches of a battle without the menu pages: the level choice
+// (LocalUserProfile.ChooseGame), the battle scene (battle.LoadScene), the player's deployments
+// (TeamA.AddMember, the call the HUD makes) and the outcome (battle.Status, battle.ResultPost).
+namespace BattleScript {
+void Register(engine::LuaHost& host);
+}
