@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -110,8 +111,20 @@ protected:
             res.status = std::stoi(req.matches[1]);
             res.set_content("body " + std::string(req.matches[1]), "text/plain");
         });
-        server_.Get("/big", [this](const httplib::Request&, httplib::Response& res) {
+        auto big = [this](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(big_.begin(), big_.end()), "application/octet-stream");
+        };
+        server_.Get("/big", big);
+        server_.Post("/big", big);
+        server_.Get("/big-chunked", [this](const httplib::Request&, httplib::Response& res) {
+            // No length up front: the client learns the size only as the body arrives.
+            res.set_chunked_content_provider("application/octet-stream",
+                                             [this](size_t offset, httplib::DataSink& sink) {
+                                                 size_t n = std::min<size_t>(64 << 10, big_.size() - offset);
+                                                 sink.write(reinterpret_cast<const char*>(&big_[offset]), n);
+                                                 if (offset + n == big_.size()) sink.done();
+                                                 return true;
+                                             });
         });
         server_.Get("/text", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(mutex_);
@@ -212,6 +225,40 @@ TEST_F(HttpTest, GetDownloadsLargeBodyIntact) {
     ASSERT_TRUE(req->Succeeded()) << req->Error();
     ASSERT_EQ(req->Bytes().size(), big_.size());
     EXPECT_TRUE(req->Bytes() == big_);
+}
+
+TEST_F(HttpTest, BodiesOverTheLimitFailWithNothingKept) {
+    struct Case {
+        const char* path;
+        size_t limit;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"/big", big_.size(), true},
+        {"/big", big_.size() - 1, false},  // declared length
+        {"/big-chunked", big_.size(), true},
+        {"/big-chunked", big_.size() - 1, false},  // no length: stopped while arriving
+        {"/text", text_.size(), true},
+        {"/text", text_.size() - 1, false},  // small on the wire, over the limit once decoded
+        {"/status/404", 3, false},           // error pages are held to it too
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.limit));
+        auto req = Http::Get(Url(c.path), 5.0, c.limit);
+        ASSERT_TRUE(Finish(req));
+        EXPECT_EQ(req->Succeeded(), c.ok) << req->Error();
+        if (!c.ok) {
+            EXPECT_EQ(req->Error(), "response body over " + std::to_string(c.limit) + " bytes");
+            EXPECT_TRUE(req->Bytes().empty());
+        }
+    }
+    // A post's answer is expected to be short unless the caller says otherwise.
+    auto post = Http::Post(Url("/big"), {}, 5.0);
+    auto allowed = Http::Post(Url("/big"), {}, 5.0, big_.size());
+    ASSERT_TRUE(Finish(post));
+    ASSERT_TRUE(Finish(allowed));
+    EXPECT_EQ(post->Error(), "response body over " + std::to_string(Http::kMaxPostReplyBytes) + " bytes");
+    EXPECT_TRUE(allowed->Succeeded()) << allowed->Error();
 }
 
 TEST_F(HttpTest, AcceptsCompressedResponses) {
