@@ -2,9 +2,12 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <mutex>
 #include <unordered_map>
 
@@ -89,6 +92,10 @@ struct HttpClient {
     static size_t OnWrite(char* data, size_t size, size_t count, void* user) {
         auto* req = static_cast<HttpRequest*>(user);
         size_t length = size * count;
+        if (length > req->maxBytes_ - req->bytes_.size()) {
+            req->overLimit_ = true;
+            return 0;  // curl fails the transfer with a write error
+        }
         try {
             req->bytes_.insert(req->bytes_.end(), data, data + length);
         } catch (...) {
@@ -98,8 +105,9 @@ struct HttpClient {
     }
 
     std::shared_ptr<HttpRequest> Start(const std::string& url, const Http::Fields* fields,
-                                       double timeoutSeconds) {
+                                       double timeoutSeconds, size_t maxBytes) {
         std::shared_ptr<HttpRequest> req(new HttpRequest());
+        req->maxBytes_ = maxBytes;
         CURLM* m = Multi();
         CURL* easy = m ? curl_easy_init() : nullptr;
         if (!easy) {
@@ -121,6 +129,10 @@ struct HttpClient {
         set(CURLOPT_MAXREDIRS, 5L);
         set(CURLOPT_ACCEPT_ENCODING, "");
         set(CURLOPT_TIMEOUT_MS, TimeoutMs(timeoutSeconds));
+        // A declared length over the limit fails before any of the body arrives; the write
+        // callback holds the limit for bodies of unknown or compressed length.
+        set(CURLOPT_MAXFILESIZE_LARGE,
+            static_cast<curl_off_t>(std::min<uintmax_t>(maxBytes, std::numeric_limits<curl_off_t>::max())));
         set(CURLOPT_WRITEFUNCTION, &HttpClient::OnWrite);
         set(CURLOPT_WRITEDATA, static_cast<void*>(req.get()));
         if (fields) {
@@ -165,7 +177,11 @@ struct HttpClient {
         long status = 0;
         curl_easy_getinfo(static_cast<CURL*>(req.easy_), CURLINFO_RESPONSE_CODE, &status);
         req.status_ = ClampToInt(status);
-        if (code != CURLE_OK) {
+        if (code == CURLE_FILESIZE_EXCEEDED || (code == CURLE_WRITE_ERROR && req.overLimit_)) {
+            req.error_ = "response body over " + std::to_string(req.maxBytes_) + " bytes";
+            req.bytes_.clear();
+            req.bytes_.shrink_to_fit();
+        } else if (code != CURLE_OK) {
             req.error_ =
                 req.errorBuffer_[0] ? std::string(req.errorBuffer_) : std::string(curl_easy_strerror(code));
             // A cut-off body must not pass for data.
@@ -226,12 +242,13 @@ void HttpRequest::Cancel() {
     client.Abort(*this);
 }
 
-std::shared_ptr<HttpRequest> Http::Post(const std::string& url, Fields fields, double timeoutSeconds) {
-    return HttpClient::Instance().Start(url, &fields, timeoutSeconds);
+std::shared_ptr<HttpRequest> Http::Post(const std::string& url, Fields fields, double timeoutSeconds,
+                                        size_t maxBytes) {
+    return HttpClient::Instance().Start(url, &fields, timeoutSeconds, maxBytes);
 }
 
-std::shared_ptr<HttpRequest> Http::Get(const std::string& url, double timeoutSeconds) {
-    return HttpClient::Instance().Start(url, nullptr, timeoutSeconds);
+std::shared_ptr<HttpRequest> Http::Get(const std::string& url, double timeoutSeconds, size_t maxBytes) {
+    return HttpClient::Instance().Start(url, nullptr, timeoutSeconds, maxBytes);
 }
 
 void Http::Poll() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,7 +21,8 @@ public:
     bool IsDone() const { return done_; }
     // Transport ok and HTTP 2xx.
     bool Succeeded() const { return done_ && error_.empty(); }
-    // Empty on success; the transport's error text; "HTTP <code>" for HTTP errors; "cancelled".
+    // Empty on success; the transport's error text; "HTTP <code>" for HTTP errors; "cancelled";
+    // "response body over <n> bytes" when the answer is larger than the request allows.
     const std::string& Error() const { return error_; }
     // The final HTTP status (after redirects), or 0 when no response arrived.
     int Status() const { return status_; }
@@ -40,7 +42,9 @@ private:
     HttpRequest() = default;
 
     void* easy_ = nullptr;  // the transfer while in flight
-    std::string body_;      // post body, alive as long as the transfer
+    size_t maxBytes_ = 0;
+    bool overLimit_ = false;
+    std::string body_;  // post body, alive as long as the transfer
     char errorBuffer_[256] = {};
     std::function<void(HttpRequest&)> onDone_;
     bool done_ = false;
@@ -55,10 +59,18 @@ class Http {
 public:
     using Fields = std::vector<std::pair<std::string, std::string>>;
 
+    // Largest response bodies (after decompression) kept by default: posts only expect a short
+    // answer, downloads carry data packages.
+    static constexpr size_t kMaxPostReplyBytes = size_t{1} << 20;
+    static constexpr size_t kMaxDownloadBytes = size_t{256} << 20;
+
     // application/x-www-form-urlencoded post of the fields, in their order.
-    // A time limit that is not positive (or NaN) means no limit.
-    static std::shared_ptr<HttpRequest> Post(const std::string& url, Fields fields, double timeoutSeconds);
-    static std::shared_ptr<HttpRequest> Get(const std::string& url, double timeoutSeconds);
+    // A time limit that is not positive (or NaN) means no limit. A body larger than maxBytes fails
+    // the request and nothing of it is kept.
+    static std::shared_ptr<HttpRequest> Post(const std::string& url, Fields fields, double timeoutSeconds,
+                                             size_t maxBytes = kMaxPostReplyBytes);
+    static std::shared_ptr<HttpRequest> Get(const std::string& url, double timeoutSeconds,
+                                            size_t maxBytes = kMaxDownloadBytes);
 
     // Advances every transfer without waiting and completes the finished ones (firing callbacks).
     static void Poll();

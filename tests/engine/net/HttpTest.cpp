@@ -2,16 +2,18 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "tests/engine/net/LoopbackServer.h"
 
 namespace {
 
@@ -64,6 +67,20 @@ std::vector<uint8_t> Pattern(size_t size) {
     return bytes;
 }
 
+std::string Gzip(const std::string& text) {
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+    std::string out(deflateBound(&z, text.size()) + 32, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = static_cast<uInt>(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    int result = deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return result == Z_STREAM_END ? out : std::string();
+}
+
 std::string FormDecode(const std::string& s) {
     std::string out;
     for (size_t i = 0; i < s.size(); ++i) {
@@ -103,55 +120,64 @@ protected:
     }
 
     void SetUp() override {
-        server_.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
-            res.set_content(req.get_header_value("Content-Type") + "\n" + req.body, "text/plain");
-        });
-        server_.Get(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
-            res.status = std::stoi(req.matches[1]);
-            res.set_content("body " + std::string(req.matches[1]), "text/plain");
-        });
-        server_.Get("/big", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_content(std::string(big_.begin(), big_.end()), "application/octet-stream");
-        });
-        server_.Get("/text", [this](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard lock(mutex_);
-            acceptEncoding_ = req.get_header_value("Accept-Encoding");
-            res.set_content(text_, "text/plain");
-        });
-        server_.Get(R"(/redirect/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
-            int left = std::stoi(req.matches[1]);
-            if (left > 0) {
-                res.set_redirect("/redirect/" + std::to_string(left - 1));
-            } else {
-                res.set_content("end", "text/plain");
-            }
-        });
-        server_.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider("application/octet-stream",
-                                             [this](size_t, httplib::DataSink& sink) {
-                                                 sink.write(std::string(4096, 'x').data(), 4096);
-                                                 gates_.Wait("stall");
-                                                 sink.done();
-                                                 return true;
-                                             });
-        });
-        server_.Get(R"(/gate/(\w+))", [this](const httplib::Request& req, httplib::Response& res) {
-            gates_.Wait(req.matches[1]);
-            res.set_content(std::string(req.matches[1]), "text/plain");
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
+        port_ = server_.Start(
+            [this](const sktest::LoopbackRequest& req, sktest::LoopbackReply& reply) { Serve(req, reply); });
         ASSERT_GT(port_, 0);
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        auto deadline = Clock::now() + 2s;
-        while (!server_.is_running() && Clock::now() < deadline) std::this_thread::sleep_for(1ms);
-        ASSERT_TRUE(server_.is_running());
+    }
+
+    void Serve(const sktest::LoopbackRequest& req, sktest::LoopbackReply& reply) {
+        const std::string& path = req.path;
+        auto after = [&](const std::string& prefix) {
+            return path.rfind(prefix, 0) == 0 ? std::optional(path.substr(prefix.size())) : std::nullopt;
+        };
+        if (path == "/echo") {
+            reply.Send(200, req.Header("content-type") + "\n" + req.body);
+        } else if (auto code = after("/status/")) {
+            reply.Send(std::stoi(*code), "body " + *code);
+        } else if (path == "/big") {
+            reply.Send(200, std::string(big_.begin(), big_.end()));
+        } else if (path == "/big-chunked") {
+            // No length up front: the client learns the size only as the body arrives.
+            reply.StartChunked(200);
+            for (size_t at = 0; at < big_.size(); at += 64 << 10)
+                reply.Chunk(&big_[at], std::min<size_t>(64 << 10, big_.size() - at));
+            reply.EndChunked();
+        } else if (path == "/text") {
+            std::string accepted = req.Header("accept-encoding");
+            {
+                std::lock_guard lock(mutex_);
+                acceptEncoding_ = accepted;
+            }
+            if (accepted.find("gzip") != std::string::npos) {
+                reply.Send(200, gzippedText_, "Content-Encoding: gzip\r\n");
+            } else {
+                reply.Send(200, text_);
+            }
+        } else if (auto left = after("/redirect/")) {
+            int n = std::stoi(*left);
+            if (n > 0) {
+                reply.Send(302, "", "Location: /redirect/" + std::to_string(n - 1) + "\r\n");
+            } else {
+                reply.Send(200, "end");
+            }
+        } else if (path == "/stall") {
+            reply.StartChunked(200);
+            const std::string part(4096, 'x');
+            reply.Chunk(part.data(), part.size());
+            gates_.Wait("stall");
+            reply.EndChunked();
+        } else if (auto name = after("/gate/")) {
+            gates_.Wait(*name);
+            reply.Send(200, *name);
+        } else {
+            reply.Send(404, "");
+        }
     }
 
     void TearDown() override {
         Http::Shutdown();
         gates_.OpenAll();
-        server_.stop();
-        if (thread_.joinable()) thread_.join();
+        server_.Stop();
         engine::Log::Reset();
     }
 
@@ -174,8 +200,7 @@ protected:
         return PollUntil([&] { return req->IsDone(); });
     }
 
-    httplib::Server server_;
-    std::thread thread_;
+    sktest::LoopbackServer server_;
     int port_ = 0;
     Gates gates_;
     std::mutex mutex_;
@@ -186,6 +211,7 @@ protected:
         for (int i = 0; i < 20000; ++i) s += "line " + std::to_string(i) + "\n";
         return s;
     }();
+    const std::string gzippedText_ = Gzip(text_);
 };
 
 TEST_F(HttpTest, PostSendsFieldsInOrderFormEncoded) {
@@ -212,6 +238,40 @@ TEST_F(HttpTest, GetDownloadsLargeBodyIntact) {
     ASSERT_TRUE(req->Succeeded()) << req->Error();
     ASSERT_EQ(req->Bytes().size(), big_.size());
     EXPECT_TRUE(req->Bytes() == big_);
+}
+
+TEST_F(HttpTest, BodiesOverTheLimitFailWithNothingKept) {
+    struct Case {
+        const char* path;
+        size_t limit;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"/big", big_.size(), true},
+        {"/big", big_.size() - 1, false},  // declared length
+        {"/big-chunked", big_.size(), true},
+        {"/big-chunked", big_.size() - 1, false},  // no length: stopped while arriving
+        {"/text", text_.size(), true},
+        {"/text", text_.size() - 1, false},  // small on the wire, over the limit once decoded
+        {"/status/404", 3, false},           // error pages are held to it too
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.limit));
+        auto req = Http::Get(Url(c.path), 5.0, c.limit);
+        ASSERT_TRUE(Finish(req));
+        EXPECT_EQ(req->Succeeded(), c.ok) << req->Error();
+        if (!c.ok) {
+            EXPECT_EQ(req->Error(), "response body over " + std::to_string(c.limit) + " bytes");
+            EXPECT_TRUE(req->Bytes().empty());
+        }
+    }
+    // A post's answer is expected to be short unless the caller says otherwise.
+    auto post = Http::Post(Url("/big"), {}, 5.0);
+    auto allowed = Http::Post(Url("/big"), {}, 5.0, big_.size());
+    ASSERT_TRUE(Finish(post));
+    ASSERT_TRUE(Finish(allowed));
+    EXPECT_EQ(post->Error(), "response body over " + std::to_string(Http::kMaxPostReplyBytes) + " bytes");
+    EXPECT_TRUE(allowed->Succeeded()) << allowed->Error();
 }
 
 TEST_F(HttpTest, AcceptsCompressedResponses) {
