@@ -255,6 +255,14 @@ bool parseReal(std::string_view s, T& out) {
 
 }  // namespace
 
+char32_t DecodeUtf8(std::string_view s, size_t& pos) {
+    auto start = reinterpret_cast<const unsigned char*>(s.data());
+    auto p = start + pos;
+    const char32_t c = decode(p, start + s.size());
+    pos = static_cast<size_t>(p - start);
+    return c;
+}
+
 std::u16string ToUtf16(std::string_view s) {
     std::u16string out;
     out.reserve(s.size());

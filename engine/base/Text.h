@@ -11,6 +11,9 @@
 namespace engine {
 
 std::u16string ToUtf16(std::string_view s);
+// The code point at pos, moving pos past it. A malformed sequence gives U+FFFD and consumes only
+// its longest valid prefix (as ToUtf16 reads it). pos < s.size().
+char32_t DecodeUtf8(std::string_view s, size_t& pos);
 // Appends one code point as UTF-8 (the caller keeps it a valid scalar value).
 void AppendUtf8(std::string& out, char32_t cp);
 // Two upper-case hexadecimal digits per byte.

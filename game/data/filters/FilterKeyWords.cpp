@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <set>
 #include <stdexcept>
 
@@ -46,6 +47,66 @@ const Tables& Normalisation() {
     return tables;
 }
 
+// The normalised UTF-16 units of a UTF-8 text, read straight from its bytes, with the byte where
+// each unit's character begins. Texts players type fit on the stack; no character takes more
+// units than bytes, so the byte count bounds the room needed.
+class Normalised {
+public:
+    explicit Normalised(std::string_view text)
+        : units_(Room(local_, heap_, text.size())), begin_(Room(localBegin_, heapBegin_, text.size() + 1)) {
+        const auto& map = Normalisation().map;
+        size_t pos = 0;
+        int k = 0;
+        while (pos < text.size()) {
+            const size_t at = pos;
+            const auto b = static_cast<unsigned char>(text[pos]);
+            char32_t c = b;
+            if (b < 0x80) {
+                ++pos;
+            } else {
+                c = engine::DecodeUtf8(text, pos);
+                if (c == 0xFFFD && text.substr(at, pos - at) != "\xEF\xBF\xBD") valid_ = false;
+            }
+            if (c >= 0x10000) {
+                c -= 0x10000;
+                begin_[k] = at;
+                units_[k++] = static_cast<char16_t>(0xD800 + (c >> 10));
+                c = 0xDC00 + (c & 0x3FF);
+            }
+            begin_[k] = at;
+            units_[k++] = map[c];
+        }
+        begin_[k] = text.size();
+        size_ = k;
+    }
+    Normalised(const Normalised&) = delete;
+    Normalised& operator=(const Normalised&) = delete;
+
+    const char16_t* units() const { return units_; }
+    int size() const { return size_; }
+    // The byte where unit i's character begins; size() gives the text's end.
+    size_t Begin(int i) const { return begin_[i]; }
+    // False when the text is not valid UTF-8.
+    bool valid() const { return valid_; }
+
+private:
+    static constexpr size_t kLocal = 128;
+    template <typename T>
+    static T* Room(T* local, std::unique_ptr<T[]>& heap, size_t n) {
+        if (n <= kLocal) return local;
+        heap = std::make_unique_for_overwrite<T[]>(n);
+        return heap.get();
+    }
+    char16_t local_[kLocal];
+    size_t localBegin_[kLocal];
+    std::unique_ptr<char16_t[]> heap_;
+    std::unique_ptr<size_t[]> heapBegin_;
+    char16_t* units_;
+    size_t* begin_;
+    int size_ = 0;
+    bool valid_ = true;
+};
+
 }  // namespace
 
 std::mutex FilterKeyWords::LockObj;
@@ -61,9 +122,15 @@ void FilterKeyWordsNode::Seal(bool root) {
     std::sort(children_.begin(), children_.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     if (root) {
-        dense_ = std::make_unique<const FilterKeyWordsNode*[]>(0x10000);
-        auto* table = const_cast<const FilterKeyWordsNode**>(dense_.get());
-        for (const auto& [unit, node] : children_) table[unit] = node.get();
+        static const Page kEmpty{};
+        pages_ = std::make_unique<RootTable>();
+        std::array<Page*, 256> own{};
+        for (const auto& [unit, node] : children_) {
+            Page*& page = own[unit >> 8];
+            if (!page) page = pages_->used.emplace_back(std::make_unique<Page>()).get();
+            (*page)[unit & 0xFF] = node.get();
+        }
+        for (size_t hi = 0; hi < own.size(); ++hi) pages_->page[hi] = own[hi] ? own[hi] : &kEmpty;
     }
     for (auto& entry : children_) entry.second->Seal(false);
 }
@@ -102,10 +169,8 @@ FilterKeyWords::Root FilterKeyWords::Init(const std::vector<std::string>& keyWor
     return root;
 }
 
-std::map<int, int> FilterKeyWords::Find(const FilterKeyWordsNode& root, std::u16string_view text) {
-    std::map<int, int> matches;
-    const std::u16string t = Translation(text);
-    const int n = static_cast<int>(t.size());
+template <typename Match>
+void FilterKeyWords::Scan(const FilterKeyWordsNode& root, const char16_t* t, int n, Match&& match) {
     int i = 0;
     while (i < n) {
         while (IsSkip(t[i]) && i + 1 < n) ++i;
@@ -124,41 +189,68 @@ std::map<int, int> FilterKeyWords::Find(const FilterKeyWordsNode& root, std::u16
             }
         }
         if (node->IsEnd) {
-            matches[i] = c;
+            match(i, c);
             i += c;
         } else {
             ++i;
         }
     }
+}
+
+std::map<int, int> FilterKeyWords::Find(const FilterKeyWordsNode& root, std::u16string_view text) {
+    std::map<int, int> matches;
+    const std::u16string t = Translation(text);
+    Scan(root, t.data(), static_cast<int>(t.size()), [&](int start, int length) { matches[start] = length; });
     return matches;
 }
 
 std::map<int, int> FilterKeyWords::Find(const Root& root, std::string_view text) {
     if (!root) throw std::logic_error("未初始化");
-    return Find(*root, engine::ToUtf16(text));
+    std::map<int, int> matches;
+    const Normalised t(text);
+    Scan(*root, t.units(), t.size(), [&](int start, int length) { matches[start] = length; });
+    return matches;
 }
 
 bool FilterKeyWords::Find(const Root& root, std::string_view text, std::vector<std::string>& keyWords) {
     if (!root) throw std::logic_error("未初始化");
-    const std::u16string u = engine::ToUtf16(text);
     keyWords.clear();
-    for (const auto& [start, length] : Find(*root, u)) {
-        std::string piece = engine::ToUtf8(std::u16string_view(u).substr(start, length));
+    const Normalised t(text);
+    Scan(*root, t.units(), t.size(), [&](int start, int length) {
+        const std::string_view bytes = text.substr(t.Begin(start), t.Begin(start + length) - t.Begin(start));
+        std::string piece = t.valid() ? std::string(bytes) : engine::ToUtf8(engine::ToUtf16(bytes));
         if (std::find(keyWords.begin(), keyWords.end(), piece) == keyWords.end())
             keyWords.push_back(std::move(piece));
-    }
+    });
     return !keyWords.empty();
 }
 
 std::string FilterKeyWords::Replace(const Root& root, std::string_view text) {
     if (!root) throw std::logic_error("未初始化");
-    std::u16string u = engine::ToUtf16(text);
-    const auto matches = Find(*root, u);
-    if (matches.empty()) return std::string(text);
-    for (const auto& [start, length] : matches) std::fill_n(u.begin() + start, length, u'*');
-    return engine::ToUtf8(u);
+    const Normalised t(text);
+    std::string out;
+    if (!t.valid()) {
+        // Broken UTF-8 comes back repaired when anything was masked, as whole texts are converted.
+        std::u16string u = engine::ToUtf16(text);
+        bool any = false;
+        Scan(*root, t.units(), t.size(), [&](int start, int length) {
+            any = true;
+            std::fill_n(u.begin() + start, length, u'*');
+        });
+        return any ? engine::ToUtf8(u) : std::string(text);
+    }
+    size_t copied = 0;
+    Scan(*root, t.units(), t.size(), [&](int start, int length) {
+        if (out.empty()) out.reserve(text.size());
+        const size_t from = t.Begin(start);
+        out.append(text.substr(copied, from - copied));
+        out.append(static_cast<size_t>(length), '*');
+        copied = t.Begin(start + length);
+    });
+    if (out.empty()) return std::string(text);
+    out.append(text.substr(copied));
+    return out;
 }
-
 std::string FilterKeyWords::Replace(const Root& root, std::string_view text,
                                     const ReplaceDelegate& replaceAction) {
     if (!root) throw std::logic_error("未初始化");

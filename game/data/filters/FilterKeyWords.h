@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,7 +17,7 @@ public:
 
     // The child for a code unit, or null.
     const FilterKeyWordsNode* Child(char16_t c) const {
-        if (dense_) return dense_[c];
+        if (pages_) return (*pages_->page[c >> 8])[c & 0xFF];
         for (const auto& [unit, node] : children_)
             if (unit == c) return node.get();
         return nullptr;
@@ -27,11 +28,18 @@ private:
     friend class FilterKeyWords;
     FilterKeyWordsNode* Add(char16_t c);
     // Sorted once built; the root also gets a table of every code unit, so the scan for a
-    // possible word start costs one load per character.
+    // possible word start costs two loads per character. The table is paged by the high byte and
+    // unused pages share one empty page, so it stays a few KB (a flat one is 512 KB and misses
+    // the cache on almost every character).
     void Seal(bool root);
 
+    using Page = std::array<const FilterKeyWordsNode*, 256>;
+    struct RootTable {
+        std::array<const Page*, 256> page;
+        std::vector<std::unique_ptr<Page>> used;
+    };
     std::vector<std::pair<char16_t, std::unique_ptr<FilterKeyWordsNode>>> children_;
-    std::unique_ptr<const FilterKeyWordsNode*[]> dense_;
+    std::unique_ptr<RootTable> pages_;
 };
 
 // Keyword matching for texts players type. Texts are normalised before matching (full-width
@@ -71,5 +79,8 @@ private:
     static bool IsWordAscii(char16_t c) {
         return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     }
+    // Calls match(start, length) for each match of the normalised units, in order.
+    template <typename Match>
+    static void Scan(const FilterKeyWordsNode& root, const char16_t* t, int n, Match&& match);
     static std::map<int, int> Find(const FilterKeyWordsNode& root, std::u16string_view text);
 };
