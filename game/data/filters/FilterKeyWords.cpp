@@ -47,6 +47,19 @@ const Tables& Normalisation() {
     return tables;
 }
 
+// A trie node while the words go in.
+struct BuildNode {
+    bool end = false;
+    std::vector<std::pair<char16_t, std::unique_ptr<BuildNode>>> children;
+
+    BuildNode* Add(char16_t c) {
+        for (auto& [unit, node] : children)
+            if (unit == c) return node.get();
+        children.emplace_back(c, std::make_unique<BuildNode>());
+        return children.back().second.get();
+    }
+};
+
 // The normalised UTF-16 units of a UTF-8 text, read straight from its bytes, with the byte where
 // each unit's character begins. Texts players type fit on the stack; no character takes more
 // units than bytes, so the byte count bounds the room needed.
@@ -111,30 +124,6 @@ private:
 
 std::mutex FilterKeyWords::LockObj;
 
-FilterKeyWordsNode* FilterKeyWordsNode::Add(char16_t c) {
-    for (auto& [unit, node] : children_)
-        if (unit == c) return node.get();
-    children_.emplace_back(c, std::make_unique<FilterKeyWordsNode>());
-    return children_.back().second.get();
-}
-
-void FilterKeyWordsNode::Seal(bool root) {
-    std::sort(children_.begin(), children_.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    if (root) {
-        static const Page kEmpty{};
-        pages_ = std::make_unique<RootTable>();
-        std::array<Page*, 256> own{};
-        for (const auto& [unit, node] : children_) {
-            Page*& page = own[unit >> 8];
-            if (!page) page = pages_->used.emplace_back(std::make_unique<Page>()).get();
-            (*page)[unit & 0xFF] = node.get();
-        }
-        for (size_t hi = 0; hi < own.size(); ++hi) pages_->page[hi] = own[hi] ? own[hi] : &kEmpty;
-    }
-    for (auto& entry : children_) entry.second->Seal(false);
-}
-
 const std::u16string& FilterKeyWords::TraditionalChinese() {
     return Normalisation().traditional;
 }
@@ -158,37 +147,62 @@ FilterKeyWords::Root FilterKeyWords::Init(const std::vector<std::string>& keyWor
     std::set<std::u16string> words;
     for (const std::string& w : keyWords)
         if (!w.empty()) words.insert(Translation(engine::ToUtf16(w)));
-    auto root = std::make_shared<FilterKeyWordsNode>();
+    BuildNode root;
     for (const std::u16string& w : words) {
-        FilterKeyWordsNode* node = root.get();
+        BuildNode* node = &root;
         for (char16_t c : w) node = node->Add(c);
-        node->IsEnd = true;
+        node->end = true;
     }
-    root->IsEnd = false;
-    root->Seal(true);
-    return root;
+    // Level by level: each node's children go in side by side, and the node learns where.
+    auto trie = std::make_shared<FilterKeyWordsTrie>();
+    std::vector<std::pair<BuildNode*, size_t>> queue{{&root, 0}};
+    trie->nodes_.emplace_back();  // stands for the root while its children are placed
+    trie->units_.push_back(0);
+    for (size_t q = 0; q < queue.size(); ++q) {
+        auto [node, at] = queue[q];
+        std::sort(node->children.begin(), node->children.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        trie->nodes_[at].first = static_cast<std::uint32_t>(trie->nodes_.size());
+        trie->nodes_[at].count = static_cast<std::uint32_t>(node->children.size());
+        for (auto& [unit, child] : node->children) {
+            queue.emplace_back(child.get(), trie->nodes_.size());
+            trie->nodes_.push_back({child->end, 0, 0});
+            trie->units_.push_back(unit);
+        }
+    }
+    static const FilterKeyWordsTrie::Page kEmpty{};
+    std::array<FilterKeyWordsTrie::Page*, 256> own{};
+    const FilterKeyWordsTrie::Node& top = trie->nodes_[0];
+    for (std::uint32_t i = top.first; i < top.first + top.count; ++i) {
+        const FilterKeyWordsTrie::Node& child = trie->nodes_[i];
+        FilterKeyWordsTrie::Page*& page = own[trie->units_[i] >> 8];
+        if (!page) page = trie->usedPages_.emplace_back(std::make_unique<FilterKeyWordsTrie::Page>()).get();
+        (*page)[trie->units_[i] & 0xFF] = &child;
+    }
+    for (size_t hi = 0; hi < own.size(); ++hi) trie->page_[hi] = own[hi] ? own[hi] : &kEmpty;
+    return trie;
 }
 
 template <typename Match>
-void FilterKeyWords::Scan(const FilterKeyWordsNode& root, const char16_t* t, int n, Match&& match) {
+void FilterKeyWords::Scan(const FilterKeyWordsTrie& root, const char16_t* t, int n, Match&& match) {
     int i = 0;
     while (i < n) {
         while (IsSkip(t[i]) && i + 1 < n) ++i;
-        while (!root.Child(t[i]) && i < n - 1) ++i;
-        const FilterKeyWordsNode* node = &root;
+        while (!root.Child(nullptr, t[i]) && i < n - 1) ++i;
+        const FilterKeyWordsTrie::Node* node = nullptr;
         int c = 0;
         char16_t ch = t[i];
-        while (const FilterKeyWordsNode* next = node->Child(ch)) {
+        while (const FilterKeyWordsTrie::Node* next = root.Child(node, ch)) {
             node = next;
             ++c;
             if (i + c == n) break;
             ch = t[i + c];
-            while (IsSkip(ch) && !node->IsEnd && i + c + 1 < n) {
+            while (IsSkip(ch) && !node->end && i + c + 1 < n) {
                 ++c;
                 ch = t[i + c];
             }
         }
-        if (node->IsEnd) {
+        if (node && node->end) {
             match(i, c);
             i += c;
         } else {
@@ -197,7 +211,7 @@ void FilterKeyWords::Scan(const FilterKeyWordsNode& root, const char16_t* t, int
     }
 }
 
-std::map<int, int> FilterKeyWords::Find(const FilterKeyWordsNode& root, std::u16string_view text) {
+std::map<int, int> FilterKeyWords::Find(const FilterKeyWordsTrie& root, std::u16string_view text) {
     std::map<int, int> matches;
     const std::u16string t = Translation(text);
     Scan(root, t.data(), static_cast<int>(t.size()), [&](int start, int length) { matches[start] = length; });
