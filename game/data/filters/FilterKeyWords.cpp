@@ -68,25 +68,23 @@ public:
     explicit Normalised(std::string_view text)
         : units_(Room(local_, heap_, text.size())), begin_(Room(localBegin_, heapBegin_, text.size() + 1)) {
         const auto& map = Normalisation().map;
-        size_t pos = 0;
+        const auto* start = reinterpret_cast<const unsigned char*>(text.data());
+        const auto* end = start + text.size();
+        const auto* p = start;
         int k = 0;
-        while (pos < text.size()) {
-            const size_t at = pos;
-            const auto b = static_cast<unsigned char>(text[pos]);
-            char32_t c = b;
-            if (b < 0x80) {
-                ++pos;
-            } else {
-                c = engine::DecodeUtf8(text, pos);
-                if (c == 0xFFFD && text.substr(at, pos - at) != "\xEF\xBF\xBD") valid_ = false;
-            }
+        while (p < end) {
+            const auto* at = p;
+            char32_t c = engine::DecodeUtf8(p, end);
+            if (c == 0xFFFD && !(p - at == 3 && at[0] == 0xEF && at[1] == 0xBF && at[2] == 0xBD))
+                valid_ = false;
+            const auto from = static_cast<size_t>(at - start);
             if (c >= 0x10000) {
                 c -= 0x10000;
-                begin_[k] = at;
+                begin_[k] = from;
                 units_[k++] = static_cast<char16_t>(0xD800 + (c >> 10));
                 c = 0xDC00 + (c & 0x3FF);
             }
-            begin_[k] = at;
+            begin_[k] = from;
             units_[k++] = map[c];
         }
         begin_[k] = text.size();
