@@ -14,41 +14,12 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-// Decodes one code point; a malformed sequence yields U+FFFD and consumes only its longest valid
-// prefix, so the next byte gets its own chance.
-char32_t decode(const unsigned char*& p, const unsigned char* end) {
-    unsigned b0 = *p++;
-    if (b0 < 0x80) return b0;
-    int need;
-    unsigned lo = 0x80, hi = 0xBF;
-    char32_t cp;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        need = 1, cp = b0 & 0x1F;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        need = 2, cp = b0 & 0x0F;
-        if (b0 == 0xE0) lo = 0xA0;
-        if (b0 == 0xED) hi = 0x9F;  // no surrogates
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        need = 3, cp = b0 & 0x07;
-        if (b0 == 0xF0) lo = 0x90;
-        if (b0 == 0xF4) hi = 0x8F;  // nothing past U+10FFFF
-    } else {
-        return kReplacement;
-    }
-    for (int i = 0; i < need; ++i) {
-        if (p == end || *p < lo || *p > hi) return kReplacement;
-        cp = (cp << 6) | (*p++ & 0x3F);
-        lo = 0x80, hi = 0xBF;
-    }
-    return cp;
-}
-
 std::u32string toCodePoints(std::string_view s) {
     std::u32string out;
     out.reserve(s.size());
     auto p = reinterpret_cast<const unsigned char*>(s.data());
     auto end = p + s.size();
-    while (p < end) out += decode(p, end);
+    while (p < end) out += DecodeUtf8(p, end);
     return out;
 }
 
@@ -68,7 +39,7 @@ bool isValid(std::string_view s) {
             continue;
         }
         auto start = p;
-        if (decode(p, end) == kReplacement &&
+        if (DecodeUtf8(p, end) == kReplacement &&
             !(p - start == 3 && start[0] == 0xEF && start[1] == 0xBF && start[2] == 0xBD))
             return false;
     }
@@ -261,7 +232,7 @@ std::u16string ToUtf16(std::string_view s) {
     auto p = reinterpret_cast<const unsigned char*>(s.data());
     auto end = p + s.size();
     while (p < end) {
-        char32_t c = decode(p, end);
+        char32_t c = DecodeUtf8(p, end);
         if (c >= 0x10000) {
             c -= 0x10000;
             out += static_cast<char16_t>(0xD800 + (c >> 10));
@@ -293,7 +264,7 @@ int Utf16Length(std::string_view s) {
     size_t n = 0;
     auto p = reinterpret_cast<const unsigned char*>(s.data());
     auto end = p + s.size();
-    while (p < end) n += decode(p, end) >= 0x10000 ? 2 : 1;
+    while (p < end) n += DecodeUtf8(p, end) >= 0x10000 ? 2 : 1;
     return toInt(n);
 }
 

@@ -11,6 +11,35 @@
 namespace engine {
 
 std::u16string ToUtf16(std::string_view s);
+// Decodes the code point at p and moves p past it; a malformed sequence yields U+FFFD and consumes
+// only its longest valid prefix, so the next byte gets its own chance (as ToUtf16 reads it).
+// p < end. Inline: scanners call it per character.
+inline char32_t DecodeUtf8(const unsigned char*& p, const unsigned char* end) {
+    unsigned b0 = *p++;
+    if (b0 < 0x80) return b0;
+    int need;
+    unsigned lo = 0x80, hi = 0xBF;
+    char32_t cp;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        need = 1, cp = b0 & 0x1F;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        need = 2, cp = b0 & 0x0F;
+        if (b0 == 0xE0) lo = 0xA0;
+        if (b0 == 0xED) hi = 0x9F;  // no surrogates
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        need = 3, cp = b0 & 0x07;
+        if (b0 == 0xF0) lo = 0x90;
+        if (b0 == 0xF4) hi = 0x8F;  // nothing past U+10FFFF
+    } else {
+        return 0xFFFD;
+    }
+    for (int i = 0; i < need; ++i) {
+        if (p == end || *p < lo || *p > hi) return 0xFFFD;
+        cp = (cp << 6) | (*p++ & 0x3F);
+        lo = 0x80, hi = 0xBF;
+    }
+    return cp;
+}
 // Appends one code point as UTF-8 (the caller keeps it a valid scalar value).
 void AppendUtf8(std::string& out, char32_t cp);
 // Two upper-case hexadecimal digits per byte.

@@ -1,4 +1,7 @@
 #pragma once
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -8,30 +11,45 @@
 #include <utility>
 #include <vector>
 
-// One node of a keyword trie over UTF-16 code units. A trie is never changed after its build.
-class FilterKeyWordsNode {
+// A keyword trie over UTF-16 code units, never changed after its build. Its nodes lie flat in one
+// array, each node's children side by side and the levels in order, so a walk reads few cache
+// lines. The root has a table of every code unit instead, so the scan for a possible word start
+// costs two loads per character; the table is paged by the high byte and unused pages share one
+// empty page, so it stays a few KB (a flat one is 512 KB and misses the cache on almost every
+// character).
+class FilterKeyWordsTrie {
 public:
-    // The path from the root to this node spells a whole (normalised) word.
-    bool IsEnd = false;
+    // A node, stored in its parent's list of children; its code unit is units_ at the same index.
+    struct Node {
+        // The path from the root to this node spells a whole (normalised) word.
+        bool end = false;
+        // The children are nodes_[first, first + count), sorted by unit.
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
+    };
 
-    // The child for a code unit, or null.
-    const FilterKeyWordsNode* Child(char16_t c) const {
-        if (dense_) return dense_[c];
-        for (const auto& [unit, node] : children_)
-            if (unit == c) return node.get();
-        return nullptr;
+    // The child of node (null: the root) for a code unit, or null.
+    const Node* Child(const Node* node, char16_t c) const {
+        if (!node) return (*page_[c >> 8])[c & 0xFF];
+        // The units alone, packed, so a long list of children is searched in a few cache lines.
+        const char16_t* first = units_.data() + node->first;
+        const char16_t* last = first + node->count;
+        const char16_t* at = first;
+        if (node->count > 8) {
+            at = std::lower_bound(first, last, c);
+        } else {
+            while (at != last && *at != c) ++at;
+        }
+        return at != last && *at == c ? &nodes_[static_cast<size_t>(at - units_.data())] : nullptr;
     }
-    bool HasChildren() const { return !children_.empty(); }
 
 private:
     friend class FilterKeyWords;
-    FilterKeyWordsNode* Add(char16_t c);
-    // Sorted once built; the root also gets a table of every code unit, so the scan for a
-    // possible word start costs one load per character.
-    void Seal(bool root);
-
-    std::vector<std::pair<char16_t, std::unique_ptr<FilterKeyWordsNode>>> children_;
-    std::unique_ptr<const FilterKeyWordsNode*[]> dense_;
+    using Page = std::array<const Node*, 256>;
+    std::vector<Node> nodes_;
+    std::vector<char16_t> units_;
+    std::array<const Page*, 256> page_{};
+    std::vector<std::unique_ptr<Page>> usedPages_;
 };
 
 // Keyword matching for texts players type. Texts are normalised before matching (full-width
@@ -40,7 +58,7 @@ private:
 // and lengths are in UTF-16 code units of the text passed in.
 class FilterKeyWords {
 public:
-    using Root = std::shared_ptr<const FilterKeyWordsNode>;
+    using Root = std::shared_ptr<const FilterKeyWordsTrie>;
     // (matched piece, start, length) -> the replacement.
     using ReplaceDelegate = std::function<std::string(const std::string&, int, int)>;
 
@@ -71,5 +89,8 @@ private:
     static bool IsWordAscii(char16_t c) {
         return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     }
-    static std::map<int, int> Find(const FilterKeyWordsNode& root, std::u16string_view text);
+    // Calls match(start, length) for each match of the normalised units, in order.
+    template <typename Match>
+    static void Scan(const FilterKeyWordsTrie& root, const char16_t* t, int n, Match&& match);
+    static std::map<int, int> Find(const FilterKeyWordsTrie& root, std::u16string_view text);
 };

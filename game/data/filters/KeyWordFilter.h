@@ -35,7 +35,7 @@ public:
     // The worker's body: splits and builds, then publishes with a release store.
     struct State {
         FilterKeyWords::Root root;
-        std::atomic<const FilterKeyWordsNode*> published{nullptr};
+        std::atomic<const FilterKeyWordsTrie*> published{nullptr};
     };
     static void InitFilterWords(const std::string& words, const std::string& name, State* out,
                                 const Builder& build);

@@ -75,6 +75,39 @@ TEST(FilterKeyWords, FindAndReplaceActions) {
     EXPECT_THROW(FilterKeyWords::Find(nullptr, "bad"), std::logic_error);
 }
 
+// Texts longer than the scan's stack room, nodes with many children, broken UTF-8.
+TEST(FilterKeyWords, LongTextsWideNodesAndBrokenUtf8) {
+    std::vector<std::string> words{
+        "a\xFF"
+        "b"};
+    for (char c = 'a'; c <= 'z'; ++c) words.push_back(std::string("q") + c + "z");
+    const auto root = FilterKeyWords::Init(words);
+    for (char c = 'a'; c <= 'z'; ++c) {
+        EXPECT_EQ(FilterKeyWords::Replace(root, std::string("xq") + c + "z"), "x***") << c;
+        EXPECT_EQ(FilterKeyWords::Replace(root, std::string("q") + c + "y"), std::string("q") + c + "y");
+    }
+
+    const std::string pad(300, '.');
+    EXPECT_EQ(FilterKeyWords::Replace(root, pad + "中qbz😀qcz" + pad), pad + "中***😀***" + pad);
+    EXPECT_EQ(FilterKeyWords::Find(root, pad + "😀qcz"), (std::map<int, int>{{302, 3}}));
+
+    // A malformed sequence reads as U+FFFD: unchanged without a match, repaired with one.
+    EXPECT_EQ(FilterKeyWords::Replace(root, "\xFFok\xC3"), "\xFFok\xC3");
+    EXPECT_EQ(FilterKeyWords::Replace(root, "\xFFqaz\xE4\xB8"), "\xEF\xBF\xBD***\xEF\xBF\xBD");
+    EXPECT_EQ(FilterKeyWords::Replace(root,
+                                      "a\xFE"
+                                      "b"),
+              "***");
+    std::vector<std::string> pieces;
+    EXPECT_TRUE(FilterKeyWords::Find(root,
+                                     "a\xFE"
+                                     "b a\xEF\xBF\xBD"
+                                     "b",
+                                     pieces));
+    EXPECT_EQ(pieces, (std::vector<std::string>{"a\xEF\xBF\xBD"
+                                                "b"}));
+}
+
 TEST(FilterKeyWords, TraditionalTable) {
     const std::u16string& from = FilterKeyWords::TraditionalChinese();
     const std::u16string& to = FilterKeyWords::SimplifiedChinese();
