@@ -2,7 +2,6 @@
 
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeRegistry.h"
-#include "engine/time/Time.h"
 #include "game/battle/units/soldiers/SoldierAnimMgrs.h"
 
 SK_REGISTER(J1) {

@@ -8,39 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Picture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgba;
-    const uint8_t* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * w + x) * 4]; }
-    // Pixels of a box (x0..x1, y0..y1, rows from the top) that pass a test.
-    int Count(int x0, int y0, int x1, int y1, const std::function<bool(const uint8_t*)>& test) const {
-        int n = 0;
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) n += test(At(x, y));
-        return n;
-    }
-};
-
-Picture Load(const std::filesystem::path& file) {
-    Picture p;
-    SDL_Surface* loaded = IMG_Load(file.c_str());
-    if (!loaded) return p;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!s) return p;
-    p.w = s->w;
-    p.h = s->h;
-    for (int y = 0; y < s->h; ++y) {
-        const auto* row = static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
-        p.rgba.insert(p.rgba.end(), row, row + static_cast<size_t>(s->w) * 4);
-    }
-    SDL_FreeSurface(s);
-    return p;
-}
+using test_support::LoadPicture;
+using test_support::Picture;
 
 int Uishot(const std::string& args) {
     return std::system((std::string(SK_UISHOT) + " " + args + " >/dev/null 2>&1").c_str());
@@ -58,7 +32,7 @@ TEST(Uishot, TheSamplePageShowsEachOfItsParts) {
     test_support::TempDir dir;
     const auto png = dir / "page.png";
     ASSERT_EQ(Uishot("UIs/SamplePage " + png.string()), 0);
-    const Picture p = Load(png);
+    const Picture p = LoadPicture(png);
     ASSERT_EQ(p.w, 1280);
     ASSERT_EQ(p.h, 720);
     ExpectColour(p, 640, 400, 0x2a, 0x3d, 0x5e, "panel");
@@ -91,7 +65,7 @@ TEST(Screenshot, TheUiIsDrawnOverTheWorld) {
     const std::string cmd = std::string(SK_SKIRMISH) + " --headless --scene UITest --user-dir " +
                             (dir / "user").string() + " --screenshot " + png.string() + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
-    const Picture p = Load(png);
+    const Picture p = LoadPicture(png);
     ASSERT_EQ(p.w, 1280);
     ExpectColour(p, 100, 100, 0x3f, 0x7f, 0xd0, "the world camera's sky");
     ExpectColour(p, 240, 540, 0x4a, 0x33, 0x22, "the tower's door");

@@ -10,38 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Picture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgba;
-    bool ok() const { return w > 0 && h > 0; }
-    std::array<int, 3> At(int x, int y) const {
-        const size_t i = (static_cast<size_t>(y) * w + x) * 4;
-        return {rgba[i], rgba[i + 1], rgba[i + 2]};
-    }
-};
-
-Picture Load(const fs::path& file) {
-    Picture p;
-    SDL_Surface* loaded = IMG_Load(file.c_str());
-    if (!loaded) return p;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!s) return p;
-    p.w = s->w;
-    p.h = s->h;
-    for (int y = 0; y < s->h; ++y) {
-        const auto* row = static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
-        p.rgba.insert(p.rgba.end(), row, row + static_cast<size_t>(s->w) * 4);
-    }
-    SDL_FreeSurface(s);
-    return p;
-}
+using test_support::LoadPicture;
+using test_support::Picture;
 
 std::string Quote(const std::string& s) {
     return "'" + s + "'";
@@ -62,7 +39,7 @@ protected:
         const std::string cmd =
             ShotCommand("env -u SDL_VIDEODRIVER DISPLAY= WAYLAND_DISPLAY= ", png, dir.path(), "--headless");
         EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-        return Load(png);
+        return LoadPicture(png);
     }
     test_support::TempDir dir;
 };
@@ -86,7 +63,7 @@ TEST_F(ScreenshotTest, HeadlessShotShowsTheArtAndIsTheSameEveryRun) {
         {"missile body", 450, 40, {216, 216, 208}},
     };
     for (const Probe& p : probes) {
-        const auto got = a.At(p.x, p.y);
+        const auto got = a.Rgb(p.x, p.y);
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(got[static_cast<size_t>(c)], p.rgb[static_cast<size_t>(c)], 3)
                 << p.what << ": " << got[0] << ", " << got[1] << ", " << got[2];
@@ -95,7 +72,7 @@ TEST_F(ScreenshotTest, HeadlessShotShowsTheArtAndIsTheSameEveryRun) {
     int warm = 0;
     for (int y = 420; y < 640; ++y)
         for (int x = 860; x < 1120; ++x) {
-            const auto px = a.At(x, y);
+            const auto px = a.Rgb(x, y);
             warm += px[0] > 200 && px[2] < 150;
         }
     EXPECT_GT(warm, 200);
@@ -119,7 +96,7 @@ TEST_F(ScreenshotTest, WindowOnAVirtualDisplayShowsTheSamePicture) {
         "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" ",
         png, dir.path(), "");
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    const Picture window = Load(png);
+    const Picture window = LoadPicture(png);
     ASSERT_TRUE(window.ok());
     ASSERT_EQ(window.w, offscreen.w);
     ASSERT_EQ(window.h, offscreen.h);

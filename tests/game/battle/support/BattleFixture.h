@@ -62,6 +62,7 @@ SK_BATTLE_TEST_UNIT(TestC2, "C2")
 SK_BATTLE_TEST_UNIT(TestC4, "C4")
 SK_BATTLE_TEST_UNIT(TestX9, "X9")
 #undef SK_BATTLE_TEST_UNIT
+// Registered in BattleTestUnits.cpp, which a test program that instances them compiles in.
 
 // Unit rows: E1 soldier, T1 armour, T2 an armour buster (AtkSc2 1.5, four shots), F1 air, S1 the
 // carrier, C0/C2/C4 buildings, X9 with the default defence class. Columns as the package's table.

@@ -13,17 +13,6 @@
 
 using namespace battle_test;
 
-SK_REGISTER(TestUnit) {}
-SK_REGISTER(TestE1) {}
-SK_REGISTER(TestT1) {}
-SK_REGISTER(TestT2) {}
-SK_REGISTER(TestF1) {}
-SK_REGISTER(TestS1) {}
-SK_REGISTER(TestC0) {}
-SK_REGISTER(TestC2) {}
-SK_REGISTER(TestC4) {}
-SK_REGISTER(TestX9) {}
-
 namespace {
 
 class UnitRoot : public BattleFixture {};
