@@ -5,30 +5,14 @@
 
 #include "engine/app/App.h"
 #include "engine/base/Log.h"
-#include "engine/physics/Physics2D.h"
 #include "engine/resources/ContentCheck.h"
-#include "engine/script/LuaHost.h"
-#include "game/battle/field/teams/BattleScript.h"
-#include "game/core/layers/PhysicsLayerTable.h"
-#include "game/data/seams/PageController.h"
-#include "game/data/settings/GameConfigManager.h"
 #include "game/data/store/DataPackLoader.h"
-#include "game/data/texts/LanguageManager.h"
-#include "game/online/client/Client.h"
+#include "game/frontend/wiring/WorldWiring.h"
 
 int main(int argc, char** argv) {
     engine::AppSetup setup;
     setup.start = [](engine::World&, const engine::AppOptions& o) {
-        GameConfigManager::AssetPath(o.contentDir + "/settings/GameConfig.json");
-        PhysicsLayerTable layers =
-            PhysicsLayerTable::Load(o.contentDir + "/" + PhysicsLayerTable::kSettingsPath);
-        engine::Physics2D::Configure(layers.settings());
-        PhysicsLayerTable::Install(std::move(layers));
-        // Requests made by the records go to the server client; widget texts come from the languages.
-        Client::Install();
-        WidgetUtils::localizer = [](const std::string& key) { return LanguageManager::Text(key); };
-        // Test scripts run a battle without the menu pages.
-        BattleScript::Register(engine::LuaHost::Instance());
+        WorldWiring::Install(o.contentDir);
         // Until the start-up scene fetches the package from the server, a run loads the one it is
         // given, or the one this build made.
         const bool given = !o.datapack.empty();

@@ -21,7 +21,7 @@
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/time/Time.h"
-#include "game/battle/field/FightStatusDataMgr.h"
+#include "game/battle/state/FightStatusDataMgr.h"
 #include "game/battle/units/common/BaseBody.h"
 #include "game/battle/units/common/BattlefieldUnitsMgr.h"
 #include "game/core/layers/LayerMgr.h"

@@ -7,11 +7,12 @@
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scenescript/SceneScript.h"
 #include "engine/time/Time.h"
-#include "game/battle/field/FightStatusDataMgr.h"
-#include "game/battle/field/FightTimeMgr.h"
-#include "game/battle/field/grid/BuildingGridMgr.h"
 #include "game/battle/field/teams/BattlefieldFlagMgr.h"
 #include "game/battle/field/teams/Teams.h"
+#include "game/battle/port/BattleEvents.h"
+#include "game/battle/state/FightStatusDataMgr.h"
+#include "game/battle/state/FightTimeMgr.h"
+#include "game/battle/state/grid/BuildingGridMgr.h"
 #include "game/battle/units/common/BaseBody.h"
 #include "game/battle/units/common/BaseBodyMaker.h"
 #include "game/battle/units/common/BattlefieldUnitsMgr.h"
@@ -53,16 +54,16 @@ struct AddingEnemyGuard {
 
 void BasicAIWaveCtrl::AddListener() {
     SKIRMISH_PATCHABLE(BasicAIWaveCtrl, AddListener);
-    Messenger<BattleResult>::AddListener("GameOver", GameOverHandler(this));
-    Messenger<bool, BeHitInfo*>::AddListener("MainHitedByArmy", MainHitHandler(this));
-    Messenger<bool, BeHitInfo*>::AddListener("SecHitedByArmy", SecHitHandler(this));
+    Messenger<BattleResult>::AddListener(BattleEvents::GameOver, GameOverHandler(this));
+    Messenger<bool, BeHitInfo*>::AddListener(BattleEvents::MainHitedByArmy, MainHitHandler(this));
+    Messenger<bool, BeHitInfo*>::AddListener(BattleEvents::SecHitedByArmy, SecHitHandler(this));
 }
 
 void BasicAIWaveCtrl::RemoveListener() {
     SKIRMISH_PATCHABLE(BasicAIWaveCtrl, RemoveListener);
-    Messenger<BattleResult>::RemoveListener("GameOver", GameOverHandler(this));
-    Messenger<bool, BeHitInfo*>::RemoveListener("MainHitedByArmy", MainHitHandler(this));
-    Messenger<bool, BeHitInfo*>::RemoveListener("SecHitedByArmy", SecHitHandler(this));
+    Messenger<BattleResult>::RemoveListener(BattleEvents::GameOver, GameOverHandler(this));
+    Messenger<bool, BeHitInfo*>::RemoveListener(BattleEvents::MainHitedByArmy, MainHitHandler(this));
+    Messenger<bool, BeHitInfo*>::RemoveListener(BattleEvents::SecHitedByArmy, SecHitHandler(this));
 }
 
 void BasicAIWaveCtrl::InitAIData(const std::string& levelID) {

@@ -8,7 +8,7 @@
 #include "engine/scene/Component.h"
 #include "engine/script/Patch.h"
 #include "engine/time/Task.h"
-#include "game/battle/field/seams/BattleResult.h"
+#include "game/battle/port/BattleResult.h"
 #include "game/core/script/ScriptValues.h"
 #include "game/data/tables/ai/AIDataMgr.h"
 

@@ -2,9 +2,9 @@
 
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scenescript/SceneScript.h"
-#include "game/battle/field/FightTimeMgr.h"
-#include "game/battle/field/seams/BattleScreen.h"
 #include "game/battle/field/teams/Teams.h"
+#include "game/battle/port/BattleScreen.h"
+#include "game/battle/state/FightTimeMgr.h"
 #include "game/core/base/MyDebug.h"
 #include "game/data/records/LocalUserProfile.h"
 #include "game/data/tables/EtcDataMgr.h"

@@ -1,6 +1,6 @@
 #pragma once
 #include "game/battle/ai/BasicAIWaveCtrl.h"
-#include "game/battle/field/seams/BattleResult.h"
+#include "game/battle/port/BattleResult.h"
 
 // The AI modes' controllers: each sets the wave controller up for its mode, starts the battle clock
 // with the mode's time limit and ends the battle once when the clock runs out.

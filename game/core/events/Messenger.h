@@ -8,6 +8,7 @@
 
 #include "game/core/base/Callback.h"
 #include "game/core/events/Event.h"
+#include "game/core/events/EventName.h"
 
 // The event bus: events named by text, each with one fixed list of typed arguments. Delivery is
 // immediate; every handler has run when Broadcast returns. Main thread only.
@@ -93,6 +94,17 @@ public:
 
     static void Broadcast(std::string_view eventType, const std::remove_cvref_t<Args>&... args) {
         Broadcast(eventType, args..., MessengerInternal::DEFAULT_MODE);
+    }
+
+    // The typed names: only an event of this argument list is accepted.
+    static void AddListener(EventName<Args...> event, const Handler& handler) {
+        AddListener(event.name, handler);
+    }
+    static void RemoveListener(EventName<Args...> event, const Handler& handler) {
+        RemoveListener(event.name, handler);
+    }
+    static void Broadcast(EventName<Args...> event, const std::remove_cvref_t<Args>&... args) {
+        Broadcast(event.name, args..., MessengerInternal::DEFAULT_MODE);
     }
 
     static void Broadcast(std::string_view eventType, const std::remove_cvref_t<Args>&... args,

@@ -8,6 +8,7 @@
 #include "engine/scene/World.h"
 #include "engine/scenescript/SceneScript.h"  // patched methods get a Ref-backed self with fields
 #include "engine/time/Time.h"
+#include "game/core/base/Hook.h"
 #include "game/core/base/MyDebug.h"
 #include "game/core/events/Messenger.h"
 #include "game/core/sound/AudioClipHelper.h"
@@ -16,15 +17,13 @@
 SK_REGISTER(BGMController) {}
 
 namespace {
-std::function<int()>& GameModeReader() {
-    static engine::PerWorld<std::function<int()>> reader;
-    return *reader;
-}
+// The chosen game mode, from the local profile above this library; -1 (the normal theme) until set.
+Hook<int()> gameModeReader{"BGMController.gameMode", [] { return -1; }};
 constexpr int kOnline = 2, kZombie = 3, kDare = 4;
 }  // namespace
 
 void BGMController::InstallGameModeReader(std::function<int()> reader) {
-    GameModeReader() = std::move(reader);
+    gameModeReader.Install(std::move(reader));
 }
 
 const std::string& BGMController::InGameMusicOf(int gameMode) {
@@ -49,7 +48,8 @@ void BGMController::Awake() {
 void BGMController::Start() {
     Source();
     if (!listening_) {
-        Messenger<bool>::AddListener("SwitchMusic", Callback<bool>(this, &BGMController::OnSwitchMusic));
+        Messenger<bool>::AddListener(CoreEvents::SwitchMusic,
+                                     Callback<bool>(this, &BGMController::OnSwitchMusic));
         listening_ = true;
     }
 }
@@ -57,7 +57,8 @@ void BGMController::Start() {
 void BGMController::Release() {
     if (!listening_) return;
     listening_ = false;
-    Messenger<bool>::RemoveListener("SwitchMusic", Callback<bool>(this, &BGMController::OnSwitchMusic));
+    Messenger<bool>::RemoveListener(CoreEvents::SwitchMusic,
+                                    Callback<bool>(this, &BGMController::OnSwitchMusic));
 }
 
 engine::AudioSource* BGMController::Source() {
@@ -80,8 +81,7 @@ void BGMController::PlayMainMenuMusic() {
 
 void BGMController::PlayInGameMusic() {
     SKIRMISH_PATCHABLE(BGMController, PlayInGameMusic);
-    const auto& reader = GameModeReader();
-    PlayMusic(InGameMusicOf(reader ? reader() : -1));
+    PlayMusic(InGameMusicOf(gameModeReader()));
 }
 
 void BGMController::PlayMusic(const std::string& id) {

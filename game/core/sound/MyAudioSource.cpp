@@ -5,6 +5,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/time/Time.h"
+#include "game/core/events/EventName.h"
 #include "game/core/events/Messenger.h"
 
 SK_REGISTER(MyAudioSource) {}
@@ -62,9 +63,9 @@ void MyAudioSource::StopPlay() {
 }
 
 void MyAudioSource::OnEnable() {
-    Messenger<>::AddListener("StopGame", Callback<>(this, &MyAudioSource::StopPlay));
+    Messenger<>::AddListener(CoreEvents::StopGame, Callback<>(this, &MyAudioSource::StopPlay));
 }
 
 void MyAudioSource::OnDisable() {
-    Messenger<>::RemoveListener("StopGame", Callback<>(this, &MyAudioSource::StopPlay));
+    Messenger<>::RemoveListener(CoreEvents::StopGame, Callback<>(this, &MyAudioSource::StopPlay));
 }

@@ -44,7 +44,7 @@ bool So::IsMusicOn() {
 
 float So::CalcSoundValumeScale(engine::Vector3 position) {
     SKIRMISH_PATCHABLE_STATIC(So, CalcSoundValumeScale, position);
-    const float d = std::fabs(Util::mainCameraX() - position.x);
+    const float d = std::fabs(Util::MainCameraX() - position.x);
     if (d > 5000) return 0.0f;
     if (d > 4000) return 0.1f;
     if (d > 3000) return 0.2f;

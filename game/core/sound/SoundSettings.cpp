@@ -1,26 +1,22 @@
 #include "game/core/sound/SoundSettings.h"
 
-#include "engine/scene/PerWorld.h"
+#include "game/core/base/Hook.h"
 
 namespace {
-struct Readers {
-    std::function<bool()> sound, music;
-};
-Readers& Get() {
-    static engine::PerWorld<Readers> r;
-    return *r;
-}
+// The per-user switches live above this library; both read as on (the settings' default) until set.
+Hook<bool()> soundOn{"SoundSettings.soundOn", [] { return true; }};
+Hook<bool()> musicOn{"SoundSettings.musicOn", [] { return true; }};
 }  // namespace
 
-void SoundSettings::Install(std::function<bool()> soundOn, std::function<bool()> musicOn) {
-    Get().sound = std::move(soundOn);
-    Get().music = std::move(musicOn);
+void SoundSettings::Install(std::function<bool()> sound, std::function<bool()> music) {
+    soundOn.Install(std::move(sound));
+    musicOn.Install(std::move(music));
 }
 
 bool SoundSettings::SoundOn() {
-    return Get().sound ? Get().sound() : true;
+    return soundOn();
 }
 
 bool SoundSettings::MusicOn() {
-    return Get().music ? Get().music() : true;
+    return musicOn();
 }

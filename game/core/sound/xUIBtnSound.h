@@ -5,8 +5,8 @@
 
 #include "engine/resources/Fields.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/PerWorld.h"
 #include "engine/script/Patch.h"
+#include "game/core/base/Hook.h"
 #include "game/core/script/ScriptValues.h"
 
 namespace engine {
@@ -73,8 +73,7 @@ public:
     void OnSelect(bool isSelected);
 
     // Whether the UI's current input scheme is a game controller; the UI toolkit replaces it.
-    static inline engine::PerWorld<std::function<bool()>> controllerScheme{
-        [] { return std::function<bool()>([] { return false; }); }};
+    static inline Hook<bool()> controllerScheme{"xUIBtnSound.controllerScheme", [] { return false; }};
 
     void Awake() override;
 };

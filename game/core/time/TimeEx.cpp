@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/time/Time.h"
+#include "game/core/events/EventName.h"
 #include "game/core/events/Messenger.h"
 
 bool TimeEx::Approximately(float a, float b) {
@@ -19,12 +20,12 @@ bool TimeEx::IsPaused() {
 
 void TimeEx::PauseTime() {
     if (!Approximately(engine::Time::timeScale(), PAUSE_SCALE))
-        Messenger<bool>::Broadcast("ManualPauseGame", true);
+        Messenger<bool>::Broadcast(CoreEvents::ManualPauseGame, true);
     engine::Time::timeScale(PAUSE_SCALE);
 }
 
 void TimeEx::ResumeTime() {
     if (!Approximately(engine::Time::timeScale(), RESUME_SCALE))
-        Messenger<bool>::Broadcast("ManualPauseGame", false);
+        Messenger<bool>::Broadcast(CoreEvents::ManualPauseGame, false);
     engine::Time::timeScale(RESUME_SCALE);
 }

@@ -7,15 +7,13 @@
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
+#include "game/core/events/EventName.h"
 #include "game/core/events/Messenger.h"
 
 SK_REGISTER(TimeManager) {}
 
 namespace {
-std::function<double()>& ZoneReader() {
-    static engine::PerWorld<std::function<double()>> reader;
-    return *reader;
-}
+Hook<double()> zoneOffset{"TimeManager.zoneOffset"};
 
 // Real time since start-up: the engine's float clock widened to double.
 double RealNow() {
@@ -30,17 +28,15 @@ double TimeManager::RoundHalfEven(double v) {
 }
 
 void TimeManager::SetZoneOffsetReader(std::function<double()> reader) {
-    ZoneReader() = std::move(reader);
+    zoneOffset.Install(std::move(reader));
 }
 
 double TimeManager::ZoneOffset() {
-    return ZoneReader() ? ZoneReader()() : 0.0;
+    return zoneOffset();
 }
 
 double TimeManager::DeviceUtcSeconds() {
-    if (*deviceClock) return deviceClock();
-    using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
+    return deviceClock();
 }
 
 void TimeManager::Init() {
@@ -58,7 +54,7 @@ void TimeManager::ResetServerTime(double timeAtServer) {
     serverStartTime_MS = timeAtServer;
     localFlagTime = RealNow();
     serverTimeSet = true;
-    Messenger<>::Broadcast("ResetServerTime");
+    Messenger<>::Broadcast(CoreEvents::ResetServerTime);
     RefreshAfterTimeZoneUpdated();
 }
 

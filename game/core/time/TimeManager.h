@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/scene/PerWorld.h"
+#include "game/core/base/Hook.h"
 #include "game/core/singletons/ServiceSingleton.h"
 
 // A calendar date and time. It carries no zone: its fields are read as they stand, so
@@ -60,8 +61,12 @@ public:
     // The player profile installs its reader; the clock asks it on every use.
     static void SetZoneOffsetReader(std::function<double()> reader);
     static double ZoneOffset();
-    // The device's clock as UTC seconds since 1970. Tests replace it.
-    static inline engine::PerWorld<std::function<double()>> deviceClock;
+    // The device's clock as UTC seconds since 1970: the system clock unless a test installs its own.
+    static inline Hook<double()> deviceClock{
+        "TimeManager.deviceClock", [] {
+            using namespace std::chrono;
+            return duration<double>(system_clock::now().time_since_epoch()).count();
+        }};
     static double DeviceUtcSeconds();
 
     // Nearest whole number, halves to the even one.

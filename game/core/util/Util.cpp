@@ -5,6 +5,7 @@
 
 #include "engine/base/Mathf.h"
 #include "engine/base/Random.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/time/Time.h"
 #include "game/core/base/Errors.h"
@@ -18,7 +19,7 @@ namespace {
 constexpr float kGunFireTime = 0.375f;
 
 float CameraOffset(engine::Vector3 pos) {
-    return Util::mainCameraX() - pos.x;
+    return Util::MainCameraX() - pos.x;
 }
 
 void ResetTree(engine::Transform* t) {
@@ -29,18 +30,28 @@ void ResetTree(engine::Transform* t) {
 
 }  // namespace
 
+float Util::MainCameraViewWidth() {
+    const engine::Camera* c = engine::Camera::main();
+    return c ? c->viewWidth() : 1920.0f;
+}
+
+float Util::MainCameraX() {
+    const engine::Camera* c = engine::Camera::main();
+    return c ? c->transform()->position().x : 0.0f;
+}
+
 bool Util::IsVisiableInMainCamera(engine::Vector3 pos) {
-    float d = CameraOffset(pos), m = mainCameraViewWidth() / 2.0f + 150.0f;
+    float d = CameraOffset(pos), m = MainCameraViewWidth() / 2.0f + 150.0f;
     return -m <= d && d <= m;
 }
 
 bool Util::IsExactVisiableInMainCamera(engine::Vector3 pos) {
-    float d = CameraOffset(pos), m = mainCameraViewWidth() / 2.0f;
+    float d = CameraOffset(pos), m = MainCameraViewWidth() / 2.0f;
     return -m <= d && d <= m;
 }
 
 int Util::WhereThePos(engine::Vector3 pos) {
-    float d = CameraOffset(pos), m = mainCameraViewWidth() / 2.0f + 150.0f;
+    float d = CameraOffset(pos), m = MainCameraViewWidth() / 2.0f + 150.0f;
     if (d > m) return -1;
     if (d < -m) return 1;
     return 0;

@@ -6,7 +6,6 @@
 
 #include "engine/base/Vector2.h"
 #include "engine/base/Vector3.h"
-#include "engine/scene/PerWorld.h"
 #include "game/core/base/Json.h"
 
 namespace engine {
@@ -17,12 +16,10 @@ class Transform;
 // angle tests for turning guns, and small shared helpers.
 class Util {
 public:
-    // The battle camera's view width in world units and the main camera's x. The battle camera
-    // controller replaces these; until then the view is 1920 wide and stands at x = 0.
-    static inline engine::PerWorld<std::function<float()>> mainCameraViewWidth{
-        [] { return std::function<float()>([] { return 1920.0f; }); }};
-    static inline engine::PerWorld<std::function<float()>> mainCameraX{
-        [] { return std::function<float()>([] { return 0.0f; }); }};
+    // The main camera's view width in world units and its x, as it stands now (the battle camera
+    // moves it); without a main camera the view is 1920 wide and stands at x = 0.
+    static float MainCameraViewWidth();
+    static float MainCameraX();
 
     // |camera x - pos.x| <= half the view width + 150.
     static bool IsVisiableInMainCamera(engine::Vector3 pos);

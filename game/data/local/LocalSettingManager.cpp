@@ -2,6 +2,7 @@
 
 #include "engine/scene/TypeRegistry.h"
 #include "engine/storage/PreferenceStore.h"
+#include "game/core/events/EventName.h"
 #include "game/core/events/Messenger.h"
 #include "game/core/sound/SoundSettings.h"
 #include "game/data/local/Identifys.h"
@@ -9,15 +10,6 @@
 using engine::Prefs;
 
 SK_REGISTER(LocalSettingManager) {}
-
-namespace {
-// The sound code sits below this library and reads the switches through these readers.
-[[maybe_unused]] const bool soundSettingsInstalled = [] {
-    SoundSettings::Install([] { return LocalSettingManager::inst()->SoundOn(); },
-                           [] { return LocalSettingManager::inst()->MusicOn(); });
-    return true;
-}();
-}  // namespace
 
 void LocalSettingManager::Awake() {
     ComponentSingleton::Awake();
@@ -73,7 +65,7 @@ void LocalSettingManager::Language(const std::string& value) {
 
 void LocalSettingManager::MusicOn(bool value) {
     musicOn = value;
-    Messenger<bool>::Broadcast("SwitchMusic", value);
+    Messenger<bool>::Broadcast(CoreEvents::SwitchMusic, value);
     SetBool("MusicOn", value);
 }
 

@@ -8,6 +8,7 @@
 #include "game/core/base/MyDebug.h"
 #include "game/core/events/Messenger.h"
 #include "game/data/records/LevelRecords.h"
+#include "game/data/records/ProfileEvents.h"
 #include "game/data/records/UnitRecords.h"
 #include "game/data/records/UserProfile.h"
 #include "game/data/tables/PlayerRecordsView.h"
@@ -46,14 +47,6 @@ Callback<std::vector<std::string>> UnlockHandler(LocalUserProfile* self) {
 void LocalUserProfile::Awake() {
     ComponentSingleton::Awake();
     if (gameObject() && !gameObject()->transform()->parent()) engine::World::DontDestroyOnLoad(gameObject());
-    *PlayerRecordsView::armyQueueLength = [] {
-        LocalUserProfile* p = LocalUserProfile::inst();
-        return p ? static_cast<int>(p->ConfArmyList().size()) : 0;
-    };
-    *PlayerRecordsView::weaponQueueLength = [] {
-        LocalUserProfile* p = LocalUserProfile::inst();
-        return p ? static_cast<int>(p->ConfWeaponList().size()) : 0;
-    };
 }
 
 void LocalUserProfile::OnEnable() {
@@ -81,7 +74,8 @@ void LocalUserProfile::ConfArmyList(const List& codes) {
 void LocalUserProfile::ConfWeaponList(const List& codes) {
     const List unlocked = UnitRecordMgr::inst().GetAllUnlockWeapon(-1);
     Messenger<std::string, int>::Broadcast(
-        "MSG_OnUIDragUnit", "ID_Weapon", static_cast<int>(unlocked.size()) - static_cast<int>(codes.size()));
+        ProfileEvents::OnUIDragUnit, "ID_Weapon",
+        static_cast<int>(unlocked.size()) - static_cast<int>(codes.size()));
     _confWeaponList = Filtered(codes, unlocked);
     WriteList("confWeaponList", _confWeaponList);
 }
@@ -91,7 +85,7 @@ void LocalUserProfile::ConfPropList(const List& codes) {
     int lastPieces = 0;
     for (const auto& code : codes)
         if (props.GetPropsCount(code) == 1) ++lastPieces;
-    Messenger<std::string, int>::Broadcast("MSG_OnUIDragUnit", "ID_Prop",
+    Messenger<std::string, int>::Broadcast(ProfileEvents::OnUIDragUnit, "ID_Prop",
                                            static_cast<int>(props.GetAllOwnProps().size()) - lastPieces);
     _confPropList = codes;
     VerifyConfList();
@@ -140,7 +134,7 @@ void LocalUserProfile::OnUnitUnlock(const std::optional<List>& codes) {
     for (const auto& code : *codes)
         if (!Contains(_needVisitUnitList, code)) _needVisitUnitList.push_back(code);
     WriteList("needVisitUnitList", _needVisitUnitList);
-    Messenger<>::Broadcast("MSG_UpdateTipStatus");
+    Messenger<>::Broadcast(ProfileEvents::UpdateTipStatus);
 }
 
 void LocalUserProfile::LoadLocalProfile() {

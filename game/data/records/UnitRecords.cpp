@@ -10,6 +10,7 @@
 #include "game/core/json/KVUtils.h"
 #include "game/core/util/RandomUtils.h"
 #include "game/data/records/LocalUserProfile.h"
+#include "game/data/records/ProfileEvents.h"
 #include "game/data/records/UserProfile.h"
 #include "game/data/seams/RequestFront.h"
 #include "game/data/tables/PlayerRecordsView.h"
@@ -31,14 +32,7 @@ bool UnitRecordMgr::IsWeaponCode(const std::string& code) {
     return code.find_first_of("MCS") != std::string::npos;
 }
 
-UnitRecordMgr::UnitRecordMgr() {
-    *PlayerRecordsView::allUnlockedUnits = [](int l) { return UnitRecordMgr::inst().GetAllUnlockedUnits(l); };
-    *PlayerRecordsView::allUnlockArmy = [](int l) { return UnitRecordMgr::inst().GetAllUnlockArmy(l); };
-    *PlayerRecordsView::allUnlockWeapon = [](int l) { return UnitRecordMgr::inst().GetAllUnlockWeapon(l); };
-    *PlayerRecordsView::unitLevel = [](const std::string& c) {
-        return UnitRecordMgr::inst().GetUnitLevel(c);
-    };
-}
+UnitRecordMgr::UnitRecordMgr() = default;
 
 void UnitRecordMgr::LoadPurchasedUnits(const std::string& json) {
     SKIRMISH_PATCHABLE(UnitRecordMgr, LoadPurchasedUnits, json);
@@ -237,5 +231,5 @@ void FixedPackDataRecordMgr::LoadRecord(const std::string& json) {
     EachEntry(json, [&](const std::string& tag, const Json& doc) {
         purchasedFixedPack[tag] = DataUtil::TryGetDouble(doc, tag, 0.0);
     });
-    Messenger<>::Broadcast("FixedIapPackUpdated");
+    Messenger<>::Broadcast(ProfileEvents::FixedIapPackUpdated);
 }

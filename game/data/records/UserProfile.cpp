@@ -12,6 +12,7 @@
 #include "game/core/time/RealTimeInvoker.h"
 #include "game/core/time/TimeManager.h"
 #include "game/data/records/LevelRecords.h"
+#include "game/data/records/ProfileEvents.h"
 #include "game/data/records/UnitRecords.h"
 #include "game/data/script/LuaScriptMgr.h"
 #include "game/data/seams/AchievementManager.h"
@@ -74,11 +75,7 @@ const std::vector<UserProfile::ImportProperty>& UserProfile::ImportProperties() 
     return properties;
 }
 
-UserProfile::UserProfile() {
-    // The clock and the tables read the profile through these for as long as the World lasts.
-    TimeManager::SetZoneOffsetReader([] { return UserProfile::inst().Zoom(); });
-    *PlayerRecordsView::playerLevel = [] { return UserProfile::inst().Level(); };
-}
+UserProfile::UserProfile() = default;
 
 void UserProfile::UserAliasData(const std::string& json) {
     UserAliasRecordMgr::inst().LoadRecord(json);
@@ -86,7 +83,7 @@ void UserProfile::UserAliasData(const std::string& json) {
 
 void UserProfile::Gold(int v) {
     gold = v;
-    Messenger<>::Broadcast("GoldUpdated");
+    Messenger<>::Broadcast(ProfileEvents::GoldUpdated);
 }
 
 void UserProfile::Exp(int v) {

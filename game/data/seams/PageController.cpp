@@ -4,7 +4,7 @@
 
 void PageController::ShowPopPage(const std::string& pageName, const Json& data) {
     shown->push_back({pageName, data});
-    if (*opener) (*opener)(pageName, data);
+    opener(pageName, data);
 }
 
 std::string WidgetUtils::LocalizeFormat(const std::string& input) {
@@ -21,7 +21,7 @@ std::string WidgetUtils::LocalizeFormat(const std::string& input) {
         if (key.empty())
             out += '$';
         else
-            out += *localizer ? (*localizer)(key) : key;
+            out += localizer(key);
         i = close + 1;
     }
     return out;

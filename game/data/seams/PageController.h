@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/scene/PerWorld.h"
+#include "game/core/base/Hook.h"
 #include "game/core/base/Json.h"
 
 // The page front as the data layer sees it. The UI installs `opener` once it exists; until then
@@ -15,7 +16,7 @@ public:
         Json data;  // null: no options
     };
     using Opener = std::function<void(const std::string&, const Json&)>;
-    static inline engine::PerWorld<Opener> opener;
+    static inline Hook<void(const std::string&, const Json&)> opener{"PageController.opener"};
     static inline engine::PerWorld<std::vector<Shown>> shown;
 
     static void ShowPopPage(const std::string& pageName, const Json& data = nullptr);
@@ -26,7 +27,8 @@ public:
 class WidgetUtils {
 public:
     enum class TextCase { None = 0, UpperCase = 1, LowerCase = 2, TitleCase = 3 };
-    static inline engine::PerWorld<std::function<std::string(const std::string&)>> localizer;
+    static inline Hook<std::string(const std::string&)> localizer{"WidgetUtils.localizer",
+                                                                  [](const std::string& key) { return key; }};
 
     // "$key$" sections replaced by their language text, "$$" gives "$", an unclosed "$" ends the
     // result there.

@@ -4,11 +4,11 @@
 
 namespace {
 void Send(const std::string& method, const Json& values, bool withMask) {
-    if (!*RequestFront::sender) {
+    if (!RequestFront::sender.Installed()) {
         MyDebug::Debug::LogError("request " + method + " not sent: no request front installed");
         return;
     }
-    (*RequestFront::sender)(method, values, withMask);
+    RequestFront::sender(method, values, withMask);
 }
 }  // namespace
 

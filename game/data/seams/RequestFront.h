@@ -2,7 +2,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/scene/PerWorld.h"
+#include "game/core/base/Hook.h"
 #include "game/core/base/Json.h"
 
 // Where the player records hand their server requests. The game-server client (online/client)
@@ -10,8 +10,7 @@
 class RequestFront {
 public:
     // method, arguments (a JSON array), whether the blocking mask may show.
-    using Sender = std::function<void(const std::string&, const Json&, bool)>;
-    static inline engine::PerWorld<Sender> sender;
+    static inline Hook<void(const std::string&, const Json&, bool)> sender{"RequestFront.sender"};
 
     // Client.Request / Client.RequestWithoutMask. Without a sender the request cannot go anywhere:
     // that is logged as an error, never passed over in silence.

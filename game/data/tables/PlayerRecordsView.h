@@ -1,34 +1,32 @@
 #pragma once
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/scene/PerWorld.h"
+#include "game/core/base/Hook.h"
 
 // What the table managers ask of the player's records and profile (the unit record, the profile's
-// level, the local deploy queues). The record managers install these readers for their World; until
-// they do, the player owns no unit, is level 1 (and so is every unit) and has empty queues.
+// level, the local deploy queues), which live above the tables. The World's composition root
+// installs the records' readers (PlayerRecordReaders::Install); until then the player owns no unit,
+// is level 1 (and so is every unit) and has empty queues.
 class PlayerRecordsView {
 public:
-    using CodeList = std::function<std::vector<std::string>(int)>;
-
     // UnitRecordMgr.GetAllUnlockedUnits / GetAllUnlockArmy / GetAllUnlockWeapon(level).
-    static inline engine::PerWorld<CodeList> allUnlockedUnits;
-    static inline engine::PerWorld<CodeList> allUnlockArmy;
-    static inline engine::PerWorld<CodeList> allUnlockWeapon;
+    static Hook<std::vector<std::string>(int)> allUnlockedUnits;
+    static Hook<std::vector<std::string>(int)> allUnlockArmy;
+    static Hook<std::vector<std::string>(int)> allUnlockWeapon;
     // UnitRecordMgr.GetUnitLevel(code).
-    static inline engine::PerWorld<std::function<int(const std::string&)>> unitLevel;
+    static Hook<int(const std::string&)> unitLevel;
     // UserProfile.Level.
-    static inline engine::PerWorld<std::function<int()>> playerLevel;
+    static Hook<int()> playerLevel;
     // Lengths of LocalUserProfile.ConfArmyList and ConfWeaponList.
-    static inline engine::PerWorld<std::function<int()>> armyQueueLength;
-    static inline engine::PerWorld<std::function<int()>> weaponQueueLength;
+    static Hook<int()> armyQueueLength;
+    static Hook<int()> weaponQueueLength;
 
-    static std::vector<std::string> GetAllUnlockedUnits(int level);
-    static std::vector<std::string> GetAllUnlockArmy(int level);
-    static std::vector<std::string> GetAllUnlockWeapon(int level);
-    static int GetUnitLevel(const std::string& unitCode);
-    static int Level();
-    static int ArmyQueueLength();
-    static int WeaponQueueLength();
+    static std::vector<std::string> GetAllUnlockedUnits(int level) { return allUnlockedUnits(level); }
+    static std::vector<std::string> GetAllUnlockArmy(int level) { return allUnlockArmy(level); }
+    static std::vector<std::string> GetAllUnlockWeapon(int level) { return allUnlockWeapon(level); }
+    static int GetUnitLevel(const std::string& unitCode) { return unitLevel(unitCode); }
+    static int Level() { return playerLevel(); }
+    static int ArmyQueueLength() { return armyQueueLength(); }
+    static int WeaponQueueLength() { return weaponQueueLength(); }
 };

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/scene/PerWorld.h"
 #include "engine/script/Patch.h"
+#include "game/core/base/Hook.h"
 #include "game/core/script/ScriptValues.h"
 #include "game/data/texts/LanguageManager.h"
 
@@ -39,8 +39,7 @@ public:
     // Chinese, which has no entry, shows the simplified form's name.
     static std::string GetLanguangeName(SupportedLanguage lang);
 
-    // The military rank of a player level; the experience table installs its reader here (until
-    // then every level reads as rank 1).
-    static inline engine::PerWorld<std::function<int(int)>> militaryRank{
-        [] { return std::function<int(int)>([](int) { return 1; }); }};
+    // The military rank of a player level, from the experience table; every level reads as rank 1
+    // until the composition root installs it.
+    static inline Hook<int(int)> militaryRank{"LocalizeUtils.militaryRank", [](int) { return 1; }};
 };

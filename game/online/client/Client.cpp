@@ -7,6 +7,7 @@
 #include "game/core/json/KVUtils.h"
 #include "game/core/time/TimeManager.h"
 #include "game/data/records/LocalUserProfile.h"
+#include "game/data/records/ProfileEvents.h"
 #include "game/data/records/UserProfile.h"
 #include "game/data/seams/AchievementManager.h"
 #include "game/data/seams/RequestFront.h"
@@ -35,9 +36,9 @@ double ServerTimeMs() {
 }  // namespace
 
 void Client::Install() {
-    *RequestFront::sender = [](const std::string& method, const Json& values, bool withMask) {
+    RequestFront::sender.Install([](const std::string& method, const Json& values, bool withMask) {
         Enqueue(method, values, withMask);
-    };
+    });
 }
 
 const std::map<std::string, bool>& Client::FlushMethods() {
@@ -185,5 +186,5 @@ void RPCModelServer::HandleProfileUpdate(const Json& reply) {
     }
     if (LocalUserProfile* local = LocalUserProfile::inst()) local->LoadLocalProfile();
     UserProfile::inst().ProfileImported();
-    Messenger<>::Broadcast("MSG_UserProfileUpdate");
+    Messenger<>::Broadcast(ProfileEvents::UserProfileUpdate);
 }

@@ -7,9 +7,9 @@
 
 #include "engine/scene/World.h"
 #include "engine/script/LuaHost.h"
-#include "game/battle/field/FightStatusDataMgr.h"
-#include "game/battle/field/FightTimeMgr.h"
 #include "game/battle/field/teams/Teams.h"
+#include "game/battle/state/FightStatusDataMgr.h"
+#include "game/battle/state/FightTimeMgr.h"
 #include "game/core/base/Json.h"
 #include "game/data/records/LocalUserProfile.h"
 

@@ -9,9 +9,9 @@
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scenescript/SceneScript.h"
 #include "engine/script/ScriptMath.h"
-#include "game/battle/field/grid/BuildingGridMgr.h"
-#include "game/battle/field/seams/BattleScreen.h"
 #include "game/battle/field/teams/Teams.h"
+#include "game/battle/port/BattleScreen.h"
+#include "game/battle/state/grid/BuildingGridMgr.h"
 #include "game/battle/units/common/BaseBodyMaker.h"
 #include "game/core/base/MyDebug.h"
 

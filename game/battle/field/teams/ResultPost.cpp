@@ -3,9 +3,10 @@
 #include <cctype>
 #include <cmath>
 
-#include "game/battle/field/FightStatusDataMgr.h"
-#include "game/battle/field/FightTimeMgr.h"
 #include "game/battle/field/teams/Teams.h"
+#include "game/battle/port/BattleScreen.h"
+#include "game/battle/state/FightStatusDataMgr.h"
+#include "game/battle/state/FightTimeMgr.h"
 #include "game/core/base/MyDebug.h"
 #include "game/core/crypto/EncryptionUtils.h"
 #include "game/core/time/TimeManager.h"
@@ -107,8 +108,9 @@ void TeamA::PostGameResult() {
 
 engine::Task TeamA::RequestDelay(Json map) {
     co_await engine::NextFrame();  // never in the frame the battle ended
-    while (!FightStatusDataMgr::inst()->IsFinishPageCompleted) co_await engine::NextFrame();
-    DoRequest(std::move(map));
+    BattleScreen::WhenFinishPageCompleted([self = engine::Ref<TeamA>(this), map = std::move(map)]() mutable {
+        if (TeamA* team = self.get()) team->DoRequest(std::move(map));
+    });
 }
 
 void TeamA::DoRequest(Json map) {

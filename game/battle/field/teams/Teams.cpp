@@ -7,12 +7,13 @@
 #include "engine/scene/World.h"
 #include "engine/scenescript/SceneScript.h"
 #include "engine/script/ScriptMath.h"
-#include "game/battle/field/BattlefieldPowerMgr.h"
-#include "game/battle/field/FightStatusDataMgr.h"
-#include "game/battle/field/FightTimeMgr.h"
 #include "game/battle/field/scene/BattleSceneModules.h"
-#include "game/battle/field/seams/BattleScreen.h"
 #include "game/battle/field/teams/BattlefieldFlagMgr.h"
+#include "game/battle/port/BattleEvents.h"
+#include "game/battle/port/BattleScreen.h"
+#include "game/battle/state/BattlefieldPowerMgr.h"
+#include "game/battle/state/FightStatusDataMgr.h"
+#include "game/battle/state/FightTimeMgr.h"
 #include "game/battle/units/common/BaseBody.h"
 #include "game/battle/units/common/BaseBodyMaker.h"
 #include "game/battle/units/common/BattlefieldUnitsMgr.h"
@@ -150,8 +151,8 @@ int& TeamA::enemyLayerMask() {
 void TeamA::Awake() {
     BaseTeam::Awake();
     if (instance.get() != this) return;
-    Messenger<bool>::AddListener("MSG_MainTowerDestroy", MainTowerHandler(this));
-    Messenger<bool>::AddListener("MSG_SecTowerDestroy", SecTowerHandler(this));
+    Messenger<bool>::AddListener(BattleEvents::MainTowerDestroy, MainTowerHandler(this));
+    Messenger<bool>::AddListener(BattleEvents::SecTowerDestroy, SecTowerHandler(this));
 }
 
 void TeamA::InitTeam() {
@@ -188,8 +189,8 @@ void TeamA::OnDestroy() {
     if (instance.get() != this) return;
     instance.reset();
     BaseBodyMaker::inst().Clear();
-    Messenger<bool>::RemoveListener("MSG_MainTowerDestroy", MainTowerHandler(this));
-    Messenger<bool>::RemoveListener("MSG_SecTowerDestroy", SecTowerHandler(this));
+    Messenger<bool>::RemoveListener(BattleEvents::MainTowerDestroy, MainTowerHandler(this));
+    Messenger<bool>::RemoveListener(BattleEvents::SecTowerDestroy, SecTowerHandler(this));
 }
 
 void TeamA::InitBattleManagegr() {
@@ -217,7 +218,7 @@ void TeamA::FinishFightWithResult(BattleResult result, float popResultPageDelay)
     else
         TrainBehaviourCtrl::TrainOver(result, popResultPageDelay);
     PostGameResult();
-    Messenger<BattleResult>::Broadcast("GameOver", result);
+    Messenger<BattleResult>::Broadcast(BattleEvents::GameOver, result);
     isGameOver = true;
     BattlefieldUnitsMgr::inst()->AllUnitsStopWorking();
 }

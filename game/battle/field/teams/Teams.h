@@ -7,7 +7,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/script/Patch.h"
 #include "engine/time/Task.h"
-#include "game/battle/field/seams/BattleResult.h"
+#include "game/battle/port/BattleResult.h"
 #include "game/core/base/Json.h"
 #include "game/core/script/ScriptValues.h"
 #include "game/data/settings/GameMode.h"

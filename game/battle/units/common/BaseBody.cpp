@@ -8,7 +8,8 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/time/Time.h"
-#include "game/battle/field/FightStatusDataMgr.h"
+#include "game/battle/port/BattleEvents.h"
+#include "game/battle/state/FightStatusDataMgr.h"
 #include "game/battle/units/common/BaseBodyMaker.h"
 #include "game/battle/units/common/BattlefieldUnitsMgr.h"
 #include "game/battle/units/common/BodyColorMaker.h"
@@ -221,7 +222,7 @@ void BaseBody::SelfDestroy() {
     SKIRMISH_PATCHABLE(BaseBody, SelfDestroy);
     __health = 0;
     if (BattlefieldUnitsMgr* mgr = BattlefieldUnitsMgr::inst()) mgr->RemoveBaseBody(this);
-    Messenger<BaseBody*>::Broadcast("UnitBeKilled", this);
+    Messenger<BaseBody*>::Broadcast(BattleEvents::UnitBeKilled, this);
 }
 
 void BaseBody::StopMomentum() {

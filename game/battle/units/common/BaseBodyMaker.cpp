@@ -9,6 +9,7 @@
 #include "engine/scene/World.h"
 #include "engine/scenescript/SceneScript.h"
 #include "engine/script/ScriptMath.h"
+#include "game/battle/port/BattleEvents.h"
 #include "game/battle/units/common/BaseBody.h"
 #include "game/core/base/MyDebug.h"
 #include "game/core/events/Messenger.h"
@@ -110,7 +111,7 @@ engine::SceneObject* BaseBodyMaker::CreateUnit(const std::string& _name, const s
         return nullptr;
     }
     body->Init(_level, _direction, _initTag);
-    Messenger<BaseBody*>::Broadcast("MSG_CreateUnit", body);
+    Messenger<BaseBody*>::Broadcast(BattleEvents::CreateUnit, body);
     return obj;
 }
 

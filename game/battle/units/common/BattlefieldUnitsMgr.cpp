@@ -4,6 +4,7 @@
 
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeRegistry.h"
+#include "game/battle/port/BattleEvents.h"
 #include "game/battle/units/common/BaseBody.h"
 #include "game/core/base/MyDebug.h"
 #include "game/core/events/Messenger.h"
@@ -28,7 +29,7 @@ void BattlefieldUnitsMgr::RemoveTrans1(bool _ifA, int _key) {
     if (_ifA) {
         if (So* so = So::und()) so->PlayUnitsLost();
         teamATrans.erase(_key);
-        Messenger<>::Broadcast("MSG_PrefreshPopu");
+        Messenger<>::Broadcast(BattleEvents::PrefreshPopu);
     } else {
         if (So* so = So::und()) so->PlayUnitsKill();
         teamBTrans.erase(_key);
@@ -40,7 +41,7 @@ void BattlefieldUnitsMgr::RemoveTrans2(bool _ifA, int _key, bool playSound) {
         if (playSound)
             if (So* so = So::und()) so->PlayUnitsLost();
         teamATrans2.erase(_key);
-        Messenger<>::Broadcast("MSG_PrefreshPopu");
+        Messenger<>::Broadcast(BattleEvents::PrefreshPopu);
     } else {
         if (playSound)
             if (So* so = So::und()) so->PlayUnitsKill();

@@ -13,8 +13,8 @@
 #include "engine/script/ScriptMath.h"
 #include "engine/time/Time.h"
 #include "engine/tween/Tweens.h"
+#include "game/battle/port/BattleScreen.h"
 #include "game/battle/units/effects/ExplosionEffectAnimCtrl.h"
-#include "game/battle/units/effects/TouchScript.h"
 #include "game/core/pools/BattleEffectObjPool.h"
 #include "game/core/script/ScriptValues.h"
 #include "game/core/time/TimerEvent.h"
@@ -136,7 +136,7 @@ void ExplosionManager::ReCalcVisibleArea() {
 
 void ExplosionManager::ShakeCameraIfNeed(Vector3 explosionPos, float amount, float time) {
     SKIRMISH_PATCHABLE_STATIC(ExplosionManager, ShakeCameraIfNeed, explosionPos, amount, time);
-    engine::Transform* node = TouchScript::ShakeTrans->get();
+    engine::Transform* node = TouchScript::ShakeTrans();
     if (!node || !IsPosVisable(explosionPos) || engine::Tweens::IsTweening(node)) return;
     const float sx = engine::Random::Range(-amount, amount);
     const float sy = engine::Random::Range(-amount, amount);
@@ -145,7 +145,7 @@ void ExplosionManager::ShakeCameraIfNeed(Vector3 explosionPos, float amount, flo
 
 void ExplosionManager::DoShakeCamera(float amountX, float amountY, float time) {
     SKIRMISH_PATCHABLE_STATIC(ExplosionManager, DoShakeCamera, amountX, amountY, time);
-    engine::Transform* node = TouchScript::ShakeTrans->get();
+    engine::Transform* node = TouchScript::ShakeTrans();
     if (!node) return;
     engine::Tweens::Kill(node, false);
     const float sx = engine::Random::Range(-amountX, amountX);
@@ -233,7 +233,7 @@ void ExplosionManager::MakeGunFire(const std::string& stateName, Vector3 exploPo
                                    float _size, int dir) {
     SKIRMISH_PATCHABLE_STATIC(ExplosionManager, MakeGunFire, stateName, exploPosition, quat, _size, dir);
     if (!IsPosVisable(exploPosition)) return;
-    if (GunFireFn fn = gunFire()) fn(stateName, exploPosition, quat, _size, dir);
+    gunFire(stateName, exploPosition, quat, _size, dir);
 }
 
 void ExplosionManager::MakeBulletEmitterAtPoint(Vector3 emitPos, int _minSize, int _maxSize, int _minEmission,
@@ -281,12 +281,9 @@ std::shared_ptr<const engine::Template> ExplosionManager::GetEffectTemplate(cons
     return t;
 }
 
-ExplosionManager::GunFireFn& ExplosionManager::gunFire() {
-    static GunFireFn fn = nullptr;
-    return fn;
-}
+Hook<void(const std::string&, Vector3, Quaternion, float, int)> ExplosionManager::gunFire{
+    "ExplosionManager.gunFire"};
 
-bool ExplosionManager::InstallGunFire(GunFireFn fn) {
-    gunFire() = fn;
-    return true;
+void ExplosionManager::InstallGunFire(GunFireFn fn) {
+    gunFire.Install(fn ? decltype(gunFire)::Fn(fn) : nullptr);
 }

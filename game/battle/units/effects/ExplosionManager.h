@@ -8,6 +8,7 @@
 #include "engine/scene/PerWorld.h"
 #include "engine/scene/Ref.h"
 #include "engine/script/Patch.h"
+#include "game/core/base/Hook.h"
 
 namespace engine {
 class Camera;
@@ -78,11 +79,12 @@ public:
     // Loaded on the first request and cached by path; a path that loads nothing stays null.
     static std::shared_ptr<const engine::Template> GetEffectTemplate(const std::string& prefabPath);
 
-    // How muzzle flashes reach the bullet manager: the weapons library installs its
-    // BulletManager::MakeGunFire here before main (a registration, kept for the process).
+    // How muzzle flashes reach the bullet manager, which lives in the weapons library above this
+    // one: the composition root installs BulletManager::InstallGunFire for the World; without it
+    // flashes are dropped.
     using GunFireFn = void (*)(const std::string& stateName, engine::Vector3 position,
                                engine::Quaternion rotation, float size, int direction);
-    static bool InstallGunFire(GunFireFn fn);
+    static void InstallGunFire(GunFireFn fn);
 
     static inline engine::PerWorld<engine::Ref<ExplosionEffectAnimCtrl>> exploPref;
     static inline engine::PerWorld<engine::Ref<ExplosionEffectAnimCtrl>> missleFire;
@@ -97,5 +99,5 @@ public:
     static inline engine::PerWorld<engine::Vector3> camCenterPos;
 
 private:
-    static GunFireFn& gunFire();
+    static Hook<void(const std::string&, engine::Vector3, engine::Quaternion, float, int)> gunFire;
 };

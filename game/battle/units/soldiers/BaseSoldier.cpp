@@ -9,7 +9,8 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/time/Time.h"
-#include "game/battle/field/FightStatusDataMgr.h"
+#include "game/battle/port/BattleScreen.h"
+#include "game/battle/state/FightStatusDataMgr.h"
 #include "game/battle/units/anim/SoldierAnimMgr.h"
 #include "game/battle/units/anim/SpriteFade.h"
 #include "game/battle/units/common/BattlefieldUnitsMgr.h"
@@ -79,8 +80,7 @@ engine::Task BaseSoldier::OnInitEnd(int direction) {
         BattlefieldUnitsMgr::LetUnitStopWorking(this);
     else
         enabled(true);
-    if (__initTag == "Menu")
-        if (auto& bar = deployBar.get()) bar(transform(), __deployTime);
+    if (__initTag == "Menu") DeployTimingPanel::BindObject(this, __deployTime);
     engine::WaitSeconds deploy(__deployTime > 0 ? __deployTime : 0.0f);
     co_await deploy;
 

@@ -21,8 +21,6 @@ class BaseSoldier : public BaseBody {
     SKIRMISH_PATCHABLE_CLASS(BaseSoldier);
 
 public:
-    // The deploy-progress bar of a unit the player deployed; the battle HUD installs it.
-    static inline engine::PerWorld<std::function<void(engine::Transform*, float)>> deployBar;
     static constexpr float AimDelay = 0.1f;
     static constexpr float StandBeforeEnable = 0.5f;
 

@@ -8,6 +8,7 @@
 #include "engine/scenescript/SceneScript.h"
 #include "engine/script/ScriptMath.h"
 #include "engine/time/Time.h"
+#include "game/battle/port/BattleEvents.h"
 #include "game/battle/units/common/BattlefieldUnitsMgr.h"
 #include "game/battle/units/effects/ExplosionManager.h"
 #include "game/battle/units/effects/InGameHelper.h"
@@ -34,7 +35,7 @@ void C0::Init(int level, int direction, const std::string& initTag) {
              "C0_Born");
     isFiring = false;
     BuildBody();
-    Messenger<BaseBody*>::Broadcast("MainTowerInited", this);
+    Messenger<BaseBody*>::Broadcast(BattleEvents::MainTowerInited, this);
 }
 
 void C0::BuildBody() {
@@ -140,10 +141,10 @@ void C0::BeHit(float _power, BeHitInfo* _beHitInfo) {
     if (_beHitInfo) {
         _beHitInfo->hitPos = transform()->position();
         if (!_beHitInfo->IsAttackerIsSuperWeapon())
-            Messenger<bool, BeHitInfo*>::Broadcast("MainHitedByArmy", __ifA(), _beHitInfo);
+            Messenger<bool, BeHitInfo*>::Broadcast(BattleEvents::MainHitedByArmy, __ifA(), _beHitInfo);
     }
     const float ratio = __initHealth > 0 ? __health / __initHealth : 0;
-    Messenger<bool, float>::Broadcast("MainTowerHpUpdate", __ifA(), ratio);
+    Messenger<bool, float>::Broadcast(BattleEvents::MainTowerHpUpdate, __ifA(), ratio);
 }
 
 void C0::SelfDestroy() {
@@ -155,7 +156,7 @@ void C0::SelfDestroy() {
         mgr->RemoveTrans2(__ifA(), gameObject()->GetInstanceID(), true);
     }
     MakeDieEffect();
-    Messenger<bool>::Broadcast("MSG_MainTowerDestroy", __ifA());
+    Messenger<bool>::Broadcast(BattleEvents::MainTowerDestroy, __ifA());
 }
 
 void C0::DestroyRelativeSecTower() {

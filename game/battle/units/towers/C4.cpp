@@ -1,6 +1,7 @@
 #include "game/battle/units/towers/C4.h"
 
 #include "engine/scene/TypeRegistry.h"
+#include "game/battle/port/BattleEvents.h"
 #include "game/battle/units/common/BattlefieldUnitsMgr.h"
 #include "game/battle/units/effects/InGameHelper.h"
 #include "game/battle/units/towers/TowerGun.h"
@@ -73,7 +74,7 @@ void C4::BeHit(float _power, BeHitInfo* _beHitInfo) {
         SelfDestroy();
     }
     if (_beHitInfo && !_beHitInfo->IsAttackerIsSuperWeapon())
-        Messenger<bool, BeHitInfo*>::Broadcast("SecHitedByArmy", __ifA(), _beHitInfo);
+        Messenger<bool, BeHitInfo*>::Broadcast(BattleEvents::SecHitedByArmy, __ifA(), _beHitInfo);
 }
 
 void C4::SelfDestroy() {
@@ -81,7 +82,7 @@ void C4::SelfDestroy() {
     fort_field::EraseBuilding(gameObject());
     BaseFort::SelfDestroy();
     fort_field::RefreshFlagOnC4Destroy(transform()->position(), __ifA());
-    Messenger<bool>::Broadcast("MSG_SecTowerDestroy", __ifA());
+    Messenger<bool>::Broadcast(BattleEvents::SecTowerDestroy, __ifA());
 }
 
 void C4::MakeDieEffect() {

@@ -1,9 +1,9 @@
 #include "game/battle/units/towers/FortField.h"
 
-#include "game/battle/field/FightStatusDataMgr.h"
-#include "game/battle/field/grid/BuildingGridMgr.h"
 #include "game/battle/field/teams/BattlefieldFlagMgr.h"
 #include "game/battle/field/teams/Teams.h"
+#include "game/battle/state/FightStatusDataMgr.h"
+#include "game/battle/state/grid/BuildingGridMgr.h"
 #include "game/core/layers/LayerMgr.h"
 
 namespace fort_field {

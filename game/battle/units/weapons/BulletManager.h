@@ -31,6 +31,8 @@ public:
 
     // The live manager, else the first in the scene, else a new object "BulletManager" with one.
     static BulletManager* _instance();
+    // The battle-effect factory's muzzle flashes through the scene's bullet manager, for the World.
+    static void InstallGunFire();
 
     // Starts a burst of `n` lines on the manager.
     void SparkMany(bool _ifShortBullet, engine::SceneObject* _owner, engine::Vector3 _startPos,

@@ -13,14 +13,16 @@ SK_REGISTER(GunFireAnimCtrl) {
 }
 
 namespace {
-// The battle-effect factory shows its muzzle flashes through the scene's bullet manager.
 void ShowGunFire(const std::string& stateName, engine::Vector3 position, engine::Quaternion rotation,
                  float size, int direction) {
     if (BulletManager* m = BulletManager::_instance())
         m->MakeGunFire(stateName, position, rotation, size, direction);
 }
-const bool gunFireInstalled = ExplosionManager::InstallGunFire(&ShowGunFire);
 }  // namespace
+
+void BulletManager::InstallGunFire() {
+    ExplosionManager::InstallGunFire(&ShowGunFire);
+}
 
 void GunFireAnimCtrl::Awake() {
     if (SimpleAnimEvtHandle* relay = evtTrigger.get()) {

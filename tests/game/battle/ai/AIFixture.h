@@ -5,7 +5,7 @@
 #include "engine/time/Time.h"
 #include "game/battle/ai/BasicAIWaveCtrl.h"
 #include "game/battle/ai/ModeAICtrls.h"
-#include "game/battle/field/FightStatusDataMgr.h"
+#include "game/battle/state/FightStatusDataMgr.h"
 #include "game/data/tables/EtcDataMgr.h"
 #include "tests/game/battle/field/teams/TeamsFixture.h"
 

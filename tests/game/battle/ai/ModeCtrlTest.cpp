@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/battle/field/FightTimeMgr.h"
+#include "game/battle/state/FightTimeMgr.h"
 #include "tests/game/battle/ai/AIFixture.h"
 
 namespace {

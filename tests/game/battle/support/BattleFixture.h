@@ -10,7 +10,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/storage/PreferenceStore.h"
-#include "game/battle/field/FightStatusDataMgr.h"
+#include "game/battle/state/FightStatusDataMgr.h"
 #include "game/battle/units/common/BaseBody.h"
 #include "game/battle/units/common/BattlefieldUnitsMgr.h"
 #include "game/core/events/Messenger.h"

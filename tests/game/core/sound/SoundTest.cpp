@@ -24,6 +24,7 @@
 #include "game/core/time/TimeEx.h"
 #include "game/core/util/Util.h"
 #include "tests/game/core/support/ContentFixture.h"
+#include "tests/game/core/support/MainCamera.h"
 
 using engine::LogKind;
 using engine::Vector3;
@@ -113,7 +114,7 @@ TEST(ShippedAudioTable, NamesEverySoundTheGamePlays) {
 }
 
 TEST_F(Sounds, DistanceVolumeFollowsTheHorizontalDistanceToTheCamera) {
-    Util::mainCameraX = [] { return 100.0f; };
+    core_test::MakeMainCamera(*world, 100, 1920);
     struct Case {
         float x;
         float factor;

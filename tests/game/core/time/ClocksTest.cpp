@@ -17,10 +17,10 @@ class Clocks : public ContentFixture {
 protected:
     void SetUp() override {
         ContentFixture::SetUp();
-        TimeManager::deviceClock = [this] { return deviceSeconds; };
+        TimeManager::deviceClock.Install([this] { return deviceSeconds; });
     }
     void TearDown() override {
-        TimeManager::deviceClock = nullptr;
+        TimeManager::deviceClock.Install(nullptr);
         TimeManager::SetZoneOffsetReader(nullptr);
         ContentFixture::TearDown();
     }

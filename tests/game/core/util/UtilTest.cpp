@@ -19,6 +19,7 @@
 #include "game/core/util/MathUtil.h"
 #include "game/core/util/RandomUtils.h"
 #include "tests/game/core/support/LogCapture.h"
+#include "tests/game/core/support/MainCamera.h"
 
 namespace {
 
@@ -37,8 +38,7 @@ TEST(Util, VisibilityBandAroundTheCamera) {
     EXPECT_TRUE(Util::IsExactVisiableInMainCamera({960, 0, 0}));
     EXPECT_FALSE(Util::IsExactVisiableInMainCamera({960.5f, 0, 0}));
 
-    Util::mainCameraViewWidth = [] { return 1000.0f; };
-    Util::mainCameraX = [] { return 500.0f; };
+    core_test::MakeMainCamera(world, 500, 1000);
     EXPECT_EQ(Util::WhereThePos({-150.5f, 0, 0}), -1);
     EXPECT_EQ(Util::WhereThePos({-150, 0, 0}), 0);
     EXPECT_EQ(Util::WhereThePos({1150, 0, 0}), 0);

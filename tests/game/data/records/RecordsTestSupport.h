@@ -51,9 +51,9 @@ protected:
         std::ofstream(dir_ / "GameConfig.json") << R"({"assetPrivateKey": "testKey8", "assetEncrypt": false,
             "luaDebugKey": "test-signing-key", "platformConfigs": [{"platform": "Official"}]})";
         ASSERT_TRUE(engine::Prefs::Open((dir_ / "prefs.db").string()));
-        *RequestFront::sender = [this](const std::string& m, const Json& v, bool mask) {
+        RequestFront::sender.Install([this](const std::string& m, const Json& v, bool mask) {
             sent.push_back({m, v, mask});
-        };
+        });
         Package(kTables);
     }
     void TearDown() override {

@@ -48,9 +48,9 @@ TEST_F(SlotTables, FreeSlotsSubtractTheQueuesAtThePlayersLevel) {
                               "3": {"NormalLevel": 2, "SuperLevel": 6}})"}});
     auto& mgr = SlotMgr::Inst();
     EXPECT_EQ(mgr.GetFreeArmySlotCnt(), 2);  // level 1, empty queues until the records say otherwise
-    PlayerRecordsView::playerLevel = [] { return 3; };
-    PlayerRecordsView::armyQueueLength = [] { return 4; };
-    PlayerRecordsView::weaponQueueLength = [] { return 1; };
+    PlayerRecordsView::playerLevel.Install([] { return 3; });
+    PlayerRecordsView::armyQueueLength.Install([] { return 4; });
+    PlayerRecordsView::weaponQueueLength.Install([] { return 1; });
     EXPECT_EQ(mgr.GetFreeArmySlotCnt(), -1);
     EXPECT_EQ(mgr.GetFreeWeaponSlotCnt(), 0);
 }

@@ -142,7 +142,7 @@ TEST_F(TextsTest, KeyBuilders) {
     EXPECT_EQ(LocalizeUtils::GetAchievementDesc("ZhengFZ", {3}), "Win 3 times");
     EXPECT_EQ(LocalizeUtils::GetSubtaskName("Win"), "Win");
     EXPECT_EQ(LocalizeUtils::GetUnitLevelText(7), "lv7");
-    LocalizeUtils::militaryRank = [](int level) { return level / 10; };
+    LocalizeUtils::militaryRank.Install([](int level) { return level / 10; });
     EXPECT_EQ(LocalizeUtils::GetRankTextbyLevel(35), "Sergeant");
     // A missing key reads as itself, which shows which tip was asked for.
     std::set<std::string> tips;

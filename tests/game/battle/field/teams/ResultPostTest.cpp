@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "game/battle/field/FightStatusDataMgr.h"
+#include "game/battle/state/FightStatusDataMgr.h"
 #include "game/core/time/TimeManager.h"
 #include "game/data/records/UnitRecords.h"
 #include "tests/game/battle/field/teams/TeamsFixture.h"
@@ -45,7 +45,7 @@ TEST_F(ResultPost, ExactTextAndSignatureOnceThePageHasAppeared) {
     FightTimeMgr::Inst()->StopTiming();
     FightTimeMgr::Inst()->StorePassedFightTime(10.5f - FightTimeMgr::Inst()->TotalFightTime());
     teamA->FinishFight(BattleResult::Timeout, 1);
-    status->IsFinishPageCompleted = true;  // even at once, the post waits for a later frame
+    BattleScreen::FinishPageCompleted();  // even at once, the post waits for a later frame
     EXPECT_TRUE(requests.empty());
     Frames(1);
     ASSERT_EQ(requests.size(), 1u);
@@ -68,7 +68,7 @@ TEST_F(ResultPost, WaitsForTheResultPage) {
     teamA->FinishFight(BattleResult::Lose, 1);
     Frames(60);
     EXPECT_TRUE(requests.empty());
-    status->IsFinishPageCompleted = true;
+    BattleScreen::FinishPageCompleted();
     Frames(1);
     EXPECT_EQ(requests.size(), 1u);
 }

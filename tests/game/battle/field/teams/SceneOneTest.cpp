@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/resources/Resources.h"
-#include "game/battle/field/FightStatusDataMgr.h"
+#include "game/battle/state/FightStatusDataMgr.h"
 #include "game/battle/units/common/BaseBodyMaker.h"
 #include "tests/game/battle/field/teams/TeamsFixture.h"
 

@@ -4,15 +4,15 @@
 #include <vector>
 
 #include "engine/scene/World.h"
-#include "game/battle/field/FightTimeMgr.h"
-#include "game/battle/field/grid/BuildingGridMgr.h"
 #include "game/battle/field/teams/BattlefieldFlagMgr.h"
 #include "game/battle/field/teams/Teams.h"
+#include "game/battle/state/FightTimeMgr.h"
+#include "game/battle/state/grid/BuildingGridMgr.h"
 #include "game/data/records/LocalUserProfile.h"
 #include "game/data/records/UserProfile.h"
 #include "game/data/seams/RequestFront.h"
 #include "game/data/settings/GameConfigManager.h"
-#include "tests/game/battle/field/FieldFixture.h"
+#include "tests/game/battle/state/FieldFixture.h"
 
 namespace teams_test {
 
@@ -36,9 +36,9 @@ protected:
         tables.push_back({"levelCfgData", R"({"L": {"sc": "1", "mtLev": 2, "ftLv": 1}})"});
         Repack(tables);
         UserProfile::inst().Exp(0);
-        RequestFront::sender = [this](const std::string& method, const Json& values, bool) {
+        RequestFront::sender.Install([this](const std::string& method, const Json& values, bool) {
             requests.push_back(method + " " + values.dump());
-        };
+        });
         world_->CreateObject("Grid")->AddComponent<BuildingGridMgr>();
         TakeErrors();  // the tables the fixture leaves out
     }

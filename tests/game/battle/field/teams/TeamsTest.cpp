@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "game/battle/field/BattlefieldPowerMgr.h"
-#include "game/battle/field/FightStatusDataMgr.h"
 #include "game/battle/field/scene/BattleSceneModules.h"
+#include "game/battle/state/BattlefieldPowerMgr.h"
+#include "game/battle/state/FightStatusDataMgr.h"
 #include "game/core/layers/LayerMgr.h"
 #include "tests/game/battle/field/teams/TeamsFixture.h"
 

@@ -18,9 +18,9 @@
 #include "game/battle/units/anim/SimpleAnimEvtHandle.h"
 #include "game/battle/units/effects/ExplosionEffectAnimCtrl.h"
 #include "game/battle/units/effects/ExplosionManager.h"
-#include "game/battle/units/effects/TouchScript.h"
 #include "game/core/pools/ObjectPoolManager.h"
 #include "tests/game/battle/support/BattleFixture.h"
+#include "tests/game/battle/support/ScreenDouble.h"
 
 using engine::Quaternion;
 using engine::SceneObject;
@@ -130,7 +130,7 @@ TEST_F(Effects, OneSmokeAtTheLatestPointGoneThreeSecondsAfterIt) {
 TEST_F(Effects, SecondShakeIgnoredButDoShakeReplaces) {
     ExplosionManager::ShakeCameraIfNeed({kCamX, 0, 0}, 2, 4);  // no shake node: nothing, no fault
     SceneObject* rig = world_->CreateObject("rig");
-    *TouchScript::ShakeTrans = engine::Ref<engine::Transform>(rig->transform());
+    battle_test::ScreenDouble::Install()->shakeNode = engine::Ref<engine::Transform>(rig->transform());
     engine::Transform* node = rig->transform();
 
     ExplosionManager::ShakeCameraIfNeed({kCamX + kHalf + 1, 0, 0}, 2, 4);  // off-screen

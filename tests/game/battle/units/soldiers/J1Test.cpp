@@ -7,6 +7,7 @@
 #include "engine/physics/Collider2D.h"
 #include "game/battle/units/soldiers/J1.h"
 #include "game/battle/units/soldiers/SoldierAnimMgrs.h"
+#include "tests/game/battle/support/ScreenDouble.h"
 #include "tests/game/battle/units/soldiers/SoldierFixture.h"
 
 using namespace soldiers_test;
@@ -34,7 +35,7 @@ TEST_F(J1Test, DeployTimeline) {
         if (c.finished) status->FinishBattle(BattleResult::Win);  // the last case: it stays over
         int bars = 0;
         float barTime = -1;
-        BaseSoldier::deployBar.get() = [&](engine::Transform*, float t) {
+        battle_test::ScreenDouble::Install()->onDeployBar = [&](BaseBody*, float t) {
             ++bars;
             barTime = t;
         };

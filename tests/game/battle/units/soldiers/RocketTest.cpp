@@ -10,6 +10,7 @@
 #include "game/battle/units/soldiers/SoldierMissles.h"
 #include "game/core/util/Util.h"
 #include "tests/game/battle/units/soldiers/SoldierFixture.h"
+#include "tests/game/core/support/MainCamera.h"
 
 using namespace soldiers_test;
 
@@ -29,7 +30,7 @@ protected:
 // once, silently; any other case launches a missile that flies its path.
 TEST_F(RocketTest, OffScreenSameSideSplashesAtOnce) {
     // A narrow band (x -150..150) so that both sides fit within range.
-    Util::mainCameraViewWidth.get() = [] { return 0.0f; };
+    core_test::MakeMainCamera(*world_, 0, 0);
     struct Case {
         const char* name;
         float x, foeX;

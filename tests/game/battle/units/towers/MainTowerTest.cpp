@@ -6,7 +6,7 @@
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
-#include "game/battle/field/seams/BattleResult.h"
+#include "game/battle/port/BattleResult.h"
 #include "game/battle/units/common/BaseBodyMaker.h"
 #include "game/battle/units/towers/C0.h"
 #include "game/battle/units/weapons/C0_Missle.h"

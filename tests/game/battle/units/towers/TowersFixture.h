@@ -8,12 +8,13 @@
 #include "engine/script/LuaHost.h"
 #include "engine/script/ScriptMath.h"
 #include "engine/time/Time.h"
-#include "game/battle/field/FightTimeMgr.h"
-#include "game/battle/units/common/DeployTimingPanel.h"
+#include "game/battle/state/FightTimeMgr.h"
+#include "game/battle/units/weapons/BulletManager.h"
 #include "game/core/events/Messenger.h"
 #include "game/core/sound/So.h"
 #include "game/data/tables/units/UnitBasicAttrMgr.h"
 #include "tests/game/battle/support/BattleFixture.h"
+#include "tests/game/battle/support/ScreenDouble.h"
 
 namespace battle_test {
 
@@ -38,6 +39,7 @@ protected:
 
     void SetUp() override {
         BattleFixture::SetUp();
+        BulletManager::InstallGunFire();
         Package({{"unitBasicAttr", kUnitRows}});
         UnitBasicAttrMgr::ManualReload();
         engine::Resources::SetContentDir(std::string(SK_SOURCE_DIR) + "/content");
@@ -61,7 +63,7 @@ protected:
             end)
         )",
                 "towers test");
-        DeployTimingPanel::bind.get() = [this](BaseBody* unit, float sustain) {
+        ScreenDouble::Install()->onDeployBar = [this](BaseBody* unit, float sustain) {
             Note("bar " + unit->UnitCode() + " " + Num(sustain));
         };
         Messenger<BaseBody*>::AddListener("MainTowerInited", Callback<BaseBody*>([this](BaseBody* b) {

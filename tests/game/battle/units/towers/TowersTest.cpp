@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/scene/World.h"
-#include "game/battle/field/grid/BuildingGridMgr.h"
+#include "game/battle/state/grid/BuildingGridMgr.h"
 #include "game/battle/units/common/BaseBodyMaker.h"
 #include "game/battle/units/towers/C0.h"
 #include "game/battle/units/towers/C1.h"

@@ -168,9 +168,9 @@ protected:
             "M6": {"uLev": 8, "uCnd": 1, "ord": 12},
             "C0": {"uLev": 1, "uCnd": 0},
             "S1": {"uLev": 1, "uCnd": 2, "ord": 13}})"}});
-        PlayerRecordsView::allUnlockedUnits = [this](int) { return unlocked; };
-        PlayerRecordsView::allUnlockArmy = [this](int) { return pushedArmy; };
-        PlayerRecordsView::allUnlockWeapon = [this](int) { return pushedWeapon; };
+        PlayerRecordsView::allUnlockedUnits.Install([this](int) { return unlocked; });
+        PlayerRecordsView::allUnlockArmy.Install([this](int) { return pushedArmy; });
+        PlayerRecordsView::allUnlockWeapon.Install([this](int) { return pushedWeapon; });
     }
     Codes unlocked, pushedArmy, pushedWeapon;
 };
@@ -304,7 +304,7 @@ TEST(ArmyUtil, OlderFormulasOnTheFixedTables) {
 TEST(ArmyUtil, UnitLevelComesFromTheRecordsOnceInstalled) {
     engine::World world;
     EXPECT_EQ(ArmyUtil::GetArmyLevelByName("E1"), 1);
-    PlayerRecordsView::unitLevel = [](const std::string& code) { return code == "E1" ? 4 : 1; };
+    PlayerRecordsView::unitLevel.Install([](const std::string& code) { return code == "E1" ? 4 : 1; });
     EXPECT_EQ(ArmyUtil::GetArmyLevelByName("E1"), 4);
 }
 

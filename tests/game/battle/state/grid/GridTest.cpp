@@ -7,7 +7,7 @@
 
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
-#include "game/battle/field/grid/BuildingGridMgr.h"
+#include "game/battle/state/grid/BuildingGridMgr.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

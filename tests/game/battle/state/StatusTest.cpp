@@ -1,14 +1,14 @@
 #include <string>
 #include <vector>
 
-#include "game/battle/field/FightStatusDataMgr.h"
-#include "game/battle/field/FightTimeMgr.h"
+#include "game/battle/state/FightStatusDataMgr.h"
+#include "game/battle/state/FightTimeMgr.h"
 #include "game/core/blackboard/SGData.h"
 #include "game/data/records/LevelRecords.h"
 #include "game/data/records/LocalUserProfile.h"
 #include "game/data/records/UserProfile.h"
 #include "game/data/seams/AchievementManager.h"
-#include "tests/game/battle/field/FieldFixture.h"
+#include "tests/game/battle/state/FieldFixture.h"
 
 namespace {
 

@@ -1,11 +1,12 @@
-#include "game/battle/field/BattlefieldPowerMgr.h"
+#include "game/battle/state/BattlefieldPowerMgr.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/scene/TypeRegistry.h"
 #include "engine/time/Time.h"
-#include "game/battle/field/seams/BattleScreen.h"
+#include "game/battle/port/BattleEvents.h"
+#include "game/battle/port/BattleScreen.h"
 #include "game/core/events/Messenger.h"
 #include "game/data/records/UnitRecords.h"
 #include "game/data/records/UserProfile.h"
@@ -17,7 +18,7 @@ SK_REGISTER(BattlefieldPowerMgr) {}
 
 namespace {
 void BroadcastPowerModified() {
-    Messenger<>::Broadcast("PowerModified");
+    Messenger<>::Broadcast(BattleEvents::PowerModified);
 }
 }  // namespace
 

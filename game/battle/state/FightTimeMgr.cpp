@@ -1,8 +1,9 @@
-#include "game/battle/field/FightTimeMgr.h"
+#include "game/battle/state/FightTimeMgr.h"
 
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
+#include "game/battle/port/BattleEvents.h"
 #include "game/core/events/Messenger.h"
 
 SK_REGISTER(FightTimeMgr) {
@@ -89,7 +90,7 @@ engine::Task FightTimeMgr::Timing_Ienum() {
     while (timing) {
         gameTime += kStep;
         RecomputeDisplayTime();
-        Messenger<float>::Broadcast("MSG_PlayGameTimeUpdate", gameTime);
+        Messenger<float>::Broadcast(BattleEvents::PlayGameTimeUpdate, gameTime);
         co_await engine::WaitSeconds(kStep);
     }
 }

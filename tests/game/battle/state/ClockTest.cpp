@@ -1,6 +1,6 @@
 #include "engine/time/Time.h"
-#include "game/battle/field/FightTimeMgr.h"
-#include "tests/game/battle/field/FieldFixture.h"
+#include "game/battle/state/FightTimeMgr.h"
+#include "tests/game/battle/state/FieldFixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/battle/field/seams/BattleScreen.h"
+#include "game/battle/port/BattleScreen.h"
 #include "game/core/events/Messenger.h"
 #include "game/data/store/ConfigReloadList.h"
 #include "tests/game/battle/support/BattleFixture.h"

@@ -4,12 +4,19 @@
 #include <string>
 
 #include "engine/base/Color.h"
-#include "game/battle/field/seams/BattleResult.h"
+#include "game/battle/port/BattleResult.h"
 #include "game/data/settings/GameMode.h"
 
-// What the battlefield asks of the battle screen, which lives above it. The screen installs its
-// answers for the World (BattleScreen::Install); until then every call is recorded by nobody and
-// does nothing, and the lasting centre message counts as absent.
+class BaseBody;
+namespace engine {
+class Transform;
+}
+
+// The one way up from the battle to the battle screen above it. The screen implements this and
+// installs it for its World (BattleScreen::Install); until then every call does nothing, the
+// lasting centre message counts as absent and there is no camera to shake. What the screen shows
+// it reads from the battle (BattleView) and its notices (BattleEvents); the battle never pushes
+// into widgets.
 class BattleScreen {
 public:
     virtual ~BattleScreen() = default;
@@ -23,9 +30,25 @@ public:
     virtual void DisplayStaticMsg(const std::string&, engine::Color) {}
     virtual void ClearStaticMsg() {}
     virtual void ShowEtcInfo(const std::string&, float /*fadeIn*/, float /*fadeOut*/, float /*sustain*/) {}
+    // The deploy-progress bar of a unit deployed from the menu: it follows the unit and fills over
+    // `sustain` seconds.
+    virtual void BindDeployBar(BaseBody* /*unit*/, float /*sustain*/) {}
+    // The node between the battle camera's root and the camera that camera shakes move; null while
+    // there is none.
+    virtual engine::Transform* ShakeTrans() { return nullptr; }
 
     static void Install(std::shared_ptr<BattleScreen> screen);
+    static bool Installed();
     static BattleScreen& Current();
+
+    // The result page has finished showing: the screen calls this once per battle. What waits for
+    // it runs now, in the order it asked.
+    static void FinishPageCompleted();
+    // Runs `then` once the result page of this battle has finished (at once when it has).
+    static void WhenFinishPageCompleted(std::function<void()> then);
+    static bool IsFinishPageCompleted();
+    // A new battle: its result page has not shown yet, and nothing waits for it.
+    static void ResetFinishPage();
 };
 
 // The screen's names as the battle calls them.
@@ -61,6 +84,19 @@ struct GameMsgTxtPage {
     static void ShowEtcInfo(const std::string& val, float fadeIn, float fadeOut, float sustain) {
         BattleScreen::Current().ShowEtcInfo(val, fadeIn, fadeOut, sustain);
     }
+};
+
+// The deploy-progress panel: one bar per unit deployed from the menu, for soldiers and forts alike.
+struct DeployTimingPanel {
+    // Nothing for a sustain of 0 or less.
+    static void BindObject(BaseBody* unit, float sustain) {
+        if (sustain > 0) BattleScreen::Current().BindDeployBar(unit, sustain);
+    }
+};
+
+// The battle camera controller as the battle units reach it.
+struct TouchScript {
+    static engine::Transform* ShakeTrans() { return BattleScreen::Current().ShakeTrans(); }
 };
 
 struct UIBuildItem {

@@ -1,9 +1,9 @@
 #include "engine/time/Time.h"
-#include "game/battle/field/BattlefieldPowerMgr.h"
+#include "game/battle/state/BattlefieldPowerMgr.h"
 #include "game/data/records/LocalUserProfile.h"
 #include "game/data/records/UnitRecords.h"
 #include "game/data/records/UserProfile.h"
-#include "tests/game/battle/field/FieldFixture.h"
+#include "tests/game/battle/state/FieldFixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/battle/field/grid/BuildingGridMgr.h"
+#include "game/battle/state/grid/BuildingGridMgr.h"
 
 #include <algorithm>
 #include <cmath>

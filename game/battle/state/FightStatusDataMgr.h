@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/script/Patch.h"
-#include "game/battle/field/seams/BattleResult.h"
+#include "game/battle/port/BattleResult.h"
 #include "game/core/script/ScriptValues.h"
 #include "game/core/singletons/ComponentSingleton.h"
 #include "game/data/settings/GameMode.h"
@@ -40,7 +40,6 @@ public:
     int TowerState = 0;
     int PlayerScore = 0;
     int EnemyScore = 0;
-    bool IsFinishPageCompleted = false;
 
     ::BattleResult BattleResult() const { return battleResult; }
     bool IsFinished() const { return isFinished; }

@@ -1,13 +1,13 @@
-#include "game/battle/field/FightStatusDataMgr.h"
+#include "game/battle/state/FightStatusDataMgr.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/base/Random.h"
-#include "engine/scene/PerWorld.h"
 #include "engine/scene/TypeRegistry.h"
-#include "game/battle/field/FightTimeMgr.h"
-#include "game/battle/field/seams/BattleScreen.h"
+#include "game/battle/port/BattleScreen.h"
+#include "game/battle/state/FightTimeMgr.h"
+#include "game/core/base/Hook.h"
 #include "game/core/base/MyDebug.h"
 #include "game/core/blackboard/SGData.h"
 #include "game/data/records/LevelRecords.h"
@@ -24,7 +24,9 @@ SK_REGISTER(FightStatusDataMgr) {}
 namespace {
 using Debug = MyDebug::Debug;
 
-engine::PerWorld<FightStatusDataMgr::RewardFormula> rewardFormula;
+// The script's formula, from the script layer above the battle.
+Hook<std::optional<OnlieModeReward>(BattleResult, int, int)> rewardFormula{
+    "FightStatusDataMgr.CalcOnlieModeReward"};
 
 float TotalFightTime() {
     FightTimeMgr* clock = FightTimeMgr::Inst();
@@ -33,7 +35,7 @@ float TotalFightTime() {
 }  // namespace
 
 void FightStatusDataMgr::InstallCalcOnlieModeReward(RewardFormula formula) {
-    rewardFormula.get() = std::move(formula);
+    rewardFormula.Install(std::move(formula));
 }
 
 void FightStatusDataMgr::IncreaseScore(bool isPlayer) {
@@ -76,7 +78,7 @@ void FightStatusDataMgr::StartBattle(GameMode mode, const std::string& levelID) 
     _levID = levelID;
     RewardGold = 0;
     RewardMedal = 0;
-    IsFinishPageCompleted = false;
+    BattleScreen::ResetFinishPage();
     isFinished = false;
 }
 
@@ -187,7 +189,7 @@ void FightStatusDataMgr::HandleOnlineRobotResult() {
     const RobotDetailInfo& opponent = LocalUserProfile::inst()->GetRobotDetailInfo();
     UserProfile& profile = UserProfile::inst();
     std::optional<OnlieModeReward> reward;
-    if (rewardFormula.get()) reward = rewardFormula.get()(battleResult, profile.Medal(), opponent.medal);
+    reward = rewardFormula(battleResult, profile.Medal(), opponent.medal);
     if (!reward) {
         Debug::LogError("No online reward formula (CalcOnlieModeReward); the battle pays no gold or medals");
         reward = OnlieModeReward{};

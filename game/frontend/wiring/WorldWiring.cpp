@@ -1,0 +1,73 @@
+#include "game/frontend/wiring/WorldWiring.h"
+
+#include "engine/physics/Physics2D.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
+#include "engine/script/LuaHost.h"
+#include "game/battle/field/teams/BattleScript.h"
+#include "game/battle/units/weapons/BulletManager.h"
+#include "game/core/layers/PhysicsLayerTable.h"
+#include "game/core/sound/BGMController.h"
+#include "game/core/sound/SoundSettings.h"
+#include "game/data/local/LocalSettingManager.h"
+#include "game/data/log/LogReporter.h"
+#include "game/data/records/LocalUserProfile.h"
+#include "game/data/records/PlayerRecordReaders.h"
+#include "game/data/seams/PageController.h"
+#include "game/data/settings/GameConfigManager.h"
+#include "game/data/tables/ExpDataMgr.h"
+#include "game/data/texts/LanguageManager.h"
+#include "game/data/texts/LocalizeUtils.h"
+#include "game/online/client/Client.h"
+
+namespace {
+
+void InstallSettings(const std::string& contentDir) {
+    GameConfigManager::AssetPath(contentDir + "/settings/GameConfig.json");
+    PhysicsLayerTable layers = PhysicsLayerTable::Load(contentDir + "/" + PhysicsLayerTable::kSettingsPath);
+    engine::Physics2D::Configure(layers.settings());
+    PhysicsLayerTable::Install(std::move(layers));
+}
+
+void InstallHooks() {
+    // core ← data: the player's switches and the chosen mode.
+    SoundSettings::Install([] { return LocalSettingManager::inst()->SoundOn(); },
+                           [] { return LocalSettingManager::inst()->MusicOn(); });
+    BGMController::InstallGameModeReader([] { return static_cast<int>(LocalUserProfile::inst()->GameMode); });
+    // tables and clock ← records.
+    PlayerRecordReaders::Install();
+    // texts ← tables; widget texts ← texts.
+    LocalizeUtils::militaryRank.Install([](int level) { return ExpDataMgr::Inst().GetMilitaryRank(level); });
+    WidgetUtils::localizer.Install([](const std::string& key) { return LanguageManager::Text(key); });
+    // records ← the server client.
+    Client::Install();
+    // battle effects ← weapons.
+    BulletManager::InstallGunFire();
+}
+
+// Every error of the run goes to the crash-report server, for as long as the World lasts.
+void InstallCrashReporter() {
+    engine::SceneObject* o = engine::World::Current().CreateObject("LogReporter");
+    o->AddComponent<LogReporter>();
+    engine::World::DontDestroyOnLoad(o);
+}
+
+}  // namespace
+
+void WorldWiring::Install(const std::string& contentDir) {
+    InstallSettings(contentDir);
+    InstallHooks();
+    // Test scripts run a battle without the menu pages.
+    BattleScript::Register(engine::LuaHost::Instance());
+    InstallCrashReporter();
+}
+
+const std::vector<WorldWiring::Awaiting>& WorldWiring::AwaitingHooks() {
+    static const std::vector<Awaiting> awaiting = {
+        {"PageController.opener", "the pages (ui/pages); until then every page asked for is recorded"},
+        {"FightStatusDataMgr.CalcOnlieModeReward", "the script formulas of the online layer (LuaFuncMgr)"},
+        {"xUIBtnSound.controllerScheme", "nothing: the UI toolkit has no game-controller input"},
+        {"TimeManager.deviceClock", "tests only: the system clock otherwise"},
+    };
+    return awaiting;
+}
