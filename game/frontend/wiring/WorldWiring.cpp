@@ -5,6 +5,7 @@
 #include "engine/scene/World.h"
 #include "engine/script/LuaHost.h"
 #include "game/battle/field/teams/BattleScript.h"
+#include "game/battle/field/teams/FieldReaders.h"
 #include "game/battle/units/weapons/BulletManager.h"
 #include "game/core/layers/PhysicsLayerTable.h"
 #include "game/core/sound/BGMController.h"
@@ -41,8 +42,9 @@ void InstallHooks() {
     WidgetUtils::localizer.Install([](const std::string& key) { return LanguageManager::Text(key); });
     // records ← the server client.
     Client::Install();
-    // battle effects ← weapons.
+    // battle effects ← weapons; forts ← teams and flags.
     BulletManager::InstallGunFire();
+    FieldReaders::Install();
 }
 
 // Every error of the run goes to the crash-report server, for as long as the World lasts.

@@ -1,12 +1,20 @@
 #include "game/battle/units/towers/FortField.h"
 
-#include "game/battle/field/teams/BattlefieldFlagMgr.h"
-#include "game/battle/field/teams/Teams.h"
 #include "game/battle/state/FightStatusDataMgr.h"
 #include "game/battle/state/grid/BuildingGridMgr.h"
 #include "game/core/layers/LayerMgr.h"
 
 namespace fort_field {
+
+// The teams and the flags live in the field above the units; until their readers are installed, a
+// side has the layers its team would set and no flag moves.
+Hook<int(bool)> teamLayer{"fort_field.TeamLayer", [](bool teamA) {
+                              return teamA ? LayerMgr::Inst().Layer_A() : LayerMgr::Inst().Layer_B();
+                          }};
+Hook<int(bool)> teamEnemyLayerMask{
+    "fort_field.TeamEnemyLayerMask",
+    [](bool teamA) { return teamA ? LayerMgr::Inst().LayerMask_B() : LayerMgr::Inst().LayerMask_A(); }};
+Hook<void(engine::Vector3, bool)> refreshFlagOnC4Destroy{"fort_field.RefreshFlagOnC4Destroy"};
 
 bool IsJustEnterBattlefield() {
     FightStatusDataMgr* status = FightStatusDataMgr::inst();
@@ -18,15 +26,12 @@ bool IsFinished() {
     return status && status->IsFinished();
 }
 
-// The team sets these when it is made; without one, the layers it would set.
 int TeamLayer(bool teamA) {
-    if (teamA) return TeamA::Inst() ? TeamA::Inst()->teamLayer : LayerMgr::Inst().Layer_A();
-    return TeamB::Inst() ? TeamB::Inst()->teamLayer : LayerMgr::Inst().Layer_B();
+    return teamLayer(teamA);
 }
 
 int TeamEnemyLayerMask(bool teamA) {
-    if (teamA) return TeamA::Inst() ? TeamA::enemyLayerMask() : LayerMgr::Inst().LayerMask_B();
-    return TeamB::Inst() ? TeamB::enemyLayerMask() : LayerMgr::Inst().LayerMask_A();
+    return teamEnemyLayerMask(teamA);
 }
 
 void AddToBuildingGrid(engine::SceneObject* obj, int direction) {
@@ -38,7 +43,7 @@ void EraseBuilding(engine::SceneObject* obj) {
 }
 
 void RefreshFlagOnC4Destroy(engine::Vector3 position, bool ifA) {
-    if (BattlefieldFlagMgr* flags = BattlefieldFlagMgr::Inst()) flags->RefreshFlagOnC4Destroy(position, ifA);
+    refreshFlagOnC4Destroy(position, ifA);
 }
 
 }  // namespace fort_field
