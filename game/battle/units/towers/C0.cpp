@@ -12,7 +12,6 @@
 #include "game/battle/units/effects/ExplosionManager.h"
 #include "game/battle/units/effects/InGameHelper.h"
 #include "game/battle/units/towers/FortField.h"
-#include "game/battle/units/towers/TowerGun.h"
 #include "game/battle/units/weapons/C0_Missle.h"
 #include "game/core/events/Messenger.h"
 #include "game/core/pools/ObjectPoolManager.h"
@@ -57,13 +56,13 @@ void C0::SetBodyStatus(bool isDestroyed) {
 
 void C0::ResetDirection(int dir) {
     SKIRMISH_PATCHABLE(C0, ResetDirection, dir);
-    tower_gun::FaceOnGrid(*this, dir);
+    FaceOnGrid(dir);
 }
 
 void C0::Update() {
     SKIRMISH_PATCHABLE(C0, Update);
     if (__isDeploying || __health <= 0) return;
-    tower_gun::Cycle(*this, [this] {
+    Cycle([this] {
         return Util::IsInAttackRange(__transform->position(), __attackTarget()->position(), attackRangeMax);
     });
 }
@@ -75,7 +74,7 @@ void C0::Aim() {
     engine::Transform* gun = gunTrans.get();
     if (!target) return;
     const engine::Vector3 gunPos = gun ? gun->position() : __transform->position();
-    if (!tower_gun::KeepLineOfSight(*this, gunPos, target->position())) return;
+    if (!KeepLineOfSight(gunPos, target->position())) return;
     const engine::Vector3 targetPos = target->position();
     const bool ahead = (targetPos.x - gunPos.x) * static_cast<float>(__direction) >= 0;
     if (target->gameObject()->layer() == gameObject()->layer() || !ahead ||
@@ -85,8 +84,7 @@ void C0::Aim() {
         return;
     }
     __lastAttackTime = Now();
-    tower_gun::TurnAndFire(*this,
-                           CalAng({gunPos.x, gunPos.y, 0}, {targetPos.x, targetPos.y, 0}, __direction));
+    TurnAndFire(CalAng({gunPos.x, gunPos.y, 0}, {targetPos.x, targetPos.y, 0}, __direction));
 }
 
 void C0::Fire() {
@@ -121,17 +119,17 @@ engine::SceneObject* C0::CreateMissle(engine::Vector3 pos, engine::Quaternion ro
 
 void C0::RecoverGun() {
     SKIRMISH_PATCHABLE(C0, RecoverGun);
-    tower_gun::RecoverGun(*this);
+    ReturnGun();
 }
 
 void C0::OnRecoverGunComplete() {
     SKIRMISH_PATCHABLE(C0, OnRecoverGunComplete);
-    tower_gun::OnRecoverGunComplete(*this);
+    PlanIdleSway();
 }
 
 void C0::DoGunIdleAnim() {
     SKIRMISH_PATCHABLE(C0, DoGunIdleAnim);
-    tower_gun::DoGunIdleAnim(*this, 30, 15, -15);
+    SwayGun();
 }
 
 void C0::BeHit(float _power, BeHitInfo* _beHitInfo) {

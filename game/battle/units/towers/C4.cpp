@@ -3,57 +3,12 @@
 #include "engine/scene/TypeRegistry.h"
 #include "game/battle/units/common/BattlefieldUnitsMgr.h"
 #include "game/battle/units/effects/InGameHelper.h"
-#include "game/battle/units/towers/TowerGun.h"
 #include "game/core/base/MyDebug.h"
 #include "game/core/events/Messenger.h"
 
 SK_REGISTER(C4) {}
 
-void C4::Init(int level, int direction, const std::string& initTag) {
-    SKIRMISH_PATCHABLE(C4, Init, level, direction, initTag);
-    tower_gun::TowerInit(*this, UNIT_CODE, level, direction, initTag);
-}
-
-void C4::ResetDirection(int dir) {
-    SKIRMISH_PATCHABLE(C4, ResetDirection, dir);
-    tower_gun::ResetDirection(*this, dir);
-    fort_field::AddToBuildingGrid(gameObject(), __direction);
-}
-
-void C4::BuildBody() {
-    SKIRMISH_PATCHABLE(C4, BuildBody);
-    tower_gun::BuildBody(*this);
-}
-
-void C4::Update() {
-    SKIRMISH_PATCHABLE(C4, Update);
-    tower_gun::TowerUpdate(*this);
-}
-
-void C4::Aim() {
-    SKIRMISH_PATCHABLE(C4, Aim);
-    tower_gun::TowerAim(*this);
-}
-
-void C4::Fire() {
-    SKIRMISH_PATCHABLE(C4, Fire);
-    tower_gun::TowerFire(*this);
-}
-
-void C4::RecoverGun() {
-    SKIRMISH_PATCHABLE(C4, RecoverGun);
-    tower_gun::RecoverGun(*this);
-}
-
-void C4::OnRecoverGunComplete() {
-    SKIRMISH_PATCHABLE(C4, OnRecoverGunComplete);
-    tower_gun::OnRecoverGunComplete(*this);
-}
-
-void C4::DoGunIdleAnim() {
-    SKIRMISH_PATCHABLE(C4, DoGunIdleAnim);
-    tower_gun::DoGunIdleAnim(*this, 30, 15, -15);
-}
+template class GunTower<C4>;
 
 void C4::BeHit(float _power, BeHitInfo* _beHitInfo) {
     SKIRMISH_PATCHABLE(C4, BeHit, _power, _beHitInfo);

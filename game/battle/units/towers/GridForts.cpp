@@ -5,7 +5,7 @@
 #include "engine/scenescript/SceneScript.h"
 #include "engine/script/ScriptMath.h"
 #include "game/battle/units/towers/FortField.h"
-#include "game/battle/units/towers/TowerGun.h"
+#include "game/core/layers/LayerMgr.h"
 #include "game/core/pools/ObjectPoolManager.h"
 
 SK_REGISTER(BaseC2) {}
@@ -30,13 +30,13 @@ void BaseC2::Init(int level, int direction, const std::string& initTag) {
 
 void BaseC2::BuildBody() {
     SKIRMISH_PATCHABLE(BaseC2, BuildBody);
-    tower_gun::BuildBody(*this);
+    FindGun();
     ResetDirection(__direction);
 }
 
 void BaseC2::ResetDirection(int dir) {
     SKIRMISH_PATCHABLE(BaseC2, ResetDirection, dir);
-    tower_gun::FaceOnGrid(*this, dir);
+    FaceOnGrid(dir);
 }
 
 void BaseC2::SelfDestroy() {
@@ -69,7 +69,7 @@ void BaseC3::BuildBody() {
 
 void BaseC3::ResetDirection(int dir) {
     SKIRMISH_PATCHABLE(BaseC3, ResetDirection, dir);
-    tower_gun::FaceOnGrid(*this, dir);
+    FaceOnGrid(dir);
 }
 
 void BaseC3::SelfDestroy() {
