@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/base/Assert.h"
 #include "engine/base/Random.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/resources/Resources.h"
@@ -42,6 +43,7 @@ void BaseSoldier::InitCommon(const std::string& _unitCode, int level, int direct
     // A pooled soldier starts clean: no deploy task or delayed call of a former life runs on.
     StopTask("OnInitEnd");
     CancelInvoke();
+    dead = false;
     InitBasicAttr(_unitCode, level, direction);
     __level = level;
     __direction = direction;
@@ -118,6 +120,9 @@ void BaseSoldier::Hide(bool isHide) {
 
 void BaseSoldier::SelfDestroy() {
     SKIRMISH_PATCHABLE(BaseSoldier, SelfDestroy);
+    // One death a life: a late hit or the field edge may ask again once the soldier is in the pool.
+    if (dead) return;
+    dead = true;
     BaseBody::SelfDestroy();
     if (BattlefieldUnitsMgr* mgr = BattlefieldUnitsMgr::inst())
         mgr->RemoveTrans1(__ifA(), gameObject()->GetInstanceID());
@@ -169,6 +174,7 @@ bool BaseSoldier::KeepTargetForShot(bool orderLayerFirst) {
 
 BaseSoldier::LineOfFire BaseSoldier::TestLineOfFire() {
     engine::Transform* target = __attackTarget();
+    SK_ASSERT(target, "the line of fire is tested only while a target is held");
     const engine::Vector3 own = transform()->position();
     const engine::Vector3 tar = target->position();
     if (Util::IsNearPos(tar, __tarPrePos) && Util::IsNearPos(own, __prePos)) return LineOfFire::Kept;
@@ -184,6 +190,7 @@ BaseSoldier::LineOfFire BaseSoldier::TestLineOfFire() {
 
 void BaseSoldier::FireRifle(const std::function<void()>& playShootAnim, const std::string& fireSound,
                             bool soundAlways) {
+    SK_ASSERT(__attackTarget(), "a rifle shot is fired only while a target is held");
     SoldierAnimMgr* m = baseAnimMgr.get();
     if (!m || !m->IsAiming()) {
         playShootAnim();
@@ -283,6 +290,7 @@ void BaseSoldier::FireMissle(engine::PerWorld<std::shared_ptr<const engine::Temp
                              const std::string& path, const std::function<void()>& playShootAnim,
                              const std::string& fireSound) {
     engine::Transform* target = __attackTarget();
+    SK_ASSERT(target, "a missile is fired only while a target is held");
     const engine::Vector3 tarPos = target->position();
     const int side = Util::WhereThePos(transform()->position());
     if (side != 0 && side == Util::WhereThePos(tarPos)) {

@@ -15,6 +15,14 @@ namespace {
 
 class J1Test : public SoldierFixture {};
 
+// The shot bodies the kinds run once their checks kept a target.
+struct ShotBodies : BaseSoldier {
+    static void Rifle(BaseSoldier& s) {
+        (s.*&ShotBodies::FireRifle)([] {}, "J1_Fire", true);
+    }
+    static void LineOfFire(BaseSoldier& s) { (void)(s.*&ShotBodies::TestLineOfFire)(); }
+};
+
 TEST_F(J1Test, DeployTimeline) {
     struct Case {
         const char* name;
@@ -185,6 +193,34 @@ TEST_F(J1Test, DeathReturnsToThePoolAndCancelsThePendingAim) {
     EXPECT_EQ(again->__attackTarget(), nullptr);
     EXPECT_FALSE(again->isAimOK);
     EXPECT_GT(again->__health, 0);
+}
+
+TEST_F(J1Test, ASecondDeathOfAPooledSoldierIsIgnored) {
+    J1* u = Make<J1>("J1", 1, 0);
+    J1* mate = Make<J1>("J1", 1, 100);
+    Frames(50);
+    ASSERT_EQ(registry->GetTeamATrans().size(), 2u);
+    u->SelfDestroy();
+    ASSERT_FALSE(u->gameObject()->activeSelf());
+    u->SelfDestroy();
+    EXPECT_EQ(killed.size(), 1u);
+    EXPECT_EQ(registry->GetTeamATrans().size(), 1u);
+    EXPECT_EQ(registry->GetTeamATrans().count(mate->gameObject()->GetInstanceID()), 1u);
+    EXPECT_EQ(registry->GetAliveUnitCount(true), 1);
+    // The next life dies again.
+    J1* again = Make<J1>("J1", 1, 0);
+    ASSERT_EQ(again, u);
+    Frames(50);
+    again->SelfDestroy();
+    EXPECT_EQ(killed.size(), 2u);
+}
+
+TEST_F(J1Test, ShotBodiesWithoutATargetStopTheGame) {
+    J1* u = Make<J1>("J1", 1, 0);
+    Frames(50);
+    ASSERT_EQ(u->__attackTarget(), nullptr);
+    EXPECT_DEATH(ShotBodies::Rifle(*u), "a rifle shot is fired only while a target is held");
+    EXPECT_DEATH(ShotBodies::LineOfFire(*u), "the line of fire is tested only while a target is held");
 }
 
 TEST_F(J1Test, AShotIsLostWhenTheShooterDiesFirst) {
