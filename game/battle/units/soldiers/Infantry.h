@@ -44,10 +44,10 @@ public:
 
     void ResetDirection(int dir) override {
         SKIRMISH_PATCHABLE(Kind, ResetDirection, dir);
-        __direction = dir;
+        direction_ = dir;
         transform()->localScale((dir == 1) != Kind::Profile.artFacesLeft ? ScaleRight : ScaleLeft);
         isAimOK = false;
-        __attackTarget(nullptr);
+        attackTarget_(nullptr);
     }
 
     void ForceStop(bool _stop) override {
@@ -68,12 +68,12 @@ public:
 
     void IdleAnimOver() requires HearsIdleAnim {
         SKIRMISH_PATCHABLE(Kind, IdleAnimOver);
-        if (!__attackTarget()) DoStandAnim();
+        if (!attackTarget_()) DoStandAnim();
     }
 
     void AimOK() {
         SKIRMISH_PATCHABLE(Kind, AimOK);
-        if (__attackTarget()) isAimOK = true;
+        if (attackTarget_()) isAimOK = true;
     }
 
     void PlayShootAnim() {

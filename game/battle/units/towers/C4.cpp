@@ -13,35 +13,35 @@ template class GunTower<C4>;
 void C4::BeHit(float _power, BeHitInfo* _beHitInfo) {
     SKIRMISH_PATCHABLE(C4, BeHit, _power, _beHitInfo);
     if (_beHitInfo) {
-        if (__transform)
-            _beHitInfo->hitPos = __transform->position();
+        if (transform_)
+            _beHitInfo->hitPos = transform_->position();
         else
             MyDebug::Debug::LogError("严重错误,迅速联系开发!");
     }
-    if (__health <= 0) {
+    if (health_ <= 0) {
         if (_beHitInfo) _beHitInfo->isKill = false;
         return;
     }
-    __health = _power < __health ? __health - _power : 0;
-    if (__health <= 0) {
+    health_ = _power < health_ ? health_ - _power : 0;
+    if (health_ <= 0) {
         if (_beHitInfo) _beHitInfo->isKill = true;
         SelfDestroy();
     }
     if (_beHitInfo && !_beHitInfo->IsAttackerIsSuperWeapon())
-        Messenger<bool, BeHitInfo*>::Broadcast("SecHitedByArmy", __ifA(), _beHitInfo);
+        Messenger<bool, BeHitInfo*>::Broadcast("SecHitedByArmy", ifA_(), _beHitInfo);
 }
 
 void C4::SelfDestroy() {
     SKIRMISH_PATCHABLE(C4, SelfDestroy);
     fort_field::EraseBuilding(gameObject());
     BaseFort::SelfDestroy();
-    fort_field::RefreshFlagOnC4Destroy(transform()->position(), __ifA());
-    Messenger<bool>::Broadcast("MSG_SecTowerDestroy", __ifA());
+    fort_field::RefreshFlagOnC4Destroy(transform()->position(), ifA_());
+    Messenger<bool>::Broadcast("MSG_SecTowerDestroy", ifA_());
 }
 
 void C4::MakeDieEffect() {
     SKIRMISH_PATCHABLE(C4, MakeDieEffect);
     BaseFort::MakeDieEffect();
-    if (BattlefieldUnitsMgr* mgr = BattlefieldUnitsMgr::inst(); mgr && mgr->FindMainTower(__direction))
+    if (BattlefieldUnitsMgr* mgr = BattlefieldUnitsMgr::inst(); mgr && mgr->FindMainTower(direction_))
         InGameHelper::ShakeCamera(6, 0.1f, {2, 6});
 }

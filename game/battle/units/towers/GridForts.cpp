@@ -31,7 +31,7 @@ void BaseC2::Init(int level, int direction, const std::string& initTag) {
 void BaseC2::BuildBody() {
     SKIRMISH_PATCHABLE(BaseC2, BuildBody);
     FindGun();
-    ResetDirection(__direction);
+    ResetDirection(direction_);
 }
 
 void BaseC2::ResetDirection(int dir) {
@@ -52,7 +52,7 @@ void BaseC3::Init(int level, int direction, const std::string& initTag) {
     JoinSide(direction == 1 ? layers.Layer_A() : layers.Layer_B(),
              direction == 1 ? layers.LayerMask_B() : layers.LayerMask_A(), "C3_Born");
     missleCnt = attackCnt;
-    if (missleCnt > 0) __attack /= static_cast<float>(missleCnt);
+    if (missleCnt > 0) attack_ /= static_cast<float>(missleCnt);
     missleTransArr.clear();
     for (int i = 1; i <= missleCnt; ++i)
         missleTransArr.emplace_back(transform()->Find("gun/missle_" + std::to_string(i)));
@@ -64,7 +64,7 @@ void BaseC3::Init(int level, int direction, const std::string& initTag) {
 void BaseC3::BuildBody() {
     SKIRMISH_PATCHABLE(BaseC3, BuildBody);
     gunTrans = transform()->Find("gun");
-    ResetDirection(__direction);
+    ResetDirection(direction_);
 }
 
 void BaseC3::ResetDirection(int dir) {

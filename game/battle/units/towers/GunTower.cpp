@@ -25,9 +25,9 @@ float Now() {
 void BaseGunTower::Cycle(const std::function<bool()>& inRange) {
     const float now = Now();
     // A dead unit whose object stays a while (a ruin) is no target.
-    if (__attackTarget() && IsTargetNullOrDestroyed()) __attackTarget(nullptr);
-    if (__attackTarget()) {
-        if (now - __lastAttackTime > __attackInterval) {
+    if (attackTarget_() && IsTargetNullOrDestroyed()) attackTarget_(nullptr);
+    if (attackTarget_()) {
+        if (now - lastAttackTime_ > attackInterval_) {
             if (inRange()) {
                 isFiring = true;
                 Aim();
@@ -43,20 +43,20 @@ void BaseGunTower::Cycle(const std::function<bool()>& inRange) {
         FindTarget();
     }
     if (waitingRecoverGun) {
-        if (!__attackTarget() && now > nextRecoverGunTime) RecoverGun();
+        if (!attackTarget_() && now > nextRecoverGunTime) RecoverGun();
         if (waitingRecoverGun) return;
     }
-    if (!__attackTarget() && now > nextDoIdleTime) DoGunIdleAnim();
+    if (!attackTarget_() && now > nextDoIdleTime) DoGunIdleAnim();
 }
 
 bool BaseGunTower::KeepLineOfSight(engine::Vector3 from, engine::Vector3 target) {
-    if (Util::IsNearPos(target, __tarPrePos)) return true;
+    if (Util::IsNearPos(target, tarPrePos_)) return true;
     if (engine::Physics2D::Linecast({from.x, from.y}, {target.x, target.y},
                                     LayerMgr::Inst().LayerMaks_Terrain())) {
-        __attackTarget(nullptr);
+        attackTarget_(nullptr);
         return false;
     }
-    __tarPrePos = target;
+    tarPrePos_ = target;
     return true;
 }
 
@@ -107,7 +107,7 @@ void BaseGunTower::PlanIdleSway() {
 void BaseGunTower::SwayGun() {
     constexpr int upPercent = 30;
     constexpr float upAngle = 15, downAngle = -15;
-    if (!Util::IsVisiableInMainCamera(__transform->position())) return;
+    if (!Util::IsVisiableInMainCamera(transform_->position())) return;
     const int r = engine::Random::Range(0, 100);
     const float delay = engine::Random::Range(5.0f, 10.0f);
     nextDoIdleTime = Now() + delay + 0.5f + 0.5f + engine::Random::Range(5.0f, 10.0f);
@@ -123,7 +123,7 @@ void BaseGunTower::SwayGun() {
 }
 
 void BaseGunTower::FaceOnGrid(int dir) {
-    __direction = dir;
+    direction_ = dir;
     transform()->localScale(dir == 1 ? ScaleRight : ScaleLeft);
     fort_field::AddToBuildingGrid(gameObject(), dir);
     nextDoIdleTime = Now() + engine::Random::Range(5.0f, 10.0f);
@@ -145,15 +145,15 @@ void BaseGunTower::InitBulletTower(const std::string& code, int level, int direc
 }
 
 void BaseGunTower::FaceSide(int dir) {
-    __direction = dir;
+    direction_ = dir;
     transform()->localScale(dir == 1 ? ScaleRight : ScaleLeft);
     const LayerMgr& layers = LayerMgr::Inst();
     if (dir == -1) {
         gameObject()->layer(layers.Layer_B());
-        __enermyLayerMask = layers.LayerMask_A();
+        enermyLayerMask_ = layers.LayerMask_A();
     } else if (dir == 1) {
         gameObject()->layer(layers.Layer_A());
-        __enermyLayerMask = layers.LayerMask_B();
+        enermyLayerMask_ = layers.LayerMask_B();
     }
     isFiring = false;
     BuildBody();
@@ -161,34 +161,34 @@ void BaseGunTower::FaceSide(int dir) {
 }
 
 void BaseGunTower::BulletTowerStep() {
-    if (__isDeploying) return;
+    if (isDeploying_) return;
     Cycle([this] {
-        return !Util::IsVisiable(__transform->position(), __attackTarget()->position(), attackRangeMax);
+        return !Util::IsVisiable(transform_->position(), attackTarget_()->position(), attackRangeMax);
     });
 }
 
 void BaseGunTower::AimBurst() {
-    engine::Transform* target = __attackTarget();
+    engine::Transform* target = attackTarget_();
     if (!target) return;
-    if (!KeepLineOfSight(__transform->position(), target->position())) return;
+    if (!KeepLineOfSight(transform_->position(), target->position())) return;
     engine::Transform* gun = gunTrans.get();
-    const engine::Vector3 gunPos = gun ? gun->position() : __transform->position();
+    const engine::Vector3 gunPos = gun ? gun->position() : transform_->position();
     const engine::Vector3 targetPos = target->position();
     if (target->gameObject()->layer() == gameObject()->layer() ||
-        (targetPos.x - gunPos.x) * static_cast<float>(__direction) < 0) {
-        __attackTarget(nullptr);
+        (targetPos.x - gunPos.x) * static_cast<float>(direction_) < 0) {
+        attackTarget_(nullptr);
         return;
     }
-    __lastAttackTime = Now();
-    TurnAndFire(CalAng({gunPos.x, gunPos.y, 0}, {targetPos.x, targetPos.y, 0}, __direction));
+    lastAttackTime_ = Now();
+    TurnAndFire(CalAng({gunPos.x, gunPos.y, 0}, {targetPos.x, targetPos.y, 0}, direction_));
 }
 
 void BaseGunTower::FireBurst(const std::string& fireSound) {
-    engine::Transform* target = __attackTarget();
+    engine::Transform* target = attackTarget_();
     if (!target) return;
     if (!target->gameObject()->activeInHierarchy() ||
-        !Util::IsInAttackRange(__transform->position(), target->position(), attackRangeMax)) {
-        __attackTarget(nullptr);
+        !Util::IsInAttackRange(transform_->position(), target->position(), attackRangeMax)) {
+        attackTarget_(nullptr);
         return;
     }
     engine::Transform* muzzle = firePos.get();
@@ -196,14 +196,14 @@ void BaseGunTower::FireBurst(const std::string& fireSound) {
     const engine::Vector3 from = muzzle->position();
     const engine::Vector3 to = target->position();
     const int n = attackCnt > 0 ? attackCnt : 1;
-    const float power = __attack / static_cast<float>(n);
-    const float dir = static_cast<float>(__direction);
+    const float power = attack_ / static_cast<float>(n);
+    const float dir = static_cast<float>(direction_);
     if (Util::WhereThePos(from) == 0 || Util::WhereThePos(to) == 0) {
         BulletManager* bullets = BulletManager::_instance();
         SK_ASSERT(bullets, "a tower fires only in a scene with a BulletManager");
         ++FireBulletRoundIdx;
         bullets->SparkMany(true, gameObject(), from, to, muzzle->rotation(), n, power, this);
-        ExplosionManager::MakeGunFire("Explosion", from, muzzle->rotation(), 1, __direction);
+        ExplosionManager::MakeGunFire("Explosion", from, muzzle->rotation(), 1, direction_);
         ExplosionManager::MakeBulletEmitterAtPoint(from - muzzle->right() * dir * 50 + muzzle->up() * 20, 3,
                                                    3, n, n, static_cast<int>(-20 * dir));
     }

@@ -86,7 +86,7 @@ public:
     void ResetDirection(int dir) override {
         SKIRMISH_PATCHABLE(Kind, ResetDirection, dir);
         FaceSide(dir);
-        if constexpr (Kind::Profile.onBuildingGrid) fort_field::AddToBuildingGrid(gameObject(), __direction);
+        if constexpr (Kind::Profile.onBuildingGrid) fort_field::AddToBuildingGrid(gameObject(), direction_);
     }
 
     void BuildBody() override {
