@@ -56,19 +56,19 @@ public:
 
     void Init(int level, int direction, const std::string& initTag) override {
         InitBasicAttr(code, level, direction);
-        __level = level;
-        __direction = direction;
-        __initTag = initTag;
-        __isDeploying = false;
+        level_ = level;
+        direction_ = direction;
+        initTag_ = initTag;
+        isDeploying_ = false;
     }
     void MakeDieEffect() override {}
-    void StartWalk() override { __ifWalking = true; }
+    void StartWalk() override { ifWalking_ = true; }
     void SelfDestroy() override {
         BaseBody::SelfDestroy();
         dead = true;
     }
     void Update() override {
-        if (idle || __isDeploying) return;
+        if (idle || isDeploying_) return;
         const Clock::time_point t0 = Clock::now();
         Step();
         meter.units += Clock::now() - t0;
@@ -77,8 +77,8 @@ public:
     // Back at its start with full health, as a fresh unit of the wave would come.
     void Revive() {
         dead = false;
-        __health = __initHealth;
-        __attackTarget(nullptr);
+        health_ = initHealth_;
+        attackTarget_(nullptr);
         transform()->position(home);
         if (BattlefieldUnitsMgr* mgr = BattlefieldUnitsMgr::inst()) mgr->AddBaseBody(this);
     }
@@ -86,28 +86,28 @@ public:
 private:
     void Step() {
         TryVarifyTarget();
-        engine::Transform* target = __attackTarget();
+        engine::Transform* target = attackTarget_();
         if (!target) {
             CanSearchTargetThisFrame();
-            target = __attackTarget();
+            target = attackTarget_();
         }
         if (!target) {
             if (moveSpeed > 0) {
-                engine::Vector3 p = __transform->position();
-                p.x += static_cast<float>(__direction) * moveSpeed * engine::Time::deltaTime();
-                __transform->position(p);
+                engine::Vector3 p = transform_->position();
+                p.x += static_cast<float>(direction_) * moveSpeed * engine::Time::deltaTime();
+                transform_->position(p);
             }
             return;
         }
         const float now = engine::Time::time();
-        if (now - __lastAttackTime <= __attackInterval) return;
-        __lastAttackTime = now;
+        if (now - lastAttackTime_ <= attackInterval_) return;
+        lastAttackTime_ = now;
         if (damageRange > 0) {
-            SimulateBaseMissletHit(target->position(), damageRange, 1, __attack, 0);
+            SimulateBaseMissletHit(target->position(), damageRange, 1, attack_, 0);
         } else {
             const int cnt = attackCnt > 0 ? attackCnt : 1;
-            const engine::Vector3 muzzle = __transform->position();
-            SimulateBulletHit(target, cnt, __attack / static_cast<float>(cnt), CalcBulletDmgDelay(muzzle));
+            const engine::Vector3 muzzle = transform_->position();
+            SimulateBulletHit(target, cnt, attack_ / static_cast<float>(cnt), CalcBulletDmgDelay(muzzle));
         }
     }
 };
@@ -183,7 +183,7 @@ struct Battle {
             u->home = pos;
             u->idle = idle;
             u->Init(1, dir, "");
-            u->__enermyLayerMask = dir == 1 ? lm.LayerMask_B() : lm.LayerMask_A();
+            u->enermyLayerMask_ = dir == 1 ? lm.LayerMask_B() : lm.LayerMask_A();
             u->enabled(true);
             units.push_back(u);
         }
@@ -222,7 +222,7 @@ void Run(benchmark::State& state, bool idle) {
     state.counters["rest_us"] = PerFrameMicros(meter.frames - meter.units - meter.physics);
     state.counters["revived_per_frame"] = static_cast<double>(battle.revived) / kFrames;
     int alive = 0;
-    for (BenchUnit* u : battle.units) alive += u->__health > 0 ? 1 : 0;
+    for (BenchUnit* u : battle.units) alive += u->health_ > 0 ? 1 : 0;
     state.counters["alive"] = alive;
 }
 

@@ -60,10 +60,10 @@ void ReleaseSingleton(engine::Ref<T>& slot, T* self) {
 template <typename T>
 class ComponentSingleton : public engine::Behaviour {
 public:
-    static T* inst() { return detail::FindOrCreateSingleton<T>(_Instance, false); }
+    static T* inst() { return detail::FindOrCreateSingleton<T>(Instance_, false); }
     // Whether a live instance is registered; never searches or creates (ask it while a scene is
     // torn down, before touching inst()).
-    static bool Exist() { return static_cast<bool>(_Instance); }
+    static bool Exist() { return static_cast<bool>(Instance_); }
 
     virtual void Release() = 0;
 
@@ -72,12 +72,12 @@ protected:
 
     // The creation step: the first instance created registers itself. Overrides call this first.
     void Awake() override {
-        if (!_Instance) _Instance = static_cast<T*>(this);
+        if (!Instance_) Instance_ = static_cast<T*>(this);
     }
 
 private:
     // Destroying any instance releases the registered one and clears the registration.
-    void OnDestroy() final { detail::ReleaseSingleton<T>(_Instance, static_cast<T*>(this)); }
+    void OnDestroy() final { detail::ReleaseSingleton<T>(Instance_, static_cast<T*>(this)); }
 
-    static inline engine::Ref<T> _Instance;
+    static inline engine::Ref<T> Instance_;
 };

@@ -8,8 +8,8 @@
 template <typename T>
 class ServiceSingleton : public engine::Behaviour {
 public:
-    static T* inst() { return detail::FindOrCreateSingleton<T>(_Instance, true); }
-    static bool Exist() { return static_cast<bool>(_Instance); }
+    static T* inst() { return detail::FindOrCreateSingleton<T>(Instance_, true); }
+    static bool Exist() { return static_cast<bool>(Instance_); }
 
     virtual void Init() = 0;
     virtual void Release() = 0;
@@ -19,10 +19,10 @@ protected:
 
 private:
     void Awake() final {
-        if (!_Instance) _Instance = static_cast<T*>(this);
-        _Instance->Init();
+        if (!Instance_) Instance_ = static_cast<T*>(this);
+        Instance_->Init();
     }
-    void OnDestroy() final { detail::ReleaseSingleton<T>(_Instance, static_cast<T*>(this)); }
+    void OnDestroy() final { detail::ReleaseSingleton<T>(Instance_, static_cast<T*>(this)); }
 
-    static inline engine::Ref<T> _Instance;
+    static inline engine::Ref<T> Instance_;
 };

@@ -9,11 +9,11 @@ template <typename T>
 class Singleton {
 public:
     static T& inst() {
-        auto& slot = *_Instance;
+        auto& slot = *Instance_;
         if (!slot) slot.reset(new T());
         return *slot;
     }
-    static bool IsExist() { return _Instance.has() && *_Instance != nullptr; }
+    static bool IsExist() { return Instance_.has() && *Instance_ != nullptr; }
 
 protected:
     Singleton() = default;
@@ -22,5 +22,5 @@ protected:
     Singleton& operator=(const Singleton&) = delete;
 
 private:
-    static inline engine::PerWorld<std::unique_ptr<T>> _Instance;
+    static inline engine::PerWorld<std::unique_ptr<T>> Instance_;
 };

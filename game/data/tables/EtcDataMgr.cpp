@@ -7,13 +7,19 @@ const ConfigReloadList::Entry<EtcDataMgr> reload(ConfigReloadOrder::EtcDataMgr, 
 }  // namespace
 
 std::vector<SingleValueTable::Setting> EtcDataMgr::Settings() {
-    return {SK_SINGLE_VALUE(_DareDisplay),   SK_SINGLE_VALUE(_PvpGainIntelRate),
-            SK_SINGLE_VALUE(_DareUnlock),    SK_SINGLE_VALUE(_OnlineUnlock),
-            SK_SINGLE_VALUE(_PvpGainIntel),  SK_SINGLE_VALUE(_RobotModeGameTime),
-            SK_SINGLE_VALUE(_InitEnergy),    SK_SINGLE_VALUE(_ZombieDisplay),
-            SK_SINGLE_VALUE(_ZombieUnlock),  SK_SINGLE_VALUE(_IntelLimit),
-            SK_SINGLE_VALUE(_OnlineDisplay), SK_SINGLE_VALUE(_ChangeNameLimit),
-            SK_SINGLE_VALUE(_EngPerSec)};
+    return {SK_SINGLE_VALUE_KEY("_DareDisplay", DareDisplay_),
+            SK_SINGLE_VALUE_KEY("_PvpGainIntelRate", PvpGainIntelRate_),
+            SK_SINGLE_VALUE_KEY("_DareUnlock", DareUnlock_),
+            SK_SINGLE_VALUE_KEY("_OnlineUnlock", OnlineUnlock_),
+            SK_SINGLE_VALUE_KEY("_PvpGainIntel", PvpGainIntel_),
+            SK_SINGLE_VALUE_KEY("_RobotModeGameTime", RobotModeGameTime_),
+            SK_SINGLE_VALUE_KEY("_InitEnergy", InitEnergy_),
+            SK_SINGLE_VALUE_KEY("_ZombieDisplay", ZombieDisplay_),
+            SK_SINGLE_VALUE_KEY("_ZombieUnlock", ZombieUnlock_),
+            SK_SINGLE_VALUE_KEY("_IntelLimit", IntelLimit_),
+            SK_SINGLE_VALUE_KEY("_OnlineDisplay", OnlineDisplay_),
+            SK_SINGLE_VALUE_KEY("_ChangeNameLimit", ChangeNameLimit_),
+            SK_SINGLE_VALUE_KEY("_EngPerSec", EngPerSec_)};
 }
 
 void EtcDataMgr::SetData(EtcDataMgr* mgr) {

@@ -9,19 +9,19 @@
 // keeps its value over reloads.
 class EtcDataMgr : public DataMgrSingleton<EtcDataMgr> {
 public:
-    int DareDisplay() const { return _DareDisplay; }
-    float PvpGainIntelRate() const { return _PvpGainIntelRate; }
-    int DareUnlock() const { return _DareUnlock; }
-    int OnlineUnlock() const { return _OnlineUnlock; }
-    int PvpGainIntel() const { return _PvpGainIntel; }
-    int RobotModeGameTime() const { return _RobotModeGameTime; }
-    int InitEnergy() const { return _InitEnergy; }
-    int ZombieDisplay() const { return _ZombieDisplay; }
-    int ZombieUnlock() const { return _ZombieUnlock; }
-    int IntelLimit() const { return _IntelLimit; }
-    int OnlineDisplay() const { return _OnlineDisplay; }
-    int ChangeNameLimit() const { return _ChangeNameLimit; }
-    float EngPerSec() const { return _EngPerSec; }
+    int DareDisplay() const { return DareDisplay_; }
+    float PvpGainIntelRate() const { return PvpGainIntelRate_; }
+    int DareUnlock() const { return DareUnlock_; }
+    int OnlineUnlock() const { return OnlineUnlock_; }
+    int PvpGainIntel() const { return PvpGainIntel_; }
+    int RobotModeGameTime() const { return RobotModeGameTime_; }
+    int InitEnergy() const { return InitEnergy_; }
+    int ZombieDisplay() const { return ZombieDisplay_; }
+    int ZombieUnlock() const { return ZombieUnlock_; }
+    int IntelLimit() const { return IntelLimit_; }
+    int OnlineDisplay() const { return OnlineDisplay_; }
+    int ChangeNameLimit() const { return ChangeNameLimit_; }
+    float EngPerSec() const { return EngPerSec_; }
 
     // Reads "etcData" into the settings of `mgr`.
     static void SetData(EtcDataMgr* mgr);
@@ -33,17 +33,17 @@ protected:
 private:
     std::vector<SingleValueTable::Setting> Settings();
 
-    int _DareDisplay = 4;
-    float _PvpGainIntelRate = 0.75f;
-    int _DareUnlock = 5;
-    int _OnlineUnlock = 2;
-    int _PvpGainIntel = 1;
-    int _RobotModeGameTime = 180;
-    int _InitEnergy = 6;
-    int _ZombieDisplay = 1;
-    int _ZombieUnlock = 3;
-    int _IntelLimit = 50;
-    int _OnlineDisplay = 1;
-    int _ChangeNameLimit = 1;
-    float _EngPerSec = 0.35f;
+    int DareDisplay_ = 4;
+    float PvpGainIntelRate_ = 0.75f;
+    int DareUnlock_ = 5;
+    int OnlineUnlock_ = 2;
+    int PvpGainIntel_ = 1;
+    int RobotModeGameTime_ = 180;
+    int InitEnergy_ = 6;
+    int ZombieDisplay_ = 1;
+    int ZombieUnlock_ = 3;
+    int IntelLimit_ = 50;
+    int OnlineDisplay_ = 1;
+    int ChangeNameLimit_ = 1;
+    float EngPerSec_ = 0.35f;
 };

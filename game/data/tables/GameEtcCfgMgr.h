@@ -9,32 +9,32 @@
 // account and survey options. Times are seconds. Each keeps its default until the table sets it.
 class GameEtcCfgMgr : public DataMgrSingleton<GameEtcCfgMgr> {
 public:
-    float ShowGameModeDelay() const { return _ShowGameModeDelay; }
-    float FirstWaveWaitTime() const { return _FirstWaveWaitTime; }
-    float WaveFixedWaitTime() const { return _WaveFixedWaitTime; }
-    float WaveStartDelayTime() const { return _WaveStartDelayTime; }
-    float TimeInfoFadein() const { return _TimeInfoFadein; }
-    float TimeInfoFadeout() const { return _TimeInfoFadeout; }
-    float TimeInfoSustain() const { return _TimeInfoSustain; }
-    float TimeRewardFadein() const { return _TimeRewardFadein; }
-    float TimeRewardFadeout() const { return _TimeRewardFadeout; }
-    float TimeRewardSustain() const { return _TimeRewardSustain; }
-    float TimeTaskFadein() const { return _TimeTaskFadein; }
-    float TimeTaskFadeout() const { return _TimeTaskFadeout; }
-    float TimeTaskSustain() const { return _TimeTaskSustain; }
-    bool Ac() const { return _Ac; }
-    float WWWTimeOut() const { return _WWWTimeOut; }
-    bool DelayFightResultRequest() const { return _DelayFightResultRequest; }
-    int ServerTimezoneOffsetSeconds() const { return _ServerTimezoneOffsetSeconds; }
-    bool ContainSimplified_Chinese() const { return _ContainSimplified_Chinese; }
-    int AutoPopADLevel() const { return _AutoPopADLevel; }
-    bool QuestionnaireVisible() const { return _QuestionnaireVisible; }
-    int QuestionnaireLevel() const { return _QuestionnaireLevel; }
-    const std::string& QuestionnaireUrl() const { return _QuestionnaireUrl; }
-    bool UploadAPKInfo() const { return _UploadAPKInfo; }
-    int AccountReplaceLevel() const { return _AccountReplaceLevel; }
-    int Airborne2MainTowerMinDis() const { return _Airborne2MainTowerMinDis; }
-    int TutorialRewardGold() const { return _TutorialRewardGold; }
+    float ShowGameModeDelay() const { return ShowGameModeDelay_; }
+    float FirstWaveWaitTime() const { return FirstWaveWaitTime_; }
+    float WaveFixedWaitTime() const { return WaveFixedWaitTime_; }
+    float WaveStartDelayTime() const { return WaveStartDelayTime_; }
+    float TimeInfoFadein() const { return TimeInfoFadein_; }
+    float TimeInfoFadeout() const { return TimeInfoFadeout_; }
+    float TimeInfoSustain() const { return TimeInfoSustain_; }
+    float TimeRewardFadein() const { return TimeRewardFadein_; }
+    float TimeRewardFadeout() const { return TimeRewardFadeout_; }
+    float TimeRewardSustain() const { return TimeRewardSustain_; }
+    float TimeTaskFadein() const { return TimeTaskFadein_; }
+    float TimeTaskFadeout() const { return TimeTaskFadeout_; }
+    float TimeTaskSustain() const { return TimeTaskSustain_; }
+    bool Ac() const { return Ac_; }
+    float WWWTimeOut() const { return WWWTimeOut_; }
+    bool DelayFightResultRequest() const { return DelayFightResultRequest_; }
+    int ServerTimezoneOffsetSeconds() const { return ServerTimezoneOffsetSeconds_; }
+    bool ContainSimplified_Chinese() const { return ContainSimplified_Chinese_; }
+    int AutoPopADLevel() const { return AutoPopADLevel_; }
+    bool QuestionnaireVisible() const { return QuestionnaireVisible_; }
+    int QuestionnaireLevel() const { return QuestionnaireLevel_; }
+    const std::string& QuestionnaireUrl() const { return QuestionnaireUrl_; }
+    bool UploadAPKInfo() const { return UploadAPKInfo_; }
+    int AccountReplaceLevel() const { return AccountReplaceLevel_; }
+    int Airborne2MainTowerMinDis() const { return Airborne2MainTowerMinDis_; }
+    int TutorialRewardGold() const { return TutorialRewardGold_; }
 
     // Reads "gameEtc" into the settings of `mgr`.
     static void SetData(GameEtcCfgMgr* mgr);
@@ -46,31 +46,31 @@ protected:
 private:
     std::vector<SingleValueTable::Setting> Settings();
 
-    float _ShowGameModeDelay = 3;
-    float _FirstWaveWaitTime = 2;
-    float _WaveFixedWaitTime = 0.75f;
-    float _WaveStartDelayTime = 2;
-    float _TimeInfoFadein = 0.4f;
-    float _TimeInfoFadeout = 0.25f;
-    float _TimeInfoSustain = 1.25f;
-    float _TimeRewardFadein = 0.15f;
-    float _TimeRewardFadeout = 0.15f;
-    float _TimeRewardSustain = 1;
-    float _TimeTaskFadein = 0.25f;
-    float _TimeTaskFadeout = 0.25f;
-    float _TimeTaskSustain = 5;
-    bool _Ac = true;
-    float _WWWTimeOut = 60;
-    bool _DelayFightResultRequest = true;
-    int _ServerTimezoneOffsetSeconds = 28800;
-    bool _ContainSimplified_Chinese = true;
-    int _AutoPopADLevel = 3;
-    bool _QuestionnaireVisible = true;
-    int _QuestionnaireLevel = 5;
+    float ShowGameModeDelay_ = 3;
+    float FirstWaveWaitTime_ = 2;
+    float WaveFixedWaitTime_ = 0.75f;
+    float WaveStartDelayTime_ = 2;
+    float TimeInfoFadein_ = 0.4f;
+    float TimeInfoFadeout_ = 0.25f;
+    float TimeInfoSustain_ = 1.25f;
+    float TimeRewardFadein_ = 0.15f;
+    float TimeRewardFadeout_ = 0.15f;
+    float TimeRewardSustain_ = 1;
+    float TimeTaskFadein_ = 0.25f;
+    float TimeTaskFadeout_ = 0.25f;
+    float TimeTaskSustain_ = 5;
+    bool Ac_ = true;
+    float WWWTimeOut_ = 60;
+    bool DelayFightResultRequest_ = true;
+    int ServerTimezoneOffsetSeconds_ = 28800;
+    bool ContainSimplified_Chinese_ = true;
+    int AutoPopADLevel_ = 3;
+    bool QuestionnaireVisible_ = true;
+    int QuestionnaireLevel_ = 5;
     // No outside address is built in; the table names the page.
-    std::string _QuestionnaireUrl;
-    bool _UploadAPKInfo = false;
-    int _AccountReplaceLevel = 6;
-    int _Airborne2MainTowerMinDis = 960;
-    int _TutorialRewardGold = 200;
+    std::string QuestionnaireUrl_;
+    bool UploadAPKInfo_ = false;
+    int AccountReplaceLevel_ = 6;
+    int Airborne2MainTowerMinDis_ = 960;
+    int TutorialRewardGold_ = 200;
 };

@@ -33,3 +33,9 @@ public:
     ::SingleValueTable::Setting { \
 #field, &field            \
     }
+// The same for a field whose C++ name is not its key: a key the language reserves as a C++ name
+// ("_Ac") names the field with the trailing underscore instead (Ac_).
+#define SK_SINGLE_VALUE_KEY(key, field) \
+    ::SingleValueTable::Setting {       \
+        key, &field                     \
+    }

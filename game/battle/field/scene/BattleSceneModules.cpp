@@ -18,16 +18,16 @@ SK_REGISTER(TerrainBoundary) {}
 SK_REGISTER(SafeBox) {}
 
 void NormalModule::OnEnermyEnter(int direction, BaseBody* body) {
-    if (body && body->IsInited && body->__direction != direction) body->ResetDirection(direction);
+    if (body && body->IsInited && body->direction_ != direction) body->ResetDirection(direction);
 }
 
 void EndlessModule::OnEnermyEnter(int direction, BaseBody* body) {
     MyDebug::Debug::Log("EnermyEnter!");
-    if (body && body->__direction != direction) body->ResetDirection(direction);
+    if (body && body->direction_ != direction) body->ResetDirection(direction);
 }
 
 void TrainModule::OnEnermyEnter(int direction, BaseBody* body) {
-    if (body && body->__direction != direction) body->ResetDirection(direction);
+    if (body && body->direction_ != direction) body->ResetDirection(direction);
 }
 
 BattleManager* BattleManager::Inst() {
@@ -44,7 +44,7 @@ bool BattleManager::Exist() {
 void TerrainBoundary::OnTriggerEnter2D(engine::Collider2D* other) {
     if (!other) return;
     BaseBody* body = other->gameObject()->GetComponent<BaseBody>();
-    if (body && body->enabled() && !body->IgnoreAttack && body->__ifWalking) body->SelfDestroy();
+    if (body && body->enabled() && !body->IgnoreAttack && body->ifWalking_) body->SelfDestroy();
 }
 
 void SafeBox::OnCollisionEnter2D(const engine::Collision2D& collision) {
@@ -54,7 +54,7 @@ void SafeBox::OnCollisionEnter2D(const engine::Collision2D& collision) {
     if (!other) return;
     // A live unit leaves through its own end, so the registry and the waves drop it; no kill counts.
     BaseBody* body = other->GetComponent<BaseBody>();
-    if (body && body->__health > 0) {
+    if (body && body->health_ > 0) {
         body->SelfDestroy();
         return;
     }

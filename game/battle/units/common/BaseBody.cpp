@@ -31,11 +31,11 @@ int& BaseBody::DOWN_FORCE() {
 }
 
 void BaseBody::Awake() {
-    __transform = transform();
+    transform_ = transform();
     enabled(false);
 }
 
-void BaseBody::__ifA(bool a) {
+void BaseBody::ifA_(bool a) {
     mIfA = a;
     BodyColorMaker::SetColorWithTeam(gameObject(), a);
 }
@@ -78,25 +78,25 @@ void BaseBody::InitBasicAttr(const std::string& _unitCode, int level, int direct
     SKIRMISH_PATCHABLE(BaseBody, InitBasicAttr, _unitCode, level, direction);
     unitCode = _unitCode;
     beHitInfo = std::make_unique<BeHitInfo>(gameObject(), unitCode);
-    __battleLevel = 0;
-    __ifA(direction == 1);
+    battleLevel_ = 0;
+    ifA_(direction == 1);
 
     combineAttr = UnitBasicAttrMgr::Inst().GetUnitCombineAttr(unitCode, level);
     auto attr = [this](UnitAttrType t) { return combineAttr->GetAttrValue(t); };
     using engine::Mathf::CeilToInt;
-    __initAttack = attr(UnitAttrType::Atk);
+    initAttack_ = attr(UnitAttrType::Atk);
     damageRange = attr(UnitAttrType::DmgRng);
     DmgEffCnt = CeilToInt(attr(UnitAttrType::DmgEffCnt));
     // A code the tables lack reads 0 here: 1 / 0 is +inf, so it never attacks.
-    __attackInterval = 1.0f / attr(UnitAttrType::AtkSpd);
+    attackInterval_ = 1.0f / attr(UnitAttrType::AtkSpd);
     attackRangeMin = attr(UnitAttrType::AtkRngMin);
     attackRangeMax = attr(UnitAttrType::AtkRngMax);
     aimSpd = attr(UnitAttrType::AimSpd);
     moveSpeed = attr(UnitAttrType::MovSpd);
-    __initHealth = attr(UnitAttrType::Hp);
+    initHealth_ = attr(UnitAttrType::Hp);
     attackType = CeilToInt(attr(UnitAttrType::AtkType));
     attackCnt = CeilToInt(attr(UnitAttrType::AtkCnt));
-    __deployTime = attr(UnitAttrType::DpTm);
+    deployTime_ = attr(UnitAttrType::DpTm);
     DefenceType = static_cast<UnitDefenceType>(CeilToInt(attr(UnitAttrType::UDC)));
     AtkSc1 = attr(UnitAttrType::AtkSc1);
     AtkSc2 = attr(UnitAttrType::AtkSc2);
@@ -106,11 +106,11 @@ void BaseBody::InitBasicAttr(const std::string& _unitCode, int level, int direct
     SetEtcInfo();
 
     if (IsMainTower) {
-        __initAttack = static_cast<float>(ExpDataMgr::Inst().GetMainTowerATK(level));
-        __initHealth = static_cast<float>(ExpDataMgr::Inst().GetMainTowerHP(level));
+        initAttack_ = static_cast<float>(ExpDataMgr::Inst().GetMainTowerATK(level));
+        initHealth_ = static_cast<float>(ExpDataMgr::Inst().GetMainTowerHP(level));
     } else if (unitCode == "C4") {
-        __initAttack = static_cast<float>(ExpDataMgr::Inst().GetSecTowerATK(level));
-        __initHealth = static_cast<float>(ExpDataMgr::Inst().GetSecTowerHP(level));
+        initAttack_ = static_cast<float>(ExpDataMgr::Inst().GetSecTowerATK(level));
+        initHealth_ = static_cast<float>(ExpDataMgr::Inst().GetSecTowerHP(level));
     }
 
     // The player's props weaken the enemy's units and the enemy's props the player's.
@@ -125,18 +125,18 @@ void BaseBody::InitBasicAttr(const std::string& _unitCode, int level, int direct
         const float reduceHp = props.GetActivePropsEffect(PropEffectType::ReduceEnemyHp, !own);
         const float atkSpeed = props.GetActivePropsEffect(PropEffectType::AtkSpeedAdd, own);
         const float moveSpd = props.GetActivePropsEffect(PropEffectType::NormalMoveSpdAdd, own);
-        __attackInterval *= 1 - atkSpeed;
+        attackInterval_ *= 1 - atkSpeed;
         moveSpeed *= 1 + moveSpd;
         atkFactor = 1 + addAtk - reduceAtk;
         hpFactor = 1 - reduceHp;
     }
-    __initAttack *= atkFactor;
-    __initHealth *= hpFactor;
-    __attack = __initAttack;
-    __health = __initHealth;
+    initAttack_ *= atkFactor;
+    initHealth_ *= hpFactor;
+    attack_ = initAttack_;
+    health_ = initHealth_;
 
     hpBarOffset = BaseBodyMaker::inst().GetHpBarOffset(unitCode);
-    __lastAttackTime = -__attackInterval;
+    lastAttackTime_ = -attackInterval_;
     IsInited = true;
     FireBulletRoundIdx = 0;
     if (BattlefieldUnitsMgr* mgr = BattlefieldUnitsMgr::inst()) mgr->AddBaseBody(this);
@@ -192,18 +192,18 @@ float BaseBody::GetAttackScale(UnitDefenceType targetDefenceType) const {
 void BaseBody::BeHit(float _power, BeHitInfo* _beHitInfo) {
     SKIRMISH_PATCHABLE(BaseBody, BeHit, _power, _beHitInfo);
     if (IgnoreAttack) return;
-    if (__health <= 0) {
+    if (health_ <= 0) {
         if (_beHitInfo) _beHitInfo->isKill = false;
         return;
     }
     // A NaN would fail the comparison below and kill; a negative power would heal past full health.
     // Both count as no damage.
     if (!(_power >= 0)) return;
-    if (_power <= __health) {
-        __health -= _power;
-        if (__health > 0) return;
+    if (_power <= health_) {
+        health_ -= _power;
+        if (health_ > 0) return;
     } else {
-        __health = 0;
+        health_ = 0;
     }
     if (_beHitInfo) {
         _beHitInfo->isKill = true;
@@ -220,7 +220,7 @@ void BaseBody::BeHit(float _power, BeHitInfo* _beHitInfo) {
 
 void BaseBody::SelfDestroy() {
     SKIRMISH_PATCHABLE(BaseBody, SelfDestroy);
-    __health = 0;
+    health_ = 0;
     if (BattlefieldUnitsMgr* mgr = BattlefieldUnitsMgr::inst()) mgr->RemoveBaseBody(this);
     Messenger<BaseBody*>::Broadcast(BattleEvents::UnitBeKilled, this);
 }

@@ -55,11 +55,11 @@ public:
     float GetAttackScale(UnitDefenceType targetDefenceType) const;
     void AddInitDropForce();
     void AddToMiniMapTrans();
-    bool IsFullHp() const { return __initHealth <= __health; }
+    bool IsFullHp() const { return initHealth_ <= health_; }
 
     // The current target. Setting it also caches the node's unit component (null without one).
-    engine::Transform* __attackTarget() const { return __targetTrans.get(); }
-    void __attackTarget(engine::Transform* target);
+    engine::Transform* attackTarget_() const { return targetTrans_.get(); }
+    void attackTarget_(engine::Transform* target);
     // No target (a destroyed one counts as none), or a target unit with no health left.
     bool IsTargetNullOrDestroyed() const;
     // Without a target, searches once every 1 to 5 frames; true when it searched.
@@ -83,37 +83,37 @@ public:
     void SimulateBaseMissletHit(engine::Vector3 tarPos, float expRange, int cnt, float _power, float delay);
 
     const std::string& UnitCode() const { return unitCode; }
-    bool __ifA() const { return mIfA; }
-    void __ifA(bool a);
+    bool ifA_() const { return mIfA; }
+    void ifA_(bool a);
     // Null when the unit has none; looked up once.
     engine::RigidBody2D* mRigidbody();
     BeHitInfo* GetBeHitInfo() const { return beHitInfo.get(); }
     const engine::Vector3& HpBarOffset() const { return hpBarOffset; }
 
-    std::string __initTag;
-    bool __isDeploying = true;
-    int __level = 0;
-    int __battleLevel = 0;
-    float __initAttack = 0;
-    float __initHealth = 0;
-    float __attack = 0;
-    float __health = 0;
-    float __extraAtk = 0;
-    float __extraHp = 0;
-    float __attackInterval = 1;
-    float __deployTime = 0;
-    bool __ifWalking = false;
-    int __enermyLayerMask = 0;
-    engine::Ref<engine::Transform> __targetTrans;
-    engine::Ref<BaseBody> __targetBody;
+    std::string initTag_;
+    bool isDeploying_ = true;
+    int level_ = 0;
+    int battleLevel_ = 0;
+    float initAttack_ = 0;
+    float initHealth_ = 0;
+    float attack_ = 0;
+    float health_ = 0;
+    float extraAtk_ = 0;
+    float extraHp_ = 0;
+    float attackInterval_ = 1;
+    float deployTime_ = 0;
+    bool ifWalking_ = false;
+    int enermyLayerMask_ = 0;
+    engine::Ref<engine::Transform> targetTrans_;
+    engine::Ref<BaseBody> targetBody_;
     engine::Ref<engine::Transform> targetBeforeFire;
     bool isSuicide = false;
-    engine::Ref<engine::Transform> __transform;
-    engine::Vector3 __prePos;
-    engine::Vector3 __tarPrePos;
-    int __direction = 0;
-    float __lastAttackTime = 0;
-    unsigned char __spoint = 0;
+    engine::Ref<engine::Transform> transform_;
+    engine::Vector3 prePos_;
+    engine::Vector3 tarPrePos_;
+    int direction_ = 0;
+    float lastAttackTime_ = 0;
+    unsigned char spoint_ = 0;
     bool ignoreMoveCommand = false;
     bool isForceStop = false;
     bool isInControl = false;

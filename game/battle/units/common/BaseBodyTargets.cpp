@@ -35,25 +35,25 @@ engine::Vector2 Xy(engine::Vector3 v) {
 
 }  // namespace
 
-void BaseBody::__attackTarget(engine::Transform* target) {
-    __targetTrans = target;
-    __targetBody = target ? target->gameObject()->GetComponent<BaseBody>() : nullptr;
+void BaseBody::attackTarget_(engine::Transform* target) {
+    targetTrans_ = target;
+    targetBody_ = target ? target->gameObject()->GetComponent<BaseBody>() : nullptr;
 }
 
 bool BaseBody::IsTargetNullOrDestroyed() const {
-    if (!__targetTrans.get()) return true;
-    const BaseBody* body = __targetBody.get();
-    return body && body->__health <= 0;
+    if (!targetTrans_.get()) return true;
+    const BaseBody* body = targetBody_.get();
+    return body && body->health_ <= 0;
 }
 
 bool BaseBody::CanSearchTargetThisFrame() {
     SKIRMISH_PATCHABLE(BaseBody, CanSearchTargetThisFrame);
-    if (__targetTrans.get()) return false;
+    if (targetTrans_.get()) return false;
     const std::int64_t frame = engine::Time::frameCount();
     if (frame < nextSearchFrame) return false;
     const std::int64_t next = frame + engine::Random::Range(1, 6);
     nextSearchFrame = static_cast<int>(std::min<std::int64_t>(next, std::numeric_limits<int>::max()));
-    __attackTarget(SearchTarget());
+    attackTarget_(SearchTarget());
     return true;
 }
 
@@ -68,7 +68,7 @@ engine::Transform* BaseBody::SearchTarget() {
     // Cheap tests first: the line cast runs only for candidates that could win.
     for (const engine::Ref<BaseBody>& ref : mgr->AllUnits()) {
         const BaseBody* body = ref.get();
-        if (!body || body->IgnoreAttack || body->mIfA == mIfA || body->__health <= 0) continue;
+        if (!body || body->IgnoreAttack || body->mIfA == mIfA || body->health_ <= 0) continue;
         engine::SceneObject* o = body->gameObject();
         if (!o->activeSelf()) continue;
         engine::Transform* t = o->transform();
@@ -88,7 +88,7 @@ engine::Transform* BaseBody::SearchTarget() {
 bool BaseBody::IsInAttackRange(engine::Vector3 myPos, engine::Vector3 targetPos) const {
     SKIRMISH_PATCHABLE(BaseBody, IsInAttackRange, myPos, targetPos);
     const float dx = targetPos.x - myPos.x;
-    if (dx * static_cast<float>(__direction) < 0) return false;
+    if (dx * static_cast<float>(direction_) < 0) return false;
     const float d = std::abs(dx);
     if (d < attackRangeMin) return false;
     return d <= attackRangeMax;
@@ -96,15 +96,15 @@ bool BaseBody::IsInAttackRange(engine::Vector3 myPos, engine::Vector3 targetPos)
 
 void BaseBody::TryVarifyTarget() {
     SKIRMISH_PATCHABLE(BaseBody, TryVarifyTarget);
-    engine::Transform* target = __targetTrans.get();
+    engine::Transform* target = targetTrans_.get();
     if (!target) return;
-    if (const BaseBody* body = __targetBody.get(); body && body->__health <= 0) {
-        __attackTarget(nullptr);
+    if (const BaseBody* body = targetBody_.get(); body && body->health_ <= 0) {
+        attackTarget_(nullptr);
         return;
     }
     const float now = engine::Time::time();
     if (!(now - lastVarifyTargetTime > VarifyTargetInterval)) return;
-    if (!IsInAttackRange(transform()->position(), target->position())) __attackTarget(nullptr);
+    if (!IsInAttackRange(transform()->position(), target->position())) attackTarget_(nullptr);
     lastVarifyTargetTime = now;
 }
 
@@ -122,7 +122,7 @@ float BaseBody::CalcBulletDmgDelay(engine::Vector3 bulletStartPos) const {
 
 float BaseBody::CalcBulletDmgDelayWithBulletSpd(engine::Vector3 bulletStartPos, float bulletSpeed) const {
     SKIRMISH_PATCHABLE(BaseBody, CalcBulletDmgDelayWithBulletSpd, bulletStartPos, bulletSpeed);
-    const engine::Transform* target = __targetTrans.get();
+    const engine::Transform* target = targetTrans_.get();
     if (!target) return 0;
     engine::Vector3 d = target->position() - bulletStartPos;
     d.z = 0;
@@ -163,7 +163,7 @@ engine::Task BaseBody::SplashTask(engine::Vector3 tarPos, float expRange, int cn
     const int capacity = std::clamp(DmgEffCnt, 0, kMaxSplashBuffer);
     if (capacity > 0) {
         std::vector<engine::Collider2D*> found(static_cast<size_t>(capacity));
-        const int n = engine::Physics2D::OverlapCircle(Xy(tarPos), expRange, found, __enermyLayerMask, false);
+        const int n = engine::Physics2D::OverlapCircle(Xy(tarPos), expRange, found, enermyLayerMask_, false);
         // Hits may destroy what the buffer points at: hold handles.
         std::vector<engine::Ref<engine::Collider2D>> hits(found.begin(), found.begin() + n);
         int bodiesHit = 0;

@@ -63,14 +63,14 @@ void BattlefieldUnitsMgr::Clear() {
 }
 
 bool BattlefieldUnitsMgr::Living(const BaseBody* b) {
-    return b && b->gameObject()->alive() && b->__health > 0 && b->gameObject()->activeSelf();
+    return b && b->gameObject()->alive() && b->health_ > 0 && b->gameObject()->activeSelf();
 }
 
 std::vector<BaseBody*> BattlefieldUnitsMgr::GetAliveUnits() const {
     std::vector<BaseBody*> out;
     for (const auto& r : allUnits)
         if (BaseBody* b = r.get();
-            b && b->gameObject()->alive() && b->__health > 0 && b->gameObject()->activeInHierarchy())
+            b && b->gameObject()->alive() && b->health_ > 0 && b->gameObject()->activeInHierarchy())
             out.push_back(b);
     return out;
 }
@@ -78,7 +78,7 @@ std::vector<BaseBody*> BattlefieldUnitsMgr::GetAliveUnits() const {
 std::vector<BaseBody*> BattlefieldUnitsMgr::GetAliveUnits(bool ifTeamA) const {
     std::vector<BaseBody*> out;
     for (BaseBody* b : GetAliveUnits())
-        if (b->__ifA() == ifTeamA) out.push_back(b);
+        if (b->ifA_() == ifTeamA) out.push_back(b);
     return out;
 }
 
@@ -86,7 +86,7 @@ int BattlefieldUnitsMgr::GetAliveUnitCount(bool ifTeamA) const {
     int n = 0;
     for (const auto& r : allUnits)
         if (const BaseBody* b = r.get();
-            b && b->gameObject()->alive() && b->__ifA() == ifTeamA && b->__health > 0)
+            b && b->gameObject()->alive() && b->ifA_() == ifTeamA && b->health_ > 0)
             ++n;
     return n;
 }
@@ -97,8 +97,8 @@ std::vector<BaseBody*> BattlefieldUnitsMgr::GetUnitsNearPos(engine::Vector3 pos,
     for (const auto& r : allUnits) {
         BaseBody* b = r.get();
         if (!Living(b)) continue;
-        if (teamFlag == 1 && !b->__ifA()) continue;
-        if (teamFlag == -1 && b->__ifA()) continue;
+        if (teamFlag == 1 && !b->ifA_()) continue;
+        if (teamFlag == -1 && b->ifA_()) continue;
         const float x = b->transform()->position().x;
         if (x >= pos.x - _range && x <= pos.x + _range) out.push_back(b);
     }
@@ -107,7 +107,7 @@ std::vector<BaseBody*> BattlefieldUnitsMgr::GetUnitsNearPos(engine::Vector3 pos,
 
 BaseBody* BattlefieldUnitsMgr::FindMainTower(int dir) const {
     for (const auto& r : allUnits)
-        if (BaseBody* b = r.get(); Living(b) && b->__direction == dir && b->IsMainTower) return b;
+        if (BaseBody* b = r.get(); Living(b) && b->direction_ == dir && b->IsMainTower) return b;
     return nullptr;
 }
 
@@ -117,7 +117,7 @@ BaseBody* BattlefieldUnitsMgr::GetBattlefrontUnit(bool ifA) const {
     for (const auto& r : allUnits) {
         BaseBody* b = r.get();
         if (b) MyDebug::Debug::Log(b->gameObject()->name());
-        if (!Living(b) || b->__ifA() != ifA) continue;
+        if (!Living(b) || b->ifA_() != ifA) continue;
         const float x = b->transform()->position().x;
         if (!best) {
             best = b;

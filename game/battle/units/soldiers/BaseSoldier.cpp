@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/base/Assert.h"
 #include "engine/base/Random.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/resources/Resources.h"
@@ -34,7 +35,7 @@ bool BattleFinished() {
 
 void BaseSoldier::HelpTeammate() {
     SKIRMISH_PATCHABLE(BaseSoldier, HelpTeammate);
-    if (!__ifA()) ResetDirection(-1);
+    if (!ifA_()) ResetDirection(-1);
 }
 
 void BaseSoldier::InitCommon(const std::string& _unitCode, int level, int direction,
@@ -43,21 +44,22 @@ void BaseSoldier::InitCommon(const std::string& _unitCode, int level, int direct
     // A pooled soldier starts clean: no deploy task or delayed call of a former life runs on.
     StopTask("OnInitEnd");
     CancelInvoke();
+    dead = false;
     InitBasicAttr(_unitCode, level, direction);
-    __level = level;
-    __direction = direction;
-    __ifWalking = true;
-    __initTag = initTag;
-    ignoreMoveCommand = !__ifA();
+    level_ = level;
+    direction_ = direction;
+    ifWalking_ = true;
+    initTag_ = initTag;
+    ignoreMoveCommand = !ifA_();
     isForceStop = isInControl = isControled = isAimOK = false;
 
     const LayerMgr& layers = LayerMgr::Inst();
     gameObject()->tag(BaseData::GROUND_TAG);
-    gameObject()->layer(__ifA() ? layers.Layer_A() : layers.Layer_B());
-    ResetDirection(__direction);
+    gameObject()->layer(ifA_() ? layers.Layer_A() : layers.Layer_B());
+    ResetDirection(direction_);
 
     enabled(false);
-    __isDeploying = true;
+    isDeploying_ = true;
     if (gameObject()->activeInHierarchy()) StartTask(OnInitEnd(direction), "OnInitEnd");
     attackRangeMax += static_cast<float>(engine::Random::Range(-15, 15));
 }
@@ -72,7 +74,7 @@ engine::Task BaseSoldier::OnInitEnd(int direction) {
     co_await stand;
 
     const LayerMgr& layers = LayerMgr::Inst();
-    __enermyLayerMask = direction == 1 ? layers.LayerMask_B() : layers.LayerMask_A();
+    enermyLayerMask_ = direction == 1 ? layers.LayerMask_B() : layers.LayerMask_A();
     if (direction == 1)
         if (So* so = So::und()) so->PlayClipByID(unitCode + "_Born", transform()->position());
     AddToMiniMapTrans();
@@ -80,8 +82,8 @@ engine::Task BaseSoldier::OnInitEnd(int direction) {
         BattlefieldUnitsMgr::LetUnitStopWorking(this);
     else
         enabled(true);
-    if (__initTag == "Menu") DeployTimingPanel::BindObject(this, __deployTime);
-    engine::WaitSeconds deploy(__deployTime > 0 ? __deployTime : 0.0f);
+    if (initTag_ == "Menu") DeployTimingPanel::BindObject(this, deployTime_);
+    engine::WaitSeconds deploy(deployTime_ > 0 ? deployTime_ : 0.0f);
     co_await deploy;
 
     if (BattleFinished()) {
@@ -89,7 +91,7 @@ engine::Task BaseSoldier::OnInitEnd(int direction) {
         co_return;
     }
     PlayRunAnimIfNeed();
-    __isDeploying = false;
+    isDeploying_ = false;
 }
 
 void BaseSoldier::PlayStandAnim() {
@@ -99,7 +101,7 @@ void BaseSoldier::PlayStandAnim() {
 
 void BaseSoldier::PlayRunAnimIfNeed() {
     SKIRMISH_PATCHABLE(BaseSoldier, PlayRunAnimIfNeed);
-    if (__ifWalking && !isForceStop)
+    if (ifWalking_ && !isForceStop)
         if (SoldierAnimMgr* m = baseAnimMgr.get()) m->PlayRun();
 }
 
@@ -118,9 +120,12 @@ void BaseSoldier::Hide(bool isHide) {
 
 void BaseSoldier::SelfDestroy() {
     SKIRMISH_PATCHABLE(BaseSoldier, SelfDestroy);
+    // One death a life: a late hit or the field edge may ask again once the soldier is in the pool.
+    if (dead) return;
+    dead = true;
     BaseBody::SelfDestroy();
     if (BattlefieldUnitsMgr* mgr = BattlefieldUnitsMgr::inst())
-        mgr->RemoveTrans1(__ifA(), gameObject()->GetInstanceID());
+        mgr->RemoveTrans1(ifA_(), gameObject()->GetInstanceID());
     CancelInvoke();
     MakeDieEffect();
     ObjectPoolManager::destroyPooled(gameObject());
@@ -128,13 +133,13 @@ void BaseSoldier::SelfDestroy() {
 
 void BaseSoldier::ChooseAimPosture(int& shootState, const std::function<void(float, bool)>& standAim) {
     SoldierAnimMgr* m = baseAnimMgr.get();
-    const engine::Transform* target = __attackTarget();
+    const engine::Transform* target = attackTarget_();
     if (!m || !target) return;
     const engine::Transform* arm = m->GetArmTrans();
     const engine::Vector3 armPos = arm ? arm->position() : transform()->position();
     const engine::Vector3 tarPos = target->position();
     const engine::Vector3 v{tarPos.x - armPos.x, tarPos.y - armPos.y, 0};
-    aimAngle = engine::Vector3::Angle(v, {static_cast<float>(__direction), 0, 0});
+    aimAngle = engine::Vector3::Angle(v, {static_cast<float>(direction_), 0, 0});
     const bool faceUp = armPos.y < tarPos.y;
     if (aimAngle < 5) {
         if (shootState == 0) shootState = engine::Random::Range(0, 100) < 30 ? 2 : 1;
@@ -150,9 +155,9 @@ void BaseSoldier::ChooseAimPosture(int& shootState, const std::function<void(flo
 }
 
 bool BaseSoldier::KeepTargetForShot(bool orderLayerFirst) {
-    engine::Transform* target = __attackTarget();
+    engine::Transform* target = attackTarget_();
     auto drop = [this] {
-        __attackTarget(nullptr);
+        attackTarget_(nullptr);
         StartWalk();
         return false;
     };
@@ -161,83 +166,85 @@ bool BaseSoldier::KeepTargetForShot(bool orderLayerFirst) {
     const engine::Vector3 tar = target->position();
     if (!Util::IsInAttackRange(own, tar, attackRangeMax)) return drop();
     const bool sameLayer = target->gameObject()->layer() == gameObject()->layer();
-    const bool behind = (tar.x - own.x) * static_cast<float>(__direction) < 0;
+    const bool behind = (tar.x - own.x) * static_cast<float>(direction_) < 0;
     // Both orders drop the same targets; the kinds keep their own for the patch layer's sake.
     if (orderLayerFirst ? (sameLayer || behind) : (behind || sameLayer)) return drop();
     return true;
 }
 
 BaseSoldier::LineOfFire BaseSoldier::TestLineOfFire() {
-    engine::Transform* target = __attackTarget();
+    engine::Transform* target = attackTarget_();
+    SK_ASSERT(target, "the line of fire is tested only while a target is held");
     const engine::Vector3 own = transform()->position();
     const engine::Vector3 tar = target->position();
-    if (Util::IsNearPos(tar, __tarPrePos) && Util::IsNearPos(own, __prePos)) return LineOfFire::Kept;
+    if (Util::IsNearPos(tar, tarPrePos_) && Util::IsNearPos(own, prePos_)) return LineOfFire::Kept;
     if (engine::Physics2D::Linecast({own.x, own.y}, {tar.x, tar.y}, LayerMgr::Inst().LayerMaks_Terrain())) {
-        __attackTarget(nullptr);
+        attackTarget_(nullptr);
         StartWalk();
         return LineOfFire::Blocked;
     }
-    __prePos = own;
-    __tarPrePos = tar;
+    prePos_ = own;
+    tarPrePos_ = tar;
     return LineOfFire::Retested;
 }
 
 void BaseSoldier::FireRifle(const std::function<void()>& playShootAnim, const std::string& fireSound,
                             bool soundAlways) {
+    SK_ASSERT(attackTarget_(), "a rifle shot is fired only while a target is held");
     SoldierAnimMgr* m = baseAnimMgr.get();
     if (!m || !m->IsAiming()) {
         playShootAnim();
         return;
     }
     if (!isAimOK) return;
-    engine::Transform* target = __attackTarget();
+    engine::Transform* target = attackTarget_();
     engine::Transform* fire = m->GetFirePosTrans();
     engine::Transform* arm = m->GetArmTrans();
     const engine::Vector3 muzzle = fire ? fire->position() : transform()->position();
     const engine::Vector3 armPos = arm ? arm->position() : transform()->position();
     const engine::Vector3 tarPos = target->position();
     const engine::Quaternion rot = CalcFireEffectRot(armPos, muzzle);
-    __lastAttackTime = static_cast<float>(engine::Time::time());
+    lastAttackTime_ = static_cast<float>(engine::Time::time());
     const bool seen = Util::WhereThePos(muzzle) == 0 || Util::WhereThePos(tarPos) == 0;
     if (seen) {
         ++FireBulletRoundIdx;
         if (BulletManager* bullets = BulletManager::_instance())
             bullets->SparkMany(false, gameObject(), muzzle, tarPos, engine::Quaternion::Identity(), 1,
-                               __attack, this);
+                               attack_, this);
         ExplosionManager::MakeGunFire("Explosion", muzzle, rot, 0.6f, 1);
         ExplosionManager::MakeBulletEmitterAtPoint(
-            muzzle - transform()->right() * static_cast<float>(__direction) * 10.0f, 3, 3, 1, 3);
+            muzzle - transform()->right() * static_cast<float>(direction_) * 10.0f, 3, 3, 1, 3);
     }
     const int cnt = attackCnt > 0 ? attackCnt : 1;
-    SimulateBulletHit(target, cnt, __attack / static_cast<float>(cnt), CalcBulletDmgDelay(muzzle));
+    SimulateBulletHit(target, cnt, attack_ / static_cast<float>(cnt), CalcBulletDmgDelay(muzzle));
     if (seen || soundAlways)
         if (So* so = So::und()) so->PlayClipByID(fireSound, muzzle);
 }
 
 void BaseSoldier::WalkStep(float& preY, bool addDownForce) {
-    if (!__ifWalking || isForceStop) return;
+    if (!ifWalking_ || isForceStop) return;
     if (addDownForce) AddDownForce();
-    float step = static_cast<float>(__direction) * moveSpeed;
+    float step = static_cast<float>(direction_) * moveSpeed;
     if (preY > transform()->position().y) step *= BaseData::DOWN_RA;
     transform()->Translate({step * engine::Time::deltaTime(), 0, 0});
     preY = transform()->position().y;
 }
 
 void BaseSoldier::AimingSoldierStep(float& preY, bool addDownForce, bool onlyAhead) {
-    if (__isDeploying) return;
+    if (isDeploying_) return;
     TryVarifyTarget();
-    if (const engine::Transform* target = __attackTarget()) {
+    if (const engine::Transform* target = attackTarget_()) {
         const bool counts =
             !onlyAhead ||
-            (target->position().x - transform()->position().x) * static_cast<float>(__direction) > 0;
-        if (counts && engine::Time::time() - __lastAttackTime > __attackInterval) {
-            __ifWalking = false;
+            (target->position().x - transform()->position().x) * static_cast<float>(direction_) > 0;
+        if (counts && engine::Time::time() - lastAttackTime_ > attackInterval_) {
+            ifWalking_ = false;
             Shoot();
             return;
         }
     } else {
-        const bool wasWalking = __ifWalking;
-        if (CanSearchTargetThisFrame() && !wasWalking && !__attackTarget()) StartWalk();
+        const bool wasWalking = ifWalking_;
+        if (CanSearchTargetThisFrame() && !wasWalking && !attackTarget_()) StartWalk();
     }
     WalkStep(preY, addDownForce);
 }
@@ -249,7 +256,7 @@ void BaseSoldier::ApplyForceStop(bool _stop, bool clearAim, bool stopMomentum) {
     isForceStop = _stop;
     if (_stop)
         DoStandAnim();
-    else if (__ifWalking)
+    else if (ifWalking_)
         PlayRun();
 }
 
@@ -259,11 +266,11 @@ void BaseSoldier::StartRun() {
         DoStandAnim();
     else
         PlayRun();
-    __ifWalking = true;
+    ifWalking_ = true;
 }
 
 void BaseSoldier::DoStandAnim() {
-    if (isForceStop || !__ifWalking)
+    if (isForceStop || !ifWalking_)
         if (SoldierAnimMgr* m = baseAnimMgr.get()) m->PlayStand();
 }
 
@@ -282,12 +289,13 @@ BaseMissle* BaseSoldier::TakeMissle(engine::PerWorld<std::shared_ptr<const engin
 void BaseSoldier::FireMissle(engine::PerWorld<std::shared_ptr<const engine::Template>>& missleObj,
                              const std::string& path, const std::function<void()>& playShootAnim,
                              const std::string& fireSound) {
-    engine::Transform* target = __attackTarget();
+    engine::Transform* target = attackTarget_();
+    SK_ASSERT(target, "a missile is fired only while a target is held");
     const engine::Vector3 tarPos = target->position();
     const int side = Util::WhereThePos(transform()->position());
     if (side != 0 && side == Util::WhereThePos(tarPos)) {
-        SimulateBaseMissletHit(tarPos, damageRange, 1, __attack, 0);
-        __lastAttackTime = engine::Time::time();
+        SimulateBaseMissletHit(tarPos, damageRange, 1, attack_, 0);
+        lastAttackTime_ = engine::Time::time();
         return;
     }
     SoldierAnimMgr* m = baseAnimMgr.get();
@@ -302,10 +310,10 @@ void BaseSoldier::FireMissle(engine::PerWorld<std::shared_ptr<const engine::Temp
     const engine::Vector3 armPos = arm ? arm->position() : transform()->position();
     const engine::Quaternion rot = CalcFireEffectRot(armPos, muzzle);
     if (BaseMissle* missle = TakeMissle(missleObj, path, muzzle, rot)) {
-        missle->Init(muzzle, tarPos, __direction, __attack, damageRange, DmgEffCnt, gameObject());
+        missle->Init(muzzle, tarPos, direction_, attack_, damageRange, DmgEffCnt, gameObject());
         ExplosionManager::MakeFireSmoke_E(
-            muzzle + missle->transform()->right() * static_cast<float>(__direction), rot);
+            muzzle + missle->transform()->right() * static_cast<float>(direction_), rot);
     }
     if (So* so = So::und()) so->PlayClipByID(fireSound, muzzle);
-    __lastAttackTime = engine::Time::time();
+    lastAttackTime_ = engine::Time::time();
 }

@@ -74,4 +74,8 @@ protected:
                                   const std::string& path, engine::Vector3 pos, engine::Quaternion rot);
     virtual void DoStandAnim();
     virtual void PlayRun();
+
+private:
+    // Died in this life (set up again by InitCommon).
+    bool dead = false;
 };

@@ -31,9 +31,9 @@ void E3::Init(int level, int direction, const std::string& initTag) {
 
 void E3::ResetDirection(int dir) {
     SKIRMISH_PATCHABLE(E3, ResetDirection, dir);
-    __direction = dir;
+    direction_ = dir;
     transform()->localScale(dir == 1 ? ScaleRight : ScaleLeft);
-    __attackTarget(nullptr);
+    attackTarget_(nullptr);
 }
 
 void E3::ForceStop(bool _stop) {
@@ -50,7 +50,7 @@ void E3::StopWalk() {
     SKIRMISH_PATCHABLE(E3, StopWalk);
     StopMomentum();
     DoStandAnim();
-    __ifWalking = false;
+    ifWalking_ = false;
 }
 
 void E3::StopWalk(float stopTime) {
@@ -61,12 +61,12 @@ void E3::StopWalk(float stopTime) {
         return;
     }
     DoStandAnim();
-    __ifWalking = false;
+    ifWalking_ = false;
 }
 
 void E3::DoStandAnim() {
     SKIRMISH_PATCHABLE(E3, DoStandAnim);
-    if (isForceStop || !__ifWalking) SwitchToAnim("Stand");
+    if (isForceStop || !ifWalking_) SwitchToAnim("Stand");
 }
 
 void E3::PlayRun() {
@@ -75,7 +75,7 @@ void E3::PlayRun() {
 
 void E3::IdleAnimOver() {
     SKIRMISH_PATCHABLE(E3, IdleAnimOver);
-    if (!__attackTarget()) DoStandAnim();
+    if (!attackTarget_()) DoStandAnim();
 }
 
 void E3::SwitchToAnim(const std::string& animName) {
@@ -86,39 +86,39 @@ void E3::SwitchToAnim(const std::string& animName) {
 bool E3::IsTargetValid() {
     SKIRMISH_PATCHABLE(E3, IsTargetValid);
     if (IsTargetNullOrDestroyed()) return false;
-    engine::Transform* target = __attackTarget();
+    engine::Transform* target = attackTarget_();
     const engine::Vector3 own = transform()->position();
     const engine::Vector3 tar = target->position();
-    if ((tar.x - own.x) * static_cast<float>(__direction) >= 0 && target->gameObject()->activeInHierarchy() &&
+    if ((tar.x - own.x) * static_cast<float>(direction_) >= 0 && target->gameObject()->activeInHierarchy() &&
         Util::IsInAttackRange(own, tar, attackRangeMax) &&
         target->gameObject()->layer() != gameObject()->layer())
         return true;
-    __attackTarget(nullptr);
+    attackTarget_(nullptr);
     return false;
 }
 
 void E3::FillIn() {
     SKIRMISH_PATCHABLE(E3, FillIn);
     if (!IsTargetValid()) return;
-    tarPosWhenFillIn = __attackTarget()->position();
-    __lastAttackTime = engine::Time::time();
+    tarPosWhenFillIn = attackTarget_()->position();
+    lastAttackTime_ = engine::Time::time();
     SwitchToAnim("Fillin");
 }
 
 void E3::OnFireFrameEvent() {
     SKIRMISH_PATCHABLE(E3, OnFireFrameEvent);
-    if (!__ifWalking) Fire();
+    if (!ifWalking_) Fire();
 }
 
 void E3::Fire() {
     SKIRMISH_PATCHABLE(E3, Fire);
     if (E3AnimMgr* m = animMgr.get()) m->SetPlaySpeed(0);
     engine::Vector3 aim = tarPosWhenFillIn;
-    if (IsTargetValid()) aim = __attackTarget()->position();
+    if (IsTargetValid()) aim = attackTarget_()->position();
     const engine::Vector3 own = transform()->position();
     const int side = Util::WhereThePos(own);
     if (side != 0 && side == Util::WhereThePos(aim)) {
-        SimulateBaseMissletHit(aim, damageRange, 1, __attack, 0);
+        SimulateBaseMissletHit(aim, damageRange, 1, attack_, 0);
     } else {
         SoldierAnimMgr* m = baseAnimMgr.get();
         engine::Transform* fire = m ? m->GetFirePosTrans() : nullptr;
@@ -126,42 +126,42 @@ void E3::Fire() {
         const engine::Vector3 muzzle = fire ? fire->position() : own;
         const engine::Vector3 armPos = arm ? arm->position() : own;
         const engine::Quaternion rot =
-            engine::Quaternion::Euler(0, 0, static_cast<float>(__direction) * LaunchAngle);
+            engine::Quaternion::Euler(0, 0, static_cast<float>(direction_) * LaunchAngle);
         if (BaseMissle* missle = TakeMissle(missleObj, "Prefab/Missle/E3Missle", muzzle, rot))
-            missle->Init(muzzle, aim, __direction, __attack, damageRange, DmgEffCnt, gameObject());
+            missle->Init(muzzle, aim, direction_, attack_, damageRange, DmgEffCnt, gameObject());
         ExplosionManager::MakeFireSmoke_E(muzzle, CalcFireEffectRot(armPos, muzzle));
     }
     if (So* so = So::und()) so->PlayClipByID(UNIT_CODE + "_Fire", own);
 }
 
 void E3::Update() {
-    if (__isDeploying) return;
+    if (isDeploying_) return;
     TryVarifyTarget();
     const float now = engine::Time::time();
-    if (!IsTargetNullOrDestroyed() && now - __lastAttackTime > __attackInterval) {
-        if (Util::IsInAttackRange(transform()->position(), __attackTarget()->position(), attackRangeMax)) {
-            if (__ifWalking) StopWalk();
+    if (!IsTargetNullOrDestroyed() && now - lastAttackTime_ > attackInterval_) {
+        if (Util::IsInAttackRange(transform()->position(), attackTarget_()->position(), attackRangeMax)) {
+            if (ifWalking_) StopWalk();
             FillIn();
             return;
         }
-        __attackTarget(nullptr);
+        attackTarget_(nullptr);
     }
-    if (IsTargetNullOrDestroyed() && !__ifWalking) {
-        __attackTarget(SearchTarget());
-        if (__attackTarget()) return;
+    if (IsTargetNullOrDestroyed() && !ifWalking_) {
+        attackTarget_(SearchTarget());
+        if (attackTarget_()) return;
         StartWalk();
     }
     if (IsTargetNullOrDestroyed()) {
         // A dead target is let go so that the search may run.
-        if (__attackTarget()) __attackTarget(nullptr);
-        if (CanSearchTargetThisFrame() && __attackTarget() && __ifWalking) {
+        if (attackTarget_()) attackTarget_(nullptr);
+        if (CanSearchTargetThisFrame() && attackTarget_() && ifWalking_) {
             StopWalk();
-            __lastAttackTime = now - __attackInterval - 1;
+            lastAttackTime_ = now - attackInterval_ - 1;
         }
     }
-    if (__ifWalking && !isForceStop) {
+    if (ifWalking_ && !isForceStop) {
         transform()->Translate(
-            {static_cast<float>(__direction) * moveSpeed * engine::Time::deltaTime(), 0, 0});
+            {static_cast<float>(direction_) * moveSpeed * engine::Time::deltaTime(), 0, 0});
         AddDownForce();
     }
 }

@@ -37,7 +37,7 @@ bool Arm(BaseMissle& m, engine::Vector3 startPos, bool place, int direction, flo
     m.maxHitCnt = maxHitCnt;
     if (place) m.transform()->position(startPos);
     BaseBody* body = owner ? owner->GetComponent<BaseBody>() : nullptr;
-    m.__ownerBaseBody = body;
+    m.ownerBaseBody_ = body;
     if (!body) {
         if (poolAtOnce)
             ObjectPoolManager::destroyPooled(m.gameObject());
@@ -45,10 +45,10 @@ bool Arm(BaseMissle& m, engine::Vector3 startPos, bool place, int direction, flo
             m.InternalDestroy();
         return false;
     }
-    m.__attack = attack;
-    m.__direction = direction;
-    m.__exploRange = damageRange;
-    m.__ifA = body->__ifA();
+    m.attack_ = attack;
+    m.direction_ = direction;
+    m.exploRange_ = damageRange;
+    m.ifA_ = body->ifA_();
     m.BuildBody();
     return true;
 }
@@ -110,15 +110,15 @@ void E2Missle::Init(engine::Vector3 startPos, engine::Vector3 targetVec, int dir
     BaseMissle::Init(startPos, targetVec, direction, attack, damageRange, _maxHitCnt, _owner);
     if (!Arm(*this, startPos, true, direction, attack, damageRange, _maxHitCnt, _owner, false)) return;
     const engine::Vector3 p = transform()->position();
-    Fly(*this, ControlPoint(p, targetVec), targetVec, (targetVec - startPos).Magnitude() / _MOVE_SPEED);
+    Fly(*this, ControlPoint(p, targetVec), targetVec, (targetVec - startPos).Magnitude() / MOVE_SPEED_);
     prevVec = p;
     HideSpriteBriefly(*this, spriteRender.get());
 }
 
 void E2Missle::BuildBody() {
-    transform()->localScale({static_cast<float>(__direction), 1, 1});
+    transform()->localScale({static_cast<float>(direction_), 1, 1});
     BodySprite(spriteRender, transform());
-    __enermyLayer = EnemyMaskOf(__ifA);
+    enermyLayer_ = EnemyMaskOf(ifA_);
 }
 
 void E2Missle::MakeExplosionEffect() {
@@ -143,19 +143,19 @@ void E3Missle::Init(engine::Vector3 startPos, engine::Vector3 targetVec, int dir
     if (!Arm(*this, startPos, true, direction, attack, damageRange, _maxHitCnt, _owner, false)) return;
     const engine::Vector3 p = transform()->position();
     const engine::Vector3 c = ControlPoint(p, targetVec);
-    Fly(*this, c, targetVec, ((c - p).Magnitude() + (targetVec - c).Magnitude()) / _MOVE_SPEED);
+    Fly(*this, c, targetVec, ((c - p).Magnitude() + (targetVec - c).Magnitude()) / MOVE_SPEED_);
     prevVec = p;
 }
 
 void E3Missle::BuildBody() {
-    transform()->localScale({static_cast<float>(__direction), 1, 1});
-    __enermyLayer = EnemyMaskOf(__ifA);
+    transform()->localScale({static_cast<float>(direction_), 1, 1});
+    enermyLayer_ = EnemyMaskOf(ifA_);
 }
 
 void E3Missle::OnTriggerEnter2D(engine::Collider2D* other) {
     // Aircraft and flyers are passed through; the splash at the end may still reach them.
     if (other->gameObject()->CompareTag(BaseData::SKY_TAG) &&
-        missle_detail::LayerBit(other->gameObject()->layer()) == __enermyLayer)
+        missle_detail::LayerBit(other->gameObject()->layer()) == enermyLayer_)
         return;
     BaseMissle::OnTriggerEnter2D(other);
 }
@@ -175,15 +175,15 @@ void J2Missle::Init(engine::Vector3 startPos, engine::Vector3 targetVec, int dir
     if (!Arm(*this, startPos, false, direction, attack, damageRange, _maxHitCnt, _owner, true)) return;
     const engine::Vector3 p = transform()->position();
     Fly(*this, E2Missle::ControlPoint(p, targetVec), targetVec,
-        (targetVec - startPos).Magnitude() / _MOVE_SPEED);
+        (targetVec - startPos).Magnitude() / MOVE_SPEED_);
     prevVec = p;
     HideSpriteBriefly(*this, spriteRender.get());
 }
 
 void J2Missle::BuildBody() {
-    transform()->localScale({-static_cast<float>(__direction), 1, 1});
+    transform()->localScale({-static_cast<float>(direction_), 1, 1});
     BodySprite(spriteRender, transform());
-    __enermyLayer = EnemyMaskOf(__ifA);
+    enermyLayer_ = EnemyMaskOf(ifA_);
 }
 
 void J2Missle::ShowSprite() {

@@ -13,7 +13,7 @@ class E2Missle : public BaseMissle {
     SK_COMPONENT(E2Missle, BaseMissle)
 
 public:
-    static constexpr float _MOVE_SPEED = 1150;
+    static constexpr float MOVE_SPEED_ = 1150;
     // The path's middle point: raised by a twelfth of the height difference and moved a twelfth of
     // the horizontal distance towards the lower end (to the right when level).
     static engine::Vector3 ControlPoint(engine::Vector3 p, engine::Vector3 t);
@@ -37,7 +37,7 @@ class E3Missle : public BaseMissle {
     SK_COMPONENT(E3Missle, BaseMissle)
 
 public:
-    static constexpr float _MOVE_SPEED = 1050;
+    static constexpr float MOVE_SPEED_ = 1050;
     static engine::Vector3 ControlPoint(engine::Vector3 p, engine::Vector3 t);
 
     using BaseMissle::Init;
@@ -58,7 +58,7 @@ class J2Missle : public BaseMissle {
     SK_COMPONENT(J2Missle, BaseMissle)
 
 public:
-    static constexpr float _MOVE_SPEED = 1400;
+    static constexpr float MOVE_SPEED_ = 1400;
 
     using BaseMissle::Init;
     void Init(engine::Vector3 startPos, engine::Vector3 targetVec, int direction, float attack,

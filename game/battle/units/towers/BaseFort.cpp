@@ -17,39 +17,39 @@
 SK_REGISTER(BaseFort) {}
 
 void BaseFort::Awake() {
-    __transform = transform();
+    transform_ = transform();
 }
 
 void BaseFort::InitCommon(const std::string& _unitCode, int level, int direction,
                           const std::string& initTag) {
     SKIRMISH_PATCHABLE(BaseFort, InitCommon, _unitCode, level, direction, initTag);
     InitBasicAttr(_unitCode, level, direction);
-    __level = level;
-    __direction = direction;
-    __initTag = initTag;
+    level_ = level;
+    direction_ = direction;
+    initTag_ = initTag;
     ignoreMoveCommand = true;
     gameObject()->tag(BaseData::GROUND_TAG);
-    __isDeploying = true;
+    isDeploying_ = true;
     StartTask(OnInitEnd(direction));
 }
 
 engine::Task BaseFort::OnInitEnd(int /*direction*/) {
-    if (__initTag == "Menu") DeployTimingPanel::BindObject(this, __deployTime);
-    engine::WaitSeconds wait(__deployTime > 0 ? __deployTime : 0.0f);
+    if (initTag_ == "Menu") DeployTimingPanel::BindObject(this, deployTime_);
+    engine::WaitSeconds wait(deployTime_ > 0 ? deployTime_ : 0.0f);
     co_await wait;
-    if (!fort_field::IsFinished()) __isDeploying = false;
+    if (!fort_field::IsFinished()) isDeploying_ = false;
 }
 
 void BaseFort::JoinSide(int layer, int enemyMask, const std::string& bornSound) {
     gameObject()->layer(layer);
-    __enermyLayerMask = enemyMask;
+    enermyLayerMask_ = enemyMask;
     if (BattlefieldUnitsMgr* mgr = BattlefieldUnitsMgr::inst()) {
-        if (__direction == 1)
+        if (direction_ == 1)
             mgr->AddTransToTeamA2(gameObject()->GetInstanceID(), transform());
         else
             mgr->AddTransToTeamB2(gameObject()->GetInstanceID(), transform());
     }
-    if (__direction == 1 && !fort_field::IsJustEnterBattlefield())
+    if (direction_ == 1 && !fort_field::IsJustEnterBattlefield())
         if (So* so = So::und()) so->PlayeUIClip(bornSound);
 }
 
@@ -69,14 +69,14 @@ float BaseFort::CalAng(engine::Vector3 curPos, engine::Vector3 tarPos, int dir) 
 
 void BaseFort::FindTarget() {
     SKIRMISH_PATCHABLE(BaseFort, FindTarget);
-    if (!__attackTarget()) __attackTarget(SearchTarget());
+    if (!attackTarget_()) attackTarget_(SearchTarget());
 }
 
 void BaseFort::RecoverGunDelay() {
     SKIRMISH_PATCHABLE(BaseFort, RecoverGunDelay);
-    __attackTarget(nullptr);
+    attackTarget_(nullptr);
     waitingRecoverGun = true;
-    nextRecoverGunTime = __lastAttackTime + __attackInterval * 1.2f;
+    nextRecoverGunTime = lastAttackTime_ + attackInterval_ * 1.2f;
 }
 
 void BaseFort::MakeDieEffect() {
@@ -90,7 +90,7 @@ void BaseFort::SelfDestroy() {
     SKIRMISH_PATCHABLE(BaseFort, SelfDestroy);
     BaseBody::SelfDestroy();
     if (BattlefieldUnitsMgr* mgr = BattlefieldUnitsMgr::inst())
-        mgr->RemoveTrans2(__ifA(), gameObject()->GetInstanceID(), true);
+        mgr->RemoveTrans2(ifA_(), gameObject()->GetInstanceID(), true);
     MakeDieEffect();
     engine::World::Destroy(gameObject());
 }

@@ -13,7 +13,6 @@
 #include "game/battle/units/effects/ExplosionManager.h"
 #include "game/battle/units/effects/InGameHelper.h"
 #include "game/battle/units/towers/FortField.h"
-#include "game/battle/units/towers/TowerGun.h"
 #include "game/battle/units/weapons/C0_Missle.h"
 #include "game/core/events/Messenger.h"
 #include "game/core/pools/ObjectPoolManager.h"
@@ -46,7 +45,7 @@ void C0::BuildBody() {
     body = t->Find("body");
     bodyDestroy = t->Find("bodyDestroy");
     SetBodyStatus(false);
-    ResetDirection(__direction);
+    ResetDirection(direction_);
 }
 
 void C0::SetBodyStatus(bool isDestroyed) {
@@ -58,58 +57,57 @@ void C0::SetBodyStatus(bool isDestroyed) {
 
 void C0::ResetDirection(int dir) {
     SKIRMISH_PATCHABLE(C0, ResetDirection, dir);
-    tower_gun::FaceOnGrid(*this, dir);
+    FaceOnGrid(dir);
 }
 
 void C0::Update() {
     SKIRMISH_PATCHABLE(C0, Update);
-    if (__isDeploying || __health <= 0) return;
-    tower_gun::Cycle(*this, [this] {
-        return Util::IsInAttackRange(__transform->position(), __attackTarget()->position(), attackRangeMax);
+    if (isDeploying_ || health_ <= 0) return;
+    Cycle([this] {
+        return Util::IsInAttackRange(transform_->position(), attackTarget_()->position(), attackRangeMax);
     });
 }
 
 void C0::Aim() {
     SKIRMISH_PATCHABLE(C0, Aim);
     waitingRecoverGun = false;
-    engine::Transform* target = __attackTarget();
+    engine::Transform* target = attackTarget_();
     engine::Transform* gun = gunTrans.get();
     if (!target) return;
-    const engine::Vector3 gunPos = gun ? gun->position() : __transform->position();
-    if (!tower_gun::KeepLineOfSight(*this, gunPos, target->position())) return;
+    const engine::Vector3 gunPos = gun ? gun->position() : transform_->position();
+    if (!KeepLineOfSight(gunPos, target->position())) return;
     const engine::Vector3 targetPos = target->position();
-    const bool ahead = (targetPos.x - gunPos.x) * static_cast<float>(__direction) >= 0;
+    const bool ahead = (targetPos.x - gunPos.x) * static_cast<float>(direction_) >= 0;
     if (target->gameObject()->layer() == gameObject()->layer() || !ahead ||
-        !Util::IsInAttackRange(__transform->position(), targetPos, attackRangeMax) ||
+        !Util::IsInAttackRange(transform_->position(), targetPos, attackRangeMax) ||
         !target->gameObject()->activeInHierarchy()) {
-        __attackTarget(nullptr);
+        attackTarget_(nullptr);
         return;
     }
-    __lastAttackTime = Now();
-    tower_gun::TurnAndFire(*this,
-                           CalAng({gunPos.x, gunPos.y, 0}, {targetPos.x, targetPos.y, 0}, __direction));
+    lastAttackTime_ = Now();
+    TurnAndFire(CalAng({gunPos.x, gunPos.y, 0}, {targetPos.x, targetPos.y, 0}, direction_));
 }
 
 void C0::Fire() {
     SKIRMISH_PATCHABLE(C0, Fire);
-    engine::Transform* target = __attackTarget();
+    engine::Transform* target = attackTarget_();
     if (!target || !target->gameObject()->activeInHierarchy()) {
-        __attackTarget(nullptr);
+        attackTarget_(nullptr);
         return;
     }
     engine::Transform* muzzle = firePos.get();
     if (!muzzle) return;
     const engine::Vector3 muzzlePos = muzzle->position();
-    const int side = Util::WhereThePos(__transform->position());
+    const int side = Util::WhereThePos(transform_->position());
     if (side != 0 && side == Util::WhereThePos(target->position())) {
         const int n = attackCnt > 0 ? attackCnt : 1;
-        SimulateBulletHit(target, n, __attack / static_cast<float>(n), 0);
+        SimulateBulletHit(target, n, attack_ / static_cast<float>(n), 0);
     } else if (engine::SceneObject* missle = CreateMissle(muzzlePos, muzzle->rotation())) {
         if (C0_Missle* m = missle->GetComponent<C0_Missle>())
-            m->Init(__direction, target->position(), this, target);
+            m->Init(direction_, target->position(), this, target);
     }
     const engine::Quaternion rot =
-        CalcFireEffectRot(muzzlePos, muzzlePos + muzzle->right() * static_cast<float>(__direction));
+        CalcFireEffectRot(muzzlePos, muzzlePos + muzzle->right() * static_cast<float>(direction_));
     ExplosionManager::MakeFireSmoke_T(muzzlePos - engine::Vector3{0, 0, 1}, rot);
     if (So* so = So::und()) so->PlayClipByID("C0_Fire", muzzlePos);
 }
@@ -122,17 +120,17 @@ engine::SceneObject* C0::CreateMissle(engine::Vector3 pos, engine::Quaternion ro
 
 void C0::RecoverGun() {
     SKIRMISH_PATCHABLE(C0, RecoverGun);
-    tower_gun::RecoverGun(*this);
+    ReturnGun();
 }
 
 void C0::OnRecoverGunComplete() {
     SKIRMISH_PATCHABLE(C0, OnRecoverGunComplete);
-    tower_gun::OnRecoverGunComplete(*this);
+    PlanIdleSway();
 }
 
 void C0::DoGunIdleAnim() {
     SKIRMISH_PATCHABLE(C0, DoGunIdleAnim);
-    tower_gun::DoGunIdleAnim(*this, 30, 15, -15);
+    SwayGun();
 }
 
 void C0::BeHit(float _power, BeHitInfo* _beHitInfo) {
@@ -141,10 +139,10 @@ void C0::BeHit(float _power, BeHitInfo* _beHitInfo) {
     if (_beHitInfo) {
         _beHitInfo->hitPos = transform()->position();
         if (!_beHitInfo->IsAttackerIsSuperWeapon())
-            Messenger<bool, BeHitInfo*>::Broadcast(BattleEvents::MainHitedByArmy, __ifA(), _beHitInfo);
+            Messenger<bool, BeHitInfo*>::Broadcast(BattleEvents::MainHitedByArmy, ifA_(), _beHitInfo);
     }
-    const float ratio = __initHealth > 0 ? __health / __initHealth : 0;
-    Messenger<bool, float>::Broadcast(BattleEvents::MainTowerHpUpdate, __ifA(), ratio);
+    const float ratio = initHealth_ > 0 ? health_ / initHealth_ : 0;
+    Messenger<bool, float>::Broadcast(BattleEvents::MainTowerHpUpdate, ifA_(), ratio);
 }
 
 void C0::SelfDestroy() {
@@ -153,10 +151,10 @@ void C0::SelfDestroy() {
     fort_field::EraseBuilding(gameObject());
     if (BattlefieldUnitsMgr* mgr = BattlefieldUnitsMgr::inst()) {
         mgr->RemoveBaseBody(this);
-        mgr->RemoveTrans2(__ifA(), gameObject()->GetInstanceID(), true);
+        mgr->RemoveTrans2(ifA_(), gameObject()->GetInstanceID(), true);
     }
     MakeDieEffect();
-    Messenger<bool>::Broadcast(BattleEvents::MainTowerDestroy, __ifA());
+    Messenger<bool>::Broadcast(BattleEvents::MainTowerDestroy, ifA_());
 }
 
 void C0::DestroyRelativeSecTower() {
@@ -165,13 +163,13 @@ void C0::DestroyRelativeSecTower() {
     if (!mgr) return;
     // Held by handle: a tower's fall may take others with it.
     std::vector<engine::Ref<BaseBody>> towers;
-    for (BaseBody* b : mgr->GetAliveUnits(__ifA()))
+    for (BaseBody* b : mgr->GetAliveUnits(ifA_()))
         if (b->UnitCode() == "C4") towers.emplace_back(b);
     for (const engine::Ref<BaseBody>& ref : towers) {
         BaseBody* tower = ref.get();
         if (!tower) continue;
         BeHitInfo info(nullptr, "");
-        tower->BeHit(tower->__health * 2, &info);
+        tower->BeHit(tower->health_ * 2, &info);
     }
 }
 

@@ -8,12 +8,12 @@
 #include "engine/scene/Ref.h"
 #include "engine/script/Patch.h"
 #include "engine/time/Task.h"
-#include "game/battle/units/towers/BaseFort.h"
+#include "game/battle/units/towers/GunTower.h"
 
 // A side's main tower: turns its gun to the nearest enemy in range and fires missiles at it, sways
 // the gun when idle, reports its hits and health, and when it falls takes its side's secondary
 // towers with it, shows its ruin and ends the battle.
-class C0 : public BaseFort {
+class C0 : public BaseGunTower {
     SK_COMPONENT(C0, BaseFort)
     SKIRMISH_PATCHABLE_CLASS(C0);
 
@@ -21,13 +21,9 @@ public:
     static inline const std::string UNIT_CODE = "C0";
     static inline const std::string kMissleTemplate = "Prefab/Missle/C0_Missle";
 
-    engine::Ref<engine::Transform> gunTrans;
-    engine::Ref<engine::Transform> firePos;
-    bool isFiring = false;
     engine::Ref<engine::Transform> bodyDestroy;
     engine::Ref<engine::Transform> body;
     std::shared_ptr<const engine::Template> missleTemplate;
-    float nextDoIdleTime = 0;
 
     void Init(int level, int direction, const std::string& initTag) override;
     void ResetDirection(int dir) override;
@@ -35,15 +31,15 @@ public:
     void MakeDieEffect() override;
     void SelfDestroy() override;
 
-    void BuildBody();
+    void BuildBody() override;
     void SetBodyStatus(bool isDestroyed);
-    void Aim();
-    void Fire();
+    void Aim() override;
+    void Fire() override;
     // A pooled missile at the muzzle; null when its template is missing.
     engine::SceneObject* CreateMissle(engine::Vector3 pos, engine::Quaternion rot);
-    void RecoverGun();
-    void OnRecoverGunComplete();
-    void DoGunIdleAnim();
+    void RecoverGun() override;
+    void OnRecoverGunComplete() override;
+    void DoGunIdleAnim() override;
     void DestroyRelativeSecTower();
 
 protected:

@@ -5,7 +5,7 @@
 #include "engine/scenescript/SceneScript.h"
 #include "engine/script/ScriptMath.h"
 #include "game/battle/units/towers/FortField.h"
-#include "game/battle/units/towers/TowerGun.h"
+#include "game/core/layers/LayerMgr.h"
 #include "game/core/pools/ObjectPoolManager.h"
 
 SK_REGISTER(BaseC2) {}
@@ -30,13 +30,13 @@ void BaseC2::Init(int level, int direction, const std::string& initTag) {
 
 void BaseC2::BuildBody() {
     SKIRMISH_PATCHABLE(BaseC2, BuildBody);
-    tower_gun::BuildBody(*this);
-    ResetDirection(__direction);
+    FindGun();
+    ResetDirection(direction_);
 }
 
 void BaseC2::ResetDirection(int dir) {
     SKIRMISH_PATCHABLE(BaseC2, ResetDirection, dir);
-    tower_gun::FaceOnGrid(*this, dir);
+    FaceOnGrid(dir);
 }
 
 void BaseC2::SelfDestroy() {
@@ -52,7 +52,7 @@ void BaseC3::Init(int level, int direction, const std::string& initTag) {
     JoinSide(direction == 1 ? layers.Layer_A() : layers.Layer_B(),
              direction == 1 ? layers.LayerMask_B() : layers.LayerMask_A(), "C3_Born");
     missleCnt = attackCnt;
-    if (missleCnt > 0) __attack /= static_cast<float>(missleCnt);
+    if (missleCnt > 0) attack_ /= static_cast<float>(missleCnt);
     missleTransArr.clear();
     for (int i = 1; i <= missleCnt; ++i)
         missleTransArr.emplace_back(transform()->Find("gun/missle_" + std::to_string(i)));
@@ -64,12 +64,12 @@ void BaseC3::Init(int level, int direction, const std::string& initTag) {
 void BaseC3::BuildBody() {
     SKIRMISH_PATCHABLE(BaseC3, BuildBody);
     gunTrans = transform()->Find("gun");
-    ResetDirection(__direction);
+    ResetDirection(direction_);
 }
 
 void BaseC3::ResetDirection(int dir) {
     SKIRMISH_PATCHABLE(BaseC3, ResetDirection, dir);
-    tower_gun::FaceOnGrid(*this, dir);
+    FaceOnGrid(dir);
 }
 
 void BaseC3::SelfDestroy() {

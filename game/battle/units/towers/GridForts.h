@@ -9,54 +9,46 @@
 #include "engine/scene/PerWorld.h"
 #include "engine/scene/Ref.h"
 #include "engine/script/Patch.h"
-#include "game/battle/units/towers/BaseFort.h"
+#include "game/battle/units/towers/GunTower.h"
 
 // The grid forts the player and the enemy's fort waves build: a gun fort and a missile fort. Both
 // stand on the building grid for their side and free it when they fall. Their firing cycles are
 // not built yet: they set up, face their side and can be destroyed.
-class BaseC2 : public BaseFort {
+class BaseC2 : public BaseGunTower {
     SK_COMPONENT(BaseC2, BaseFort)
     SKIRMISH_PATCHABLE_CLASS(BaseC2);
 
 public:
     static inline const std::string UNIT_CODE = "C2";
 
-    engine::Ref<engine::Transform> gunTrans;
-    engine::Ref<engine::Transform> firePos;
-    bool isFiring = false;
-    float nextDoIdleTime = 0;
-
     void Init(int level, int direction, const std::string& initTag) override;
     void ResetDirection(int dir) override;
     void SelfDestroy() override;
-    void BuildBody();
+    void BuildBody() override;
 
 protected:
     BaseC2() = default;
 };
 
-class BaseC3 : public BaseFort {
+class BaseC3 : public BaseGunTower {
     SK_COMPONENT(BaseC3, BaseFort)
     SKIRMISH_PATCHABLE_CLASS(BaseC3);
 
 public:
     static inline const std::string UNIT_CODE = "C3";
 
-    engine::Ref<engine::Transform> gunTrans;
     int missleCnt = 0;
-    bool isFiring = false;
     engine::Vector3 missleTarPos;
     // "gun/missle_1" .. "gun/missle_<missleCnt>"; a missing one leaves an empty place.
     std::vector<engine::Ref<engine::Transform>> missleTransArr;
     engine::Vector3 lastTargetPosition;
     engine::Vector3 targetMoveSpd;
-    float nextDoIdleTime = 0;
 
     // The attack becomes the power of one missile of the rack.
     void Init(int level, int direction, const std::string& initTag) override;
     void ResetDirection(int dir) override;
     void SelfDestroy() override;
-    void BuildBody();
+    void BuildBody() override;
     // A pooled missile of the fort's own kind; null when its template is missing.
     virtual engine::SceneObject* CreateMissle(engine::Vector3 pos, engine::Quaternion rot) = 0;
 

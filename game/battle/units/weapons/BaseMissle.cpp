@@ -17,7 +17,7 @@ SK_REGISTER(BaseMissle) {
 }
 
 void BaseMissle::Awake() {
-    __transform = transform();
+    transform_ = transform();
     gameObject()->tag("Missle");
     gameObject()->layer(LayerMgr::Inst().Layer_Missile());
 }
@@ -48,8 +48,8 @@ void BaseMissle::OnTriggerEnter2D(engine::Collider2D* other) {
     const int layer = other->gameObject()->layer();
     if (layer == LayerMgr::Inst().Layer_Terrain()) {
         MakeExplosion2();
-        if (BaseBody* owner = __ownerBaseBody.get()) owner->__attackTarget(nullptr);
-    } else if (__enermyLayer == missle_detail::LayerBit(layer)) {
+        if (BaseBody* owner = ownerBaseBody_.get()) owner->attackTarget_(nullptr);
+    } else if (enermyLayer_ == missle_detail::LayerBit(layer)) {
         hitOther = other;
         MakeExplosion2();
     }
@@ -67,7 +67,7 @@ void BaseMissle::MakeExplosion2() {
     MakeExplosionEffect();
     int hits = 0;
     for (const auto& c :
-         missle_detail::Overlap(transform()->position(), __exploRange, __enermyLayer, maxHitCnt)) {
+         missle_detail::Overlap(transform()->position(), exploRange_, enermyLayer_, maxHitCnt)) {
         if (hits >= maxHitCnt) break;
         if (ApplyDamage(c.get())) ++hits;
     }
@@ -80,10 +80,10 @@ bool BaseMissle::ApplyDamage(engine::Collider2D* other) {
     if (!other) return false;
     BaseBody* target = other->gameObject()->GetComponent<BaseBody>();
     if (!target) return false;
-    BaseBody* owner = __ownerBaseBody.get();
+    BaseBody* owner = ownerBaseBody_.get();
     const float scale = owner ? owner->GetAttackScale(target->DefenceType) : 1.0f;
     BeHitInfo* record = owner ? owner->GetBeHitInfo() : nullptr;
-    target->BeHit(scale * __attack, record);
+    target->BeHit(scale * attack_, record);
     if (record) record->ResetInfo();
     return true;
 }

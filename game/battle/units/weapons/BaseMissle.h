@@ -33,14 +33,14 @@ public:
     // Damages the unit on the collider; false when there is none.
     bool ApplyDamage(engine::Collider2D* other);
 
-    bool __ifA = false;
-    float __attack = 0;
-    int __direction = 1;
-    float __exploRange = 0;
+    bool ifA_ = false;
+    float attack_ = 0;
+    int direction_ = 1;
+    float exploRange_ = 0;
     int maxHitCnt = 0;
-    engine::Ref<BaseBody> __ownerBaseBody;
-    int __enermyLayer = 0;
-    engine::Ref<engine::Transform> __transform;
+    engine::Ref<BaseBody> ownerBaseBody_;
+    int enermyLayer_ = 0;
+    engine::Ref<engine::Transform> transform_;
     bool isExploded = false;
     engine::Ref<engine::Collider2D> hitOther;
 

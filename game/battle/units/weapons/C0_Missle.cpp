@@ -17,7 +17,7 @@ void C0_Missle::Init(int dir, engine::Vector3 tarPos, BaseBody* ownerTemp, engin
     _direction = dir;
     targetTrans = _targetTrans;
     _owner = ownerTemp;
-    _attackPower = ownerTemp ? ownerTemp->__attack : 0;
+    _attackPower = ownerTemp ? ownerTemp->attack_ : 0;
     gameObject()->layer(LayerMgr::Inst().Layer_Missile());
     const engine::Vector3 from = transform()->position();
     const float planar = engine::Vector2{tarPos.x - from.x, tarPos.y - from.y}.Magnitude();

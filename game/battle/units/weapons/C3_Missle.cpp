@@ -25,8 +25,8 @@ void C3_Missle::Init(int dir, engine::Vector3 tarPos, BaseBody* ownerTemp) {
     _direction = dir;
     _owner = ownerTemp;
     // Without an owner nothing of an earlier use's owner stays: the explosion shows and hits nobody.
-    _attackPower = ownerTemp ? ownerTemp->__attack : 0;
-    _enermyLayer = ownerTemp ? ownerTemp->__enermyLayerMask : 0;
+    _attackPower = ownerTemp ? ownerTemp->attack_ : 0;
+    _enermyLayer = ownerTemp ? ownerTemp->enermyLayerMask_ : 0;
     _attackRange = ownerTemp ? ownerTemp->damageRange : 0;
     maxHitCnt = ownerTemp ? ownerTemp->DmgEffCnt : 0;
     gameObject()->layer(LayerMgr::Inst().Layer_Missile());

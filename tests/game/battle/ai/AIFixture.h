@@ -78,7 +78,7 @@ protected:
             WriteTemplate("Prefab/Units/" + code, code, "Test" + code);
         Messenger<BaseBody*>::AddListener(
             "MSG_CreateUnit", Callback<BaseBody*>([this](BaseBody* b) {
-                if (!b->__ifA() && b->UnitCode() != "C0")
+                if (!b->ifA_() && b->UnitCode() != "C0")
                     enemyMade.push_back(
                         {b->UnitCode(), engine::Time::time(), b->gameObject()->transform()->position().x});
             }));

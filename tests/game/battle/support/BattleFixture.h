@@ -33,9 +33,9 @@ public:
     }
     void Init(int level, int direction, const std::string& initTag) override {
         InitBasicAttr(Code(), level, direction);
-        __level = level;
-        __direction = direction;
-        __initTag = initTag;
+        level_ = level;
+        direction_ = direction;
+        initTag_ = initTag;
     }
     void MakeDieEffect() override {}
     void StartWalk() override {}
@@ -139,8 +139,8 @@ protected:
         const LayerMgr& layers = LayerMgr::Inst();
         engine::SceneObject* o = u->gameObject();
         o->tag(u->unitCategory == UnitCategory::Aircraft ? BaseData::SKY_TAG : BaseData::GROUND_TAG);
-        o->layer(u->__ifA() ? layers.Layer_A() : layers.Layer_B());
-        u->__enermyLayerMask = u->__ifA() ? layers.LayerMask_B() : layers.LayerMask_A();
+        o->layer(u->ifA_() ? layers.Layer_A() : layers.Layer_B());
+        u->enermyLayerMask_ = u->ifA_() ? layers.LayerMask_B() : layers.LayerMask_A();
         o->template AddComponent<engine::BoxCollider2D>()->size({size, size});
         return u;
     }

@@ -39,7 +39,7 @@ protected:
         engine::Random::InitState(3);
         Messenger<BaseBody*>::AddListener(
             "MSG_CreateUnit", Callback<BaseBody*>([this](BaseBody* b) {
-                if (!b->__ifA()) made.push_back({b->UnitCode(), b->transform()->position().x});
+                if (!b->ifA_()) made.push_back({b->UnitCode(), b->transform()->position().x});
             }));
     }
     void TearDown() override {

@@ -19,7 +19,7 @@ public:
     std::vector<int> turns;
     void ResetDirection(int dir) override {
         turns.push_back(dir);
-        __direction = dir;
+        direction_ = dir;
     }
 };
 SK_REGISTER(Turner) {}
@@ -30,7 +30,7 @@ protected:
     TestE1* Soldier(bool walking = true) {
         TestE1* u = Spawn<TestE1>(1, 100);
         u->gameObject()->AddComponent<engine::BoxCollider2D>();
-        u->__ifWalking = walking;
+        u->ifWalking_ = walking;
         u->enabled(true);
         return u;
     }

@@ -47,7 +47,7 @@ protected:
                                                  {"type": "BuildingOutline", "needCeilNum": 2}]})");
         Messenger<BaseBody*>::AddListener(
             "MSG_CreateUnit", Callback<BaseBody*>([this](BaseBody* b) {
-                log.push_back("tower " + std::to_string(b->__direction) + " just " +
+                log.push_back("tower " + std::to_string(b->direction_) + " just " +
                               (status->IsJustEnterBattlefield() ? "yes" : "no"));
             }));
     }
@@ -79,8 +79,8 @@ TEST_F(Teams, BattleStartsInOrder) {
     ASSERT_NE(MainTower(-1), nullptr);
     EXPECT_FLOAT_EQ(MainTower(1)->transform()->position().x, kTeamAX + 380);
     EXPECT_FLOAT_EQ(MainTower(-1)->transform()->position().x, kTeamBX - 380);
-    EXPECT_EQ(MainTower(1)->__level, 1) << "the player's level";
-    EXPECT_EQ(MainTower(-1)->__level, 2) << "the level record's";
+    EXPECT_EQ(MainTower(1)->level_, 1) << "the player's level";
+    EXPECT_EQ(MainTower(-1)->level_, 2) << "the level record's";
 
     BattlefieldFlagMgr* flags = BattlefieldFlagMgr::Inst();
     ASSERT_EQ(flags->playerFlags.size(), 1u) << "the flags come at the end of frame 1 too";
@@ -110,7 +110,7 @@ TEST_F(Teams, ModesChooseControllerAndEnemyTower) {
     LocalUserProfile::inst()->SetRobotDetailInfo(robot);
     StartBattle(GameMode::Online);
     Frames(1);
-    EXPECT_EQ(MainTower(-1)->__level, 2) << "the robot's level";
+    EXPECT_EQ(MainTower(-1)->level_, 2) << "the robot's level";
     EXPECT_EQ(Logged(engine::LogKind::Warning, "no RobotAICtrl in this build"), 1);
 }
 
@@ -228,7 +228,7 @@ TEST_F(Teams, EnemySecondaryHintOnlyWhileTheEnemyMainTowerStands) {
               (std::vector<std::string>{"UpdateScore 0 1", "UpdateScore 1 1", "ShowEtcInfo EnemyC4die"}));
     EXPECT_FALSE(teamA->isGameOver) << "a secondary tower never ends the battle";
 
-    MainTower(-1)->__health = 0;
+    MainTower(-1)->health_ = 0;
     screen->calls.clear();
     Messenger<bool>::Broadcast("MSG_SecTowerDestroy", false);
     EXPECT_EQ(screen->calls, std::vector<std::string>{"UpdateScore 2 1"});
@@ -248,13 +248,13 @@ TEST_F(Teams, AddMemberNamesParentsAndPairsT6) {
     for (BaseBody* b : created) {
         EXPECT_EQ(b->gameObject()->name(), "pair");
         EXPECT_EQ(b->transform()->parent(), teamA->transform());
-        EXPECT_EQ(b->__direction, 1);
+        EXPECT_EQ(b->direction_, 1);
     }
 
     teamB->AddMember("E1", nullptr, "", 1, {2000, 0, 0}, {});
     BaseBody* e1 = created.back();
     EXPECT_EQ(e1->gameObject()->name(), std::to_string(e1->gameObject()->GetInstanceID()));
-    EXPECT_EQ(e1->__direction, -1);
+    EXPECT_EQ(e1->direction_, -1);
     EXPECT_EQ(teamB->CreateUnitObject("Q9", nullptr, "", 1, {}), nullptr) << "an unknown code";
 }
 

@@ -44,8 +44,8 @@ TEST_F(TeamColour, SideTintsTheActiveSpritesOfTheUnitAndItsChildren) {
     for (auto* s : {own, turretSprite, barrelSprite}) ExpectColor(s->color(), BodyColorMaker::Blue, "team A");
     ExpectColor(wreckSprite->color(), engine::Color::White(), "inactive child");
 
-    unit->__ifA(false);
-    EXPECT_FALSE(unit->__ifA());
+    unit->ifA_(false);
+    EXPECT_FALSE(unit->ifA_());
     for (auto* s : {own, turretSprite, barrelSprite}) ExpectColor(s->color(), BodyColorMaker::Red, "team B");
     ExpectColor(wreckSprite->color(), engine::Color::White(), "inactive child");
     BodyColorMaker::SetColorWithTeam(nullptr, true);  // nothing to tint

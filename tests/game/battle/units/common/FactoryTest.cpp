@@ -45,8 +45,8 @@ TEST_F(Factory, CreatesInitialisesAndAnnounces) {
         ASSERT_EQ(created, std::vector<BaseBody*>{b}) << c.code;
         EXPECT_EQ(b->UnitCode(), c.code);
         EXPECT_EQ(b->unitCategory, c.category);
-        EXPECT_EQ(b->__direction, c.dir);
-        EXPECT_EQ(b->__initTag, "Menu");
+        EXPECT_EQ(b->direction_, c.dir);
+        EXPECT_EQ(b->initTag_, "Menu");
         EXPECT_TRUE(b->IsInited);
     }
 }

@@ -45,7 +45,7 @@ TEST_F(Registry, QueriesSkipTheDeadTheInactiveAndTheDestroyed) {
     Named<TestE1>("b2", -1, 40);
     TestE1* gone = Named<TestE1>("b3", -1, 10);
     TestC0* tower = Named<TestC0>("bT", -1, 900);
-    dead->__health = 0;  // still listed
+    dead->health_ = 0;  // still listed
     hidden->gameObject()->SetActive(false);
     engine::World::Destroy(gone->gameObject());
 

@@ -48,7 +48,7 @@ TEST_F(TargetSearch, RangeEdges) {
     };
     TestT1* u = Spawn<TestT1>(1, 0);
     for (const Case& c : cases) {
-        u->__direction = c.direction;
+        u->direction_ = c.direction;
         u->attackRangeMin = c.min;
         u->attackRangeMax = c.max;
         EXPECT_EQ(u->IsInAttackRange({100, 0, 0}, {100 + c.dx, 70, 5}), c.in) << c.name;  // y, z play no part
@@ -67,7 +67,7 @@ TEST_F(TargetSearch, NearestInRangeWinsAndTiesGoToTheLaterUnit) {
     me->lastVarifyTargetTime = -1;
     EXPECT_EQ(me->SearchTarget(), laterAt200->transform());
     EXPECT_FLOAT_EQ(me->lastVarifyTargetTime, engine::Time::time());
-    laterAt200->__health = 0;
+    laterAt200->health_ = 0;
     EXPECT_EQ(me->SearchTarget(), firstAt200->transform());
 }
 
@@ -93,7 +93,7 @@ TEST_F(TargetSearch, NeverTargetsTheDeadPooledIgnoredOrHidden) {
         const char* name;
         std::function<void(BattleFixture&, TestUnit*)> spoil;
     } cases[] = {
-        {"dead", [](BattleFixture&, TestUnit* u) { u->__health = 0; }},
+        {"dead", [](BattleFixture&, TestUnit* u) { u->health_ = 0; }},
         {"pooled", [](BattleFixture&, TestUnit* u) { u->gameObject()->SetActive(false); }},
         {"ignored", [](BattleFixture&, TestUnit* u) { u->IgnoreAttack = true; }},
         {"destroyed", [](BattleFixture&, TestUnit* u) { engine::World::Destroy(u->gameObject()); }},
@@ -149,8 +149,8 @@ TEST_F(TargetSearch, SearchesEveryOneToFiveFramesWhileWithoutTarget) {
     TestE1* enemy = SpawnDeployed<TestE1>(-1, 200);
     me->nextSearchFrame = 0;
     EXPECT_TRUE(me->CanSearchTargetThisFrame());
-    EXPECT_EQ(me->__attackTarget(), enemy->transform());
-    EXPECT_EQ(me->__targetBody.get(), enemy);
+    EXPECT_EQ(me->attackTarget_(), enemy->transform());
+    EXPECT_EQ(me->targetBody_.get(), enemy);
     me->nextSearchFrame = 0;
     EXPECT_FALSE(me->CanSearchTargetThisFrame());
 }
@@ -159,11 +159,11 @@ TEST_F(TargetSearch, TargetPropertyCachesTheUnitComponent) {
     TestT1* me = SpawnDeployed<TestT1>(1, 0);
     EXPECT_TRUE(me->IsTargetNullOrDestroyed());
     engine::SceneObject* rock = world_->CreateObject("rock");
-    me->__attackTarget(rock->transform());
-    EXPECT_EQ(me->__targetBody.get(), nullptr);
+    me->attackTarget_(rock->transform());
+    EXPECT_EQ(me->targetBody_.get(), nullptr);
     EXPECT_FALSE(me->IsTargetNullOrDestroyed());
     engine::World::Destroy(rock);
-    EXPECT_EQ(me->__attackTarget(), nullptr);
+    EXPECT_EQ(me->attackTarget_(), nullptr);
     EXPECT_TRUE(me->IsTargetNullOrDestroyed());
 }
 
@@ -171,39 +171,39 @@ TEST_F(TargetSearch, KeptTargetIsDroppedAtOnceWhenDeadAndAtTheNextRecheckWhenOut
     TestT1* me = SpawnDeployed<TestT1>(1, 0);
     TestE1* dying = SpawnDeployed<TestE1>(-1, 200);
     Frames(1);
-    me->__attackTarget(me->SearchTarget());
-    ASSERT_EQ(me->__attackTarget(), dying->transform());
+    me->attackTarget_(me->SearchTarget());
+    ASSERT_EQ(me->attackTarget_(), dying->transform());
     const float searched = me->lastVarifyTargetTime;
     dying->BeHit(1000, nullptr);
     EXPECT_TRUE(me->IsTargetNullOrDestroyed());
     me->TryVarifyTarget();
-    EXPECT_EQ(me->__attackTarget(), nullptr);
+    EXPECT_EQ(me->attackTarget_(), nullptr);
     EXPECT_EQ(me->lastVarifyTargetTime, searched);  // no re-check happened
 
     TestE1* walker = SpawnDeployed<TestE1>(-1, 200);
-    me->__attackTarget(me->SearchTarget());
-    ASSERT_EQ(me->__attackTarget(), walker->transform());
+    me->attackTarget_(me->SearchTarget());
+    ASSERT_EQ(me->attackTarget_(), walker->transform());
     const float start = engine::Time::time();
     walker->transform()->position({900, 0, 0});
     int frames = 0;
-    while (me->__attackTarget() && frames < 60) {
+    while (me->attackTarget_() && frames < 60) {
         Frames(1);
         ++frames;
         me->TryVarifyTarget();
-        if (me->__attackTarget()) {
+        if (me->attackTarget_()) {
             EXPECT_LE(engine::Time::time() - start, 0.5f + 1e-4f);
         }
     }
-    EXPECT_EQ(me->__attackTarget(), nullptr);
+    EXPECT_EQ(me->attackTarget_(), nullptr);
     EXPECT_EQ(frames, 16);  // the first frame more than 0.5 s after the search
     EXPECT_FLOAT_EQ(me->lastVarifyTargetTime, engine::Time::time());
 
     // Only range and direction are re-checked: a target in range stays, and the time moves on.
     TestE1* stayer = SpawnDeployed<TestE1>(-1, 200);
-    me->__attackTarget(stayer->transform());
+    me->attackTarget_(stayer->transform());
     Frames(16);
     me->TryVarifyTarget();
-    EXPECT_EQ(me->__attackTarget(), stayer->transform());
+    EXPECT_EQ(me->attackTarget_(), stayer->transform());
     EXPECT_FLOAT_EQ(me->lastVarifyTargetTime, engine::Time::time());
 }
 
@@ -222,7 +222,7 @@ TEST_F(TargetSearch, FireEffectRotationAndBulletDelay) {
     EXPECT_EQ(me->CalcBulletDmgDelay({0, 0, 0}), 0);  // no target
     TestE1* enemy = SpawnDeployed<TestE1>(-1, 800);
     enemy->transform()->position({800, 0, 300});  // depth does not count
-    me->__attackTarget(enemy->transform());
+    me->attackTarget_(enemy->transform());
     EXPECT_FLOAT_EQ(me->CalcBulletDmgDelay({0, 0, 0}), 0.5f);
     EXPECT_FLOAT_EQ(me->CalcBulletDmgDelayWithBulletSpd({500, 400, 0}, 100), 5);
 }
@@ -236,10 +236,10 @@ TEST_F(TargetSearch, BulletHitAppliesTheDamageRuleAfterTheDelay) {
     attacker->SimulateBulletHit(armour->transform(), 4, 25, 0.2f);
     attacker->SimulateBulletHit(plain->transform(), 4, 25, 0.2f);
     Frames(5);
-    EXPECT_FLOAT_EQ(armour->__health, 400);
+    EXPECT_FLOAT_EQ(armour->health_, 400);
     Frames(1);
-    EXPECT_FLOAT_EQ(armour->__health, 250);
-    EXPECT_FLOAT_EQ(plain->__health, 80);
+    EXPECT_FLOAT_EQ(armour->health_, 250);
+    EXPECT_FLOAT_EQ(plain->health_, 80);
 
     // A kill writes the attacker's record, reset before each hit.
     attacker->GetBeHitInfo()->isKill = true;
@@ -249,7 +249,7 @@ TEST_F(TargetSearch, BulletHitAppliesTheDamageRuleAfterTheDelay) {
     attacker->SimulateBulletHit(armour->transform(), 10, 25, 0);
     Frames(1);
     EXPECT_TRUE(attacker->GetBeHitInfo()->isKill);
-    EXPECT_EQ(armour->__health, 0);
+    EXPECT_EQ(armour->health_, 0);
     EXPECT_EQ(status->uKills, 1);
 }
 
@@ -274,7 +274,7 @@ TEST_F(TargetSearch, HitInFlightIsLostWithItsAttacker) {
         Frames(2);
         c.end(attacker->gameObject());
         Frames(10);
-        EXPECT_FLOAT_EQ(target->__health, 400) << c.name;
+        EXPECT_FLOAT_EQ(target->health_, 400) << c.name;
     }
     // A target gone before the hit lands: nothing happens.
     TestT2* attacker = SpawnDeployed<TestT2>(1, 0);
@@ -314,11 +314,11 @@ TEST_F(TargetSearch, SplashHitsUpToDmgEffCntColliders) {
 
         attacker->SimulateBaseMissletHit({300, 0, 0}, 200, 1, 100, 0);  // within the call
         float taken = 0;
-        for (TestT1* e : enemies) taken += 400 - e->__health;
+        for (TestT1* e : enemies) taken += 400 - e->health_;
         EXPECT_FLOAT_EQ(taken, 150.0f * c.expectHits) << c.name;
         // The nearest first; a body with two colliders is hit twice.
         if (c.expectHits > 0) {
-            EXPECT_FLOAT_EQ(enemies[0]->__health, c.secondCollider ? 100 : 250) << c.name;
+            EXPECT_FLOAT_EQ(enemies[0]->health_, c.secondCollider ? 100 : 250) << c.name;
         }
         EXPECT_EQ(attacker->RunningTaskCount(), 1u) << c.name;  // ends on the next frame
         Frames(1);
@@ -336,9 +336,9 @@ TEST_F(TargetSearch, SplashWaitsAPositiveDelay) {
     TestT1* target = SpawnDeployed<TestT1>(-1, 300);
     attacker->SimulateBaseMissletHit({300, 0, 0}, 50, 2, 50, 0.3f);
     Frames(8);
-    EXPECT_FLOAT_EQ(target->__health, 400);
+    EXPECT_FLOAT_EQ(target->health_, 400);
     Frames(2);
-    EXPECT_FLOAT_EQ(target->__health, 250);
+    EXPECT_FLOAT_EQ(target->health_, 250);
 }
 
 }  // namespace

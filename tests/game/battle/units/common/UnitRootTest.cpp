@@ -56,13 +56,13 @@ TEST_F(UnitRoot, CategoryFollowsTheFirstLetter) {
 TEST_F(UnitRoot, AttributesComeFromTheTablesAndRolesFromTheCode) {
     TestT2* t = Spawn<TestT2>(1, 0);
     EXPECT_EQ(t->UnitCode(), "T2");
-    EXPECT_TRUE(t->__ifA());
-    EXPECT_FLOAT_EQ(t->__attack, 100);
-    EXPECT_FLOAT_EQ(t->__health, 300);
+    EXPECT_TRUE(t->ifA_());
+    EXPECT_FLOAT_EQ(t->attack_, 100);
+    EXPECT_FLOAT_EQ(t->health_, 300);
     EXPECT_EQ(t->attackCnt, 4);
     EXPECT_EQ(t->DmgEffCnt, 3);  // ceiling of 2.2
-    EXPECT_FLOAT_EQ(t->__attackInterval, 2);
-    EXPECT_FLOAT_EQ(t->__lastAttackTime, -2);
+    EXPECT_FLOAT_EQ(t->attackInterval_, 2);
+    EXPECT_FLOAT_EQ(t->lastAttackTime_, -2);
     EXPECT_EQ(t->DefenceType, UnitDefenceType::Armor);
     EXPECT_EQ(t->unitCategory, UnitCategory::Vehicle);
     EXPECT_FLOAT_EQ(t->attackRangeMin, 50);
@@ -72,14 +72,14 @@ TEST_F(UnitRoot, AttributesComeFromTheTablesAndRolesFromTheCode) {
     TestC0* mainTower = Spawn<TestC0>(-1, 900, 2);
     EXPECT_TRUE(mainTower->IsBuilding);
     EXPECT_TRUE(mainTower->IsMainTower);
-    EXPECT_FALSE(mainTower->__ifA());
-    EXPECT_FLOAT_EQ(mainTower->__health, 3250);  // the experience table by level
-    EXPECT_FLOAT_EQ(mainTower->__attack, 65);
+    EXPECT_FALSE(mainTower->ifA_());
+    EXPECT_FLOAT_EQ(mainTower->health_, 3250);  // the experience table by level
+    EXPECT_FLOAT_EQ(mainTower->attack_, 65);
     EXPECT_FLOAT_EQ(mainTower->HpBarOffset().y, 150);
     TestC4* secTower = Spawn<TestC4>(1, 100, 1);
     EXPECT_TRUE(secTower->IsSecTower);
-    EXPECT_FLOAT_EQ(secTower->__health, 1500);
-    EXPECT_FLOAT_EQ(secTower->__attack, 40);
+    EXPECT_FLOAT_EQ(secTower->health_, 1500);
+    EXPECT_FLOAT_EQ(secTower->attack_, 40);
     EXPECT_TRUE(Spawn<TestS1>()->IgnoreAttack);
     EXPECT_FALSE(Spawn<TestF1>()->IgnoreAttack);
 }
@@ -92,9 +92,9 @@ TEST_F(UnitRoot, UnknownCodeIsDeadAndNeverAttacks) {
     engine::SceneObject* o = world_->CreateObject("unknown");
     Unknown* u = o->AddComponent<Unknown>();
     u->Init(1, 1, "");
-    EXPECT_EQ(u->__health, 0);
-    EXPECT_TRUE(std::isinf(u->__attackInterval));
-    EXPECT_GT(u->__attackInterval, 0);
+    EXPECT_EQ(u->health_, 0);
+    EXPECT_TRUE(std::isinf(u->attackInterval_));
+    EXPECT_GT(u->attackInterval_, 0);
     EXPECT_EQ(u->attackCnt, 0);
     BeHitInfo info(nullptr, "E1");
     info.isKill = true;
@@ -118,13 +118,13 @@ TEST_F(UnitRoot, DamageRuleScalesByTheTargetsDefenceClass) {
     TestT1* armour = Spawn<TestT1>(-1, 100);
     TestX9* plain = Spawn<TestX9>(-1, 120);
     for (BaseBody* target : std::vector<BaseBody*>{armour, plain}) {
-        const float power = attacker->__attack / static_cast<float>(attacker->attackCnt);
+        const float power = attacker->attack_ / static_cast<float>(attacker->attackCnt);
         target->BeHit(
             power * static_cast<float>(attacker->attackCnt) * attacker->GetAttackScale(target->DefenceType),
             attacker->GetBeHitInfo());
     }
-    EXPECT_FLOAT_EQ(armour->__health, 250);
-    EXPECT_FLOAT_EQ(plain->__health, 80);
+    EXPECT_FLOAT_EQ(armour->health_, 250);
+    EXPECT_FLOAT_EQ(plain->health_, 80);
 }
 
 TEST_F(UnitRoot, KillsOverkillAndHitsOnTheDead) {
@@ -140,11 +140,11 @@ TEST_F(UnitRoot, KillsOverkillAndHitsOnTheDead) {
     int lost = 0;
     for (const Case& c : cases) {
         TestT1* target = Spawn<TestT1>(1, 0);
-        ASSERT_FLOAT_EQ(target->__health, c.health) << c.name;
+        ASSERT_FLOAT_EQ(target->health_, c.health) << c.name;
         BeHitInfo info(nullptr, "T2");
         target->BeHit(c.power, &info);
         EXPECT_EQ(info.isKill, c.kill) << c.name;
-        EXPECT_EQ(target->__health, c.left) << c.name;  // exactly 0 on overkill
+        EXPECT_EQ(target->health_, c.left) << c.name;  // exactly 0 on overkill
         if (c.kill) ++lost;
         EXPECT_EQ(status->uLost, lost) << c.name;
         EXPECT_EQ(target->selfDestroyed, c.kill ? 1 : 0) << c.name;
@@ -166,10 +166,10 @@ TEST_F(UnitRoot, NaNOrNegativePowerDoesNothing) {
     for (float power :
          {std::numeric_limits<float>::quiet_NaN(), -50.0f, -std::numeric_limits<float>::infinity()}) {
         TestT1* target = Spawn<TestT1>(-1, 0);
-        target->__health = 100;
+        target->health_ = 100;
         BeHitInfo info(nullptr, "T2");
         target->BeHit(power, &info);
-        EXPECT_EQ(target->__health, 100) << power;
+        EXPECT_EQ(target->health_, 100) << power;
         EXPECT_FALSE(info.isKill) << power;
         EXPECT_EQ(target->selfDestroyed, 0) << power;
     }
@@ -200,7 +200,7 @@ TEST_F(UnitRoot, IgnoreAttackTakesNothingAndLeavesTheRecord) {
     BeHitInfo info(nullptr, "E1");
     info.isKill = true;
     carrier->BeHit(1e9f, &info);
-    EXPECT_FLOAT_EQ(carrier->__health, 500);
+    EXPECT_FLOAT_EQ(carrier->health_, 500);
     EXPECT_TRUE(info.isKill);
     EXPECT_EQ(status->uKills, 0);
 }
@@ -216,19 +216,19 @@ TEST_F(UnitRoot, PropEffectsAtSetUp) {
     props.ResetEnemyPropsEffect(std::vector<std::string>{"PR", "PH"});
 
     TestT2* t = Spawn<TestT2>(1, 0);
-    EXPECT_FLOAT_EQ(t->__attack, 110);
-    EXPECT_FLOAT_EQ(t->__initHealth, 225);
-    EXPECT_FLOAT_EQ(t->__attackInterval, 1);
-    EXPECT_FLOAT_EQ(t->__lastAttackTime, -1);
+    EXPECT_FLOAT_EQ(t->attack_, 110);
+    EXPECT_FLOAT_EQ(t->initHealth_, 225);
+    EXPECT_FLOAT_EQ(t->attackInterval_, 1);
+    EXPECT_FLOAT_EQ(t->lastAttackTime_, -1);
     TestC2* fort = Spawn<TestC2>(1, 0);
-    EXPECT_FLOAT_EQ(fort->__attack, 150);
-    EXPECT_FLOAT_EQ(fort->__health, 625);
+    EXPECT_FLOAT_EQ(fort->attack_, 150);
+    EXPECT_FLOAT_EQ(fort->health_, 625);
     TestC0* tower = Spawn<TestC0>(1, 0);
-    EXPECT_FLOAT_EQ(tower->__attack, 60 * 1.1f);
+    EXPECT_FLOAT_EQ(tower->attack_, 60 * 1.1f);
     // The enemy's units feel none of their own props: the player's props weaken them.
     TestT2* enemy = Spawn<TestT2>(-1, 0);
-    EXPECT_FLOAT_EQ(enemy->__attack, 100);
-    EXPECT_FLOAT_EQ(enemy->__health, 300);
+    EXPECT_FLOAT_EQ(enemy->attack_, 100);
+    EXPECT_FLOAT_EQ(enemy->health_, 300);
 }
 
 TEST_F(UnitRoot, PhysicsHooks) {
@@ -236,7 +236,7 @@ TEST_F(UnitRoot, PhysicsHooks) {
     bare->ForceStop(true);  // no rigid body: only the flag
     EXPECT_TRUE(bare->isForceStop);
     EXPECT_FALSE(bare->enabled());  // waits for its deploy task
-    EXPECT_TRUE(bare->__isDeploying);
+    EXPECT_TRUE(bare->isDeploying_);
 
     TestT1* t = Spawn<TestT1>(1, 0);
     auto* body = t->gameObject()->AddComponent<engine::RigidBody2D>();
@@ -252,9 +252,9 @@ TEST_F(UnitRoot, PhysicsHooks) {
     EXPECT_EQ(t->downForces, 2);
 
     EXPECT_TRUE(t->IsFullHp());
-    t->__health -= 1;
+    t->health_ -= 1;
     EXPECT_FALSE(t->IsFullHp());
-    t->__health = t->__initHealth + 1;
+    t->health_ = t->initHealth_ + 1;
     EXPECT_TRUE(t->IsFullHp());
 }
 

@@ -42,9 +42,9 @@ TEST_F(E1Test, OffScreenShotIsSilentAndInvisibleButHits) {
     for (const Case& c : cases) {
         so->ClearMyAudioSourceHashtable();
         Pair(c.x, c.foeX);
-        const float full = foe->__health;
-        ASSERT_TRUE(FramesUntil(60, [&] { return foe->__health < full; })) << c.name;
-        EXPECT_FLOAT_EQ(full - foe->__health, 5) << c.name;
+        const float full = foe->health_;
+        ASSERT_TRUE(FramesUntil(60, [&] { return foe->health_ < full; })) << c.name;
+        EXPECT_FLOAT_EQ(full - foe->health_, 5) << c.name;
         EXPECT_EQ(u->FireBulletRoundIdx > 0, c.seen) << c.name;
         EXPECT_EQ(Played("E1_Fire"), c.seen) << c.name;
         u->SelfDestroy();
@@ -55,13 +55,13 @@ TEST_F(E1Test, OffScreenShotIsSilentAndInvisibleButHits) {
 TEST_F(E1Test, AimSettlesOnlyWhileATargetIsHeld) {
     Pair(0, 200);
     u->enabled(false);  // step by hand
-    u->__attackTarget(foe->transform());
+    u->attackTarget_(foe->transform());
     u->isAimOK = false;
     u->PlayShootAnim();
-    u->__attackTarget(nullptr);
+    u->attackTarget_(nullptr);
     Frames(4);
     EXPECT_FALSE(u->isAimOK);
-    u->__attackTarget(foe->transform());
+    u->attackTarget_(foe->transform());
     u->PlayShootAnim();
     Frames(4);
     EXPECT_TRUE(u->isAimOK);
@@ -92,11 +92,11 @@ TEST_F(E1Test, ShotChecksDropUnsuitableTargets) {
         foe->transform()->position({c.foeX, 0, 0});
         foe->gameObject()->layer(c.sameLayer ? ownLayer : foeLayer);
         foe->gameObject()->SetActive(!c.inactive);
-        u->__ifWalking = false;
-        u->__attackTarget(foe->transform());
+        u->ifWalking_ = false;
+        u->attackTarget_(foe->transform());
         u->Shoot();
-        EXPECT_EQ(u->__attackTarget() != nullptr, c.kept) << c.name;
-        EXPECT_EQ(u->__ifWalking, !c.kept) << c.name;
+        EXPECT_EQ(u->attackTarget_() != nullptr, c.kept) << c.name;
+        EXPECT_EQ(u->ifWalking_, !c.kept) << c.name;
         foe->gameObject()->SetActive(true);
     }
 }
@@ -104,14 +104,14 @@ TEST_F(E1Test, ShotChecksDropUnsuitableTargets) {
 TEST_F(E1Test, IdleAnimOverFromTheAnimatorStandsOnlyWithoutATarget) {
     Pair(0, 200);
     u->enabled(false);
-    u->__ifWalking = false;
-    u->__attackTarget(foe->transform());
+    u->ifWalking_ = false;
+    u->attackTarget_(foe->transform());
     u->PlayShootAnim();
     // The event as the animator raises it, on its own node.
     engine::SceneObject* animNode = u->animMgr->gameObject();
     animNode->SendMessage("IdleAnimOver");
     EXPECT_NE(State(u), "Stand");
-    u->__attackTarget(nullptr);
+    u->attackTarget_(nullptr);
     animNode->SendMessage("IdleAnimOver");
     EXPECT_EQ(State(u), "Stand");
 }

@@ -16,6 +16,14 @@ namespace {
 
 class J1Test : public SoldierFixture {};
 
+// The shot bodies the kinds run once their checks kept a target.
+struct ShotBodies : BaseSoldier {
+    static void Rifle(BaseSoldier& s) {
+        (s.*&ShotBodies::FireRifle)([] {}, "J1_Fire", true);
+    }
+    static void LineOfFire(BaseSoldier& s) { (void)(s.*&ShotBodies::TestLineOfFire)(); }
+};
+
 TEST_F(J1Test, DeployTimeline) {
     struct Case {
         const char* name;
@@ -42,7 +50,7 @@ TEST_F(J1Test, DeployTimeline) {
         J1* u = Make<J1>("J1", c.direction, 0, c.tag);
         ASSERT_NE(u, nullptr) << c.name;
         EXPECT_FALSE(u->enabled()) << c.name;
-        EXPECT_TRUE(u->__isDeploying) << c.name;
+        EXPECT_TRUE(u->isDeploying_) << c.name;
         EXPECT_EQ(u->gameObject()->tag(), "ground") << c.name;
         Frames(1);
         EXPECT_EQ(State(u), "Stand") << c.name;
@@ -53,9 +61,9 @@ TEST_F(J1Test, DeployTimeline) {
         if (c.bar) {
             EXPECT_FLOAT_EQ(barTime, 1) << c.name;
         }
-        EXPECT_TRUE(u->__isDeploying) << c.name;
+        EXPECT_TRUE(u->isDeploying_) << c.name;
         Frames(30);  // the deploy time of 1 s
-        EXPECT_EQ(u->__isDeploying, !c.runs) << c.name;
+        EXPECT_EQ(u->isDeploying_, !c.runs) << c.name;
         EXPECT_EQ(u->isForceStop, c.finished) << c.name;
         EXPECT_EQ(State(u), c.finished ? "Stand" : "Run") << c.name;
         u->SelfDestroy();
@@ -84,7 +92,7 @@ TEST_F(J1Test, SitRollIsAboutThirtyPercentAndKeptForLevelAims) {
     const int draws = 2000;
     for (int i = 0; i < draws; ++i) {
         u->_shootState = 0;
-        u->__attackTarget(target->transform());
+        u->attackTarget_(target->transform());
         u->PlayShootAnim();
         const int first = u->_shootState;
         sits += first == 2;
@@ -134,7 +142,7 @@ TEST_F(J1Test, ForceStopShowsStandAndReleaseRunsOnlyWhenWalking) {
     u->ForceStop(true);
     EXPECT_TRUE(u->isForceStop);
     EXPECT_FALSE(u->isAimOK);
-    EXPECT_TRUE(u->__ifWalking);
+    EXPECT_TRUE(u->ifWalking_);
     EXPECT_EQ(State(u), "Stand");
     const float x = u->transform()->position().x;
     Frames(10);
@@ -148,19 +156,19 @@ TEST_F(J1Test, ForceStopShowsStandAndReleaseRunsOnlyWhenWalking) {
     EXPECT_GT(u->transform()->position().x, x);
     // Standing when released: no run.
     u->ForceStop(true);
-    u->__ifWalking = false;
+    u->ifWalking_ = false;
     u->ForceStop(false);
     EXPECT_EQ(State(u), "Stand");
     // StartRun while force-stopped shows Stand but walks once released.
     u->ForceStop(true);
     u->StartWalk();
     EXPECT_EQ(State(u), "Stand");
-    EXPECT_TRUE(u->__ifWalking);
+    EXPECT_TRUE(u->ifWalking_);
     // Halted, it still finds and shoots what comes into range.
     J1* foe = Make<J1>("J1", -1, u->transform()->position().x + 150);
     foe->ForceStop(true);
-    const float full = foe->__health;
-    EXPECT_TRUE(FramesUntil(30, [&] { return foe->__health < full; }));
+    const float full = foe->health_;
+    EXPECT_TRUE(FramesUntil(30, [&] { return foe->health_ < full; }));
     EXPECT_TRUE(u->isForceStop);
 }
 
@@ -168,7 +176,7 @@ TEST_F(J1Test, DeathReturnsToThePoolAndCancelsThePendingAim) {
     J1* u = Make<J1>("J1", 1, 0);
     J1* foe = Make<J1>("J1", -1, 200);
     Frames(50);
-    u->__attackTarget(foe->transform());
+    u->attackTarget_(foe->transform());
     u->PlayShootAnim();
     ASSERT_TRUE(u->IsInvoking("AimOK"));
     const int id = u->gameObject()->GetInstanceID();
@@ -183,21 +191,49 @@ TEST_F(J1Test, DeathReturnsToThePoolAndCancelsThePendingAim) {
     // Reused from the pool with nothing of the former life.
     J1* again = Make<J1>("J1", 1, 0);
     EXPECT_EQ(again, u);
-    EXPECT_EQ(again->__attackTarget(), nullptr);
+    EXPECT_EQ(again->attackTarget_(), nullptr);
     EXPECT_FALSE(again->isAimOK);
-    EXPECT_GT(again->__health, 0);
+    EXPECT_GT(again->health_, 0);
+}
+
+TEST_F(J1Test, ASecondDeathOfAPooledSoldierIsIgnored) {
+    J1* u = Make<J1>("J1", 1, 0);
+    J1* mate = Make<J1>("J1", 1, 100);
+    Frames(50);
+    ASSERT_EQ(registry->GetTeamATrans().size(), 2u);
+    u->SelfDestroy();
+    ASSERT_FALSE(u->gameObject()->activeSelf());
+    u->SelfDestroy();
+    EXPECT_EQ(killed.size(), 1u);
+    EXPECT_EQ(registry->GetTeamATrans().size(), 1u);
+    EXPECT_EQ(registry->GetTeamATrans().count(mate->gameObject()->GetInstanceID()), 1u);
+    EXPECT_EQ(registry->GetAliveUnitCount(true), 1);
+    // The next life dies again.
+    J1* again = Make<J1>("J1", 1, 0);
+    ASSERT_EQ(again, u);
+    Frames(50);
+    again->SelfDestroy();
+    EXPECT_EQ(killed.size(), 2u);
+}
+
+TEST_F(J1Test, ShotBodiesWithoutATargetStopTheGame) {
+    J1* u = Make<J1>("J1", 1, 0);
+    Frames(50);
+    ASSERT_EQ(u->attackTarget_(), nullptr);
+    EXPECT_DEATH(ShotBodies::Rifle(*u), "a rifle shot is fired only while a target is held");
+    EXPECT_DEATH(ShotBodies::LineOfFire(*u), "the line of fire is tested only while a target is held");
 }
 
 TEST_F(J1Test, AShotIsLostWhenTheShooterDiesFirst) {
     J1* u = Make<J1>("J1", 1, 0);
     J1* foe = Make<J1>("J1", -1, 220);
     Frames(46);
-    const float full = foe->__health;
+    const float full = foe->health_;
     // Fires, then dies before the bullet arrives (220 units take 0.14 s).
-    ASSERT_TRUE(FramesUntil(30, [&] { return u->__lastAttackTime > 0; }));
+    ASSERT_TRUE(FramesUntil(30, [&] { return u->lastAttackTime_ > 0; }));
     u->BeHit(1e6f, nullptr);
     Frames(10);
-    EXPECT_FLOAT_EQ(foe->__health, full);
+    EXPECT_FLOAT_EQ(foe->health_, full);
 }
 
 TEST_F(J1Test, TracersOnlyWhereSeenAndTheDamageAlways) {
@@ -217,9 +253,9 @@ TEST_F(J1Test, TracersOnlyWhereSeenAndTheDamageAlways) {
         J1* foe = Make<J1>("J1", -1, c.foeX);
         foe->ForceStop(true);
         Frames(46);
-        const float full = foe->__health;
-        ASSERT_TRUE(FramesUntil(60, [&] { return foe->__health < full; })) << c.name;
-        EXPECT_FLOAT_EQ(full - foe->__health, 15) << c.name;
+        const float full = foe->health_;
+        ASSERT_TRUE(FramesUntil(60, [&] { return foe->health_ < full; })) << c.name;
+        EXPECT_FLOAT_EQ(full - foe->health_, 15) << c.name;
         EXPECT_EQ(u->FireBulletRoundIdx > 0, c.seen) << c.name;
         EXPECT_TRUE(Played("J1_Fire")) << c.name;  // heard even when nothing is shown
         u->SelfDestroy();
@@ -235,11 +271,11 @@ TEST_F(J1Test, TerrainBetweenDropsTheTargetAndWalksOn) {
     w->layer(PhysicsLayerTable::Current().NameToLayer("Terrain"));
     w->transform()->position({100, 90, 0});
     w->AddComponent<engine::BoxCollider2D>()->size({20, 200});
-    u->__attackTarget(foe->transform());
-    u->__prePos = {-100, 0, 0};  // moved since the last test
+    u->attackTarget_(foe->transform());
+    u->prePos_ = {-100, 0, 0};  // moved since the last test
     u->Shoot();
-    EXPECT_EQ(u->__attackTarget(), nullptr);
-    EXPECT_TRUE(u->__ifWalking);
+    EXPECT_EQ(u->attackTarget_(), nullptr);
+    EXPECT_TRUE(u->ifWalking_);
 }
 
 TEST_F(J1Test, HeadlessDuelOnFlatGround) {
@@ -251,13 +287,13 @@ TEST_F(J1Test, HeadlessDuelOnFlatGround) {
     J1* b = Make<J1>("J1", -1, a->transform()->position().x + 200);
     double firstShot = -1;
     const bool over = FramesUntil(30 * 60, [&] {
-        if (firstShot < 0 && a->__lastAttackTime > 0) firstShot = a->__lastAttackTime;
+        if (firstShot < 0 && a->lastAttackTime_ > 0) firstShot = a->lastAttackTime_;
         return !killed.empty();
     });
     ASSERT_TRUE(over);
     ASSERT_EQ(killed.size(), 1u);
     EXPECT_EQ(killed[0], b);
-    EXPECT_GT(a->__health, 0);
+    EXPECT_GT(a->health_, 0);
     const double killTime = engine::Time::time() - firstShot;
     const int hits = static_cast<int>(std::ceil(600 / 15.0));
     const double interval = 1 / 4.0;

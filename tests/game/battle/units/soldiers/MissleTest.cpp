@@ -90,7 +90,7 @@ TEST_F(MissleTest, ScalesAndTheBriefHiddenSprite) {
         Launch<J2Missle>("Prefab/Missle/J2Missle", {0, 1000, 0}, {600, 1000, 0}, owner->gameObject());
     EXPECT_EQ(e2->transform()->localScale().x, 1);
     EXPECT_EQ(j2->transform()->localScale().x, -1);
-    EXPECT_EQ(e2->__enermyLayer, LayerMgr::Inst().LayerMask_B());
+    EXPECT_EQ(e2->enermyLayer_, LayerMgr::Inst().LayerMask_B());
     EXPECT_FALSE(e2->spriteRender->enabled());
     EXPECT_FALSE(j2->spriteRender->enabled());
     Frames(3);  // 0.08 s
@@ -144,12 +144,12 @@ TEST_F(MissleTest, TouchingExplodesOnceAndE3PassesAircraft) {
 
     // An enemy and a hill in the same frame: one explosion, one hit (far from both, so only the
     // touched unit is hit).
-    const float full = foe->__health;
+    const float full = foe->health_;
     E2Missle* m =
         Launch<E2Missle>("Prefab/Missle/E2Missle", {0, 1000, 0}, {600, 1000, 0}, owner->gameObject());
     m->OnTriggerEnter2D(foeCollider);
     m->OnTriggerEnter2D(terrain);
-    EXPECT_FLOAT_EQ(full - foe->__health, 50 * owner->AtkSc1);
+    EXPECT_FLOAT_EQ(full - foe->health_, 50 * owner->AtkSc1);
 }
 
 }  // namespace

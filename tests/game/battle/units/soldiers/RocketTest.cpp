@@ -60,19 +60,19 @@ TEST_F(RocketTest, OffScreenSameSideSplashesAtOnce) {
             Frames(46);
             u->enabled(false);
             foe->enabled(false);
-            foe->__health = 1000;
+            foe->health_ = 1000;
             u->attackRangeMax = 280;
-            u->__attackTarget(foe->transform());
+            u->attackTarget_(foe->transform());
             u->isAimOK = true;
             const int before = k.flying();
             u->Shoot();  // a fresh line-of-fire test aims at once
-            EXPECT_NEAR(1000 - foe->__health, c.instant ? k.damage : 0, 1e-3) << k.code << ": " << c.name;
+            EXPECT_NEAR(1000 - foe->health_, c.instant ? k.damage : 0, 1e-3) << k.code << ": " << c.name;
             EXPECT_EQ(k.flying() - before, c.instant ? 0 : 1) << k.code << ": " << c.name;
             EXPECT_EQ(Played(std::string(k.code) + "_Fire"), !c.instant) << k.code << ": " << c.name;
-            EXPECT_GT(u->__lastAttackTime, 0) << k.code << ": " << c.name;
+            EXPECT_GT(u->lastAttackTime_, 0) << k.code << ": " << c.name;
             if (!c.instant) {
-                FramesUntil(60, [&] { return foe->__health < 1000; });
-                EXPECT_FLOAT_EQ(1000 - foe->__health, k.damage) << k.code << ": " << c.name;
+                FramesUntil(60, [&] { return foe->health_ < 1000; });
+                EXPECT_FLOAT_EQ(1000 - foe->health_, k.damage) << k.code << ": " << c.name;
             }
             u->SelfDestroy();
             foe->SelfDestroy();
@@ -85,13 +85,13 @@ TEST_F(RocketTest, J2ShootsOnlyStrictlyAheadAndKeepsATargetBehind) {
     E2* foe = Make<E2>("E2", -1, -100);
     Frames(46);
     foe->enabled(false);
-    u->__attackTarget(foe->transform());
+    u->attackTarget_(foe->transform());
     u->lastVarifyTargetTime = engine::Time::time();
     Frames(3);
-    EXPECT_EQ(u->__attackTarget(), foe->transform());  // neither shot nor replaced
-    EXPECT_LT(u->__lastAttackTime, 0);
+    EXPECT_EQ(u->attackTarget_(), foe->transform());  // neither shot nor replaced
+    EXPECT_LT(u->lastAttackTime_, 0);
     Frames(15);  // the 0.5 s re-check drops it
-    EXPECT_EQ(u->__attackTarget(), nullptr);
+    EXPECT_EQ(u->attackTarget_(), nullptr);
 }
 
 TEST_F(RocketTest, J2AimAndMovementStates) {
@@ -101,22 +101,22 @@ TEST_F(RocketTest, J2AimAndMovementStates) {
     u->enabled(false);
     foe->enabled(false);
     // AimOK after the target was lost leaves the aim unsettled.
-    u->__attackTarget(foe->transform());
+    u->attackTarget_(foe->transform());
     u->PlayShootAnim();
-    u->__attackTarget(nullptr);
+    u->attackTarget_(nullptr);
     Frames(4);
     EXPECT_FALSE(u->isAimOK);
     // ForceStop on a walking J2: Stand, still walking; release: Run.
-    u->__ifWalking = true;
+    u->ifWalking_ = true;
     u->ForceStop(true);
     EXPECT_EQ(State(u), "Stand");
-    EXPECT_TRUE(u->__ifWalking);
+    EXPECT_TRUE(u->ifWalking_);
     u->ForceStop(false);
     EXPECT_EQ(State(u), "Run");
     // On a standing J2 the release shows nothing new.
-    u->__ifWalking = false;
+    u->ifWalking_ = false;
     u->ForceStop(true);
-    u->__attackTarget(foe->transform());
+    u->attackTarget_(foe->transform());
     u->PlayShootAnim();
     const std::string aiming = State(u);
     u->ForceStop(false);
@@ -126,11 +126,11 @@ TEST_F(RocketTest, J2AimAndMovementStates) {
 TEST_F(RocketTest, E3StopsOnAFoundTargetLoadsAndLobsAtTheFireFrame) {
     E3* u = Make<E3>("E3", 1, 0);
     Frames(46);
-    ASSERT_TRUE(u->__ifWalking);
+    ASSERT_TRUE(u->ifWalking_);
     E2* foe = Make<E2>("E2", -1, 250);
     foe->ForceStop(true);
-    ASSERT_TRUE(FramesUntil(10, [&] { return u->__attackTarget() != nullptr; }));
-    EXPECT_FALSE(u->__ifWalking);
+    ASSERT_TRUE(FramesUntil(10, [&] { return u->attackTarget_() != nullptr; }));
+    EXPECT_FALSE(u->ifWalking_);
     // Loads on the next frame, whatever the interval.
     Frames(1);
     EXPECT_EQ(State(u), "Fillin");
@@ -154,17 +154,17 @@ TEST_F(RocketTest, E3MovementStates) {
     for (const Case& c : cases) {
         u->ForceStop(c.forceStopped);
         u->SwitchToAnim("Run");
-        u->__ifWalking = true;
+        u->ifWalking_ = true;
         u->StopWalk();
-        EXPECT_FALSE(u->__ifWalking) << c.name;
+        EXPECT_FALSE(u->ifWalking_) << c.name;
         EXPECT_EQ(State(u), c.state) << c.name;  // Stand only when also force-stopped
     }
     u->ForceStop(false);
-    u->__ifWalking = true;
+    u->ifWalking_ = true;
     u->StopWalk(0.2f);
-    EXPECT_TRUE(u->__ifWalking);
+    EXPECT_TRUE(u->ifWalking_);
     Frames(7);
-    EXPECT_FALSE(u->__ifWalking);
+    EXPECT_FALSE(u->ifWalking_);
 }
 
 }  // namespace

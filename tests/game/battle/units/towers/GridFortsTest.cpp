@@ -42,7 +42,7 @@ TEST_F(GridForts, TakeTheirSideFromTheirTemplates) {
         BaseFort* fort = Make<BaseFort>(c.code, c.dir);
         ASSERT_NE(fort, nullptr) << c.code;
         EXPECT_EQ(fort->gameObject()->layer(), c.layer) << c.code << " " << c.dir;
-        EXPECT_EQ(fort->__enermyLayerMask, c.dir == 1 ? layers.LayerMask_B() : layers.LayerMask_A());
+        EXPECT_EQ(fort->enermyLayerMask_, c.dir == 1 ? layers.LayerMask_B() : layers.LayerMask_A());
         EXPECT_EQ(fort->transform()->localScale().x, static_cast<float>(c.dir));
         EXPECT_EQ(Heard("ui"), c.born);
         const auto& side = c.dir == 1 ? registry->GetTeamATrans2() : registry->GetTeamBTrans2();
@@ -55,7 +55,7 @@ TEST_F(GridForts, TakeTheirSideFromTheirTemplates) {
     C3_3* launcher = Make<C3_3>("C3", 1);
     ASSERT_NE(launcher, nullptr);
     EXPECT_EQ(launcher->missleCnt, 4);
-    EXPECT_EQ(launcher->__attack, 30);  // one missile's share of 120
+    EXPECT_EQ(launcher->attack_, 30);  // one missile's share of 120
     ASSERT_EQ(launcher->missleTransArr.size(), 4u);
     for (const auto& m : launcher->missleTransArr) EXPECT_TRUE(m && m->parent() == launcher->gunTrans.get());
 }

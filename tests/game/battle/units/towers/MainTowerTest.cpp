@@ -75,11 +75,11 @@ TEST_F(MainTower, SetsUpItsSideFromTheTemplateOfTheSide) {
         EXPECT_EQ(t->gameObject()->name(), c.templateName);
         EXPECT_EQ(t->gameObject()->tag(), BaseData::GROUND_TAG);
         EXPECT_EQ(t->gameObject()->layer(), c.layer);
-        EXPECT_EQ(t->__enermyLayerMask, c.mask);
+        EXPECT_EQ(t->enermyLayerMask_, c.mask);
         EXPECT_EQ(t->transform()->localScale().x, c.scaleX);
         EXPECT_TRUE(t->ignoreMoveCommand);
         EXPECT_TRUE(t->IsMainTower);
-        EXPECT_EQ(t->__health, 3000);  // from the tower level table
+        EXPECT_EQ(t->health_, 3000);  // from the tower level table
         const auto& side = c.dir == 1 ? registry->GetTeamATrans2() : registry->GetTeamBTrans2();
         EXPECT_EQ(side.count(t->gameObject()->GetInstanceID()), 1u);
         EXPECT_EQ(Heard("ui"), c.born) << c.dir << (c.justBegun ? " in the first second" : "");
@@ -102,12 +102,12 @@ TEST_F(MainTower, DeploysForItsDeployTimeAndShowsTheBarOnlyWhenPlacedFromTheMenu
         heard.clear();
         C0* t = Tower(1, 0, c.tag);
         EXPECT_EQ(Heard("bar"), c.bar) << c.tag;
-        EXPECT_TRUE(t->__isDeploying);
+        EXPECT_TRUE(t->isDeploying_);
         Seconds(2.9);
-        EXPECT_TRUE(t->__isDeploying) << c.tag;
+        EXPECT_TRUE(t->isDeploying_) << c.tag;
         if (c.battleEnds) status->FinishBattle(BattleResult::Lose);
         Seconds(0.1);
-        EXPECT_EQ(t->__isDeploying, c.battleEnds) << c.tag;
+        EXPECT_EQ(t->isDeploying_, c.battleEnds) << c.tag;
         engine::World::DestroyImmediate(t->gameObject());
     }
 }
@@ -174,7 +174,7 @@ TEST_F(MainTower, FallTakesItsSecondaryTowersFirstThenShowsTheRuinForTwoAndAHalf
                                                "C4 hit 3000 by '' without attacker", "UnitBeKilled C4",
                                                "shake 26 0.1 2 6", "MSG_MainTowerDestroy A",
                                                "MainHitedByArmy A E1", "MainTowerHpUpdate A 0"}));
-    EXPECT_GT(enemy->__health, 0);
+    EXPECT_GT(enemy->health_, 0);
     EXPECT_TRUE(info.isKill);
     EXPECT_EQ(status->uLost, 3);  // the tower and the two probes
     EXPECT_EQ(registry->FindMainTower(1), nullptr);
@@ -205,13 +205,13 @@ TEST_F(MainTower, OffScreenShotsHitAtOnceEveryAttackInterval) {
     C0* t = Tower(1, 3000);
     TestE1* target = SpawnDeployed<TestE1>(-1, 3400);
     Seconds(3.5);  // deploy time, then the search
-    ASSERT_EQ(t->__attackTarget(), target->transform());
+    ASSERT_EQ(t->attackTarget_(), target->transform());
     EXPECT_TRUE(t->isFiring);
-    EXPECT_EQ(target->__health, 40);  // 60 a shot, no flight off screen
+    EXPECT_EQ(target->health_, 40);  // 60 a shot, no flight off screen
     EXPECT_EQ(Heard("at C0_Fire").size(), 1u);
-    const double first = t->__lastAttackTime;
-    while (target->__health > 0) world_->Frame(0.1);
-    EXPECT_NEAR(t->__lastAttackTime - first, 1.1, 0.06);  // the interval passed, on the next frame
+    const double first = t->lastAttackTime_;
+    while (target->health_ > 0) world_->Frame(0.1);
+    EXPECT_NEAR(t->lastAttackTime_ - first, 1.1, 0.06);  // the interval passed, on the next frame
     EXPECT_EQ(Heard("at C0_Fire").size(), 2u);
 }
 
@@ -220,7 +220,7 @@ TEST_F(MainTower, OnScreenShotsFlyAMissileThatHitsOnArrival) {
     TestE1* target = SpawnDeployed<TestE1>(-1, 400);
     // Deployed at 3 s; the gun first turns about 37 degrees at 90 a second.
     while (Heard("at C0_Fire").empty() && engine::Time::time() < 5) world_->Frame(0.1);
-    ASSERT_EQ(t->__attackTarget(), target->transform());
+    ASSERT_EQ(t->attackTarget_(), target->transform());
     EXPECT_NEAR(engine::Time::time(), 3.5, 0.15);
     EXPECT_NEAR(t->gunTrans->eulerAngles().z, 360 - 36.6, 1.5);
     std::vector<C0_Missle*> flying;
@@ -228,9 +228,9 @@ TEST_F(MainTower, OnScreenShotsFlyAMissileThatHitsOnArrival) {
         if (m->gameObject()->activeInHierarchy()) flying.push_back(m);
     ASSERT_EQ(flying.size(), 1u);
     EXPECT_EQ(flying[0]->_owner.get(), t);
-    EXPECT_EQ(target->__health, 100);  // about 0.3 s of flight from the muzzle
+    EXPECT_EQ(target->health_, 100);  // about 0.3 s of flight from the muzzle
     Seconds(0.5);
-    EXPECT_EQ(target->__health, 40);
+    EXPECT_EQ(target->health_, 40);
     EXPECT_FALSE(flying[0]->gameObject()->activeInHierarchy()) << "back in the pool";
 }
 
@@ -245,7 +245,7 @@ TEST_F(MainTower, GunReturnsToRestAfterOneAndAHalfAttackIntervalsAndThenWaitsToS
         Seconds(3);
         t->gunTrans->localEulerAngles({0, 0, c.gunAngle});
         // The last aim half a frame ago; the target has just gone.
-        t->__lastAttackTime = engine::Time::time() - 0.05f;
+        t->lastAttackTime_ = engine::Time::time() - 0.05f;
         t->isFiring = true;
         Seconds(1.1);
         EXPECT_TRUE(t->waitingRecoverGun) << c.towerX;

@@ -60,10 +60,10 @@ TEST_F(Towers, TakeTheirSideAndAreHeardBornOnlyOnThePlayersSide) {
         BaseFort* t = Make<BaseFort>(c.code, c.dir);
         ASSERT_NE(t, nullptr) << c.code;
         EXPECT_EQ(t->gameObject()->layer(), c.layer) << c.code << " " << c.dir;
-        EXPECT_EQ(t->__enermyLayerMask, c.mask);
+        EXPECT_EQ(t->enermyLayerMask_, c.mask);
         EXPECT_EQ(t->transform()->localScale().x, c.scaleX);
         EXPECT_EQ(t->gameObject()->tag(), BaseData::GROUND_TAG);
-        EXPECT_EQ(t->__health, c.health);
+        EXPECT_EQ(t->health_, c.health);
         EXPECT_TRUE(t->enabled());
         EXPECT_EQ(Heard("ui"), c.born);
         engine::World::DestroyImmediate(t->gameObject());
@@ -76,22 +76,22 @@ TEST_F(Towers, TakeTheirSideAndAreHeardBornOnlyOnThePlayersSide) {
 TEST_F(Towers, ACampTurnedToNoSideKeepsLayerAndMaskAndFacesLeft) {
     C1* camp = Camp();
     TestE1* enemy = SpawnDeployed<TestE1>(-1, 200);
-    camp->__attackTarget(enemy->transform());
+    camp->attackTarget_(enemy->transform());
     camp->isFiring = true;
-    camp->__health = 300;
-    const int layer = camp->gameObject()->layer(), mask = camp->__enermyLayerMask;
+    camp->health_ = 300;
+    const int layer = camp->gameObject()->layer(), mask = camp->enermyLayerMask_;
 
     camp->ResetDirection(0);
     EXPECT_EQ(camp->gameObject()->layer(), layer);
-    EXPECT_EQ(camp->__enermyLayerMask, mask);
+    EXPECT_EQ(camp->enermyLayerMask_, mask);
     EXPECT_EQ(camp->transform()->localScale().x, -1);
     EXPECT_FALSE(camp->isFiring);
-    EXPECT_EQ(camp->__attackTarget(), enemy->transform());
-    EXPECT_EQ(camp->__health, 300);
+    EXPECT_EQ(camp->attackTarget_(), enemy->transform());
+    EXPECT_EQ(camp->health_, 300);
 
     camp->ResetDirection(-1);
     EXPECT_EQ(camp->gameObject()->layer(), LayerMgr::Inst().Layer_B());
-    EXPECT_EQ(camp->__enermyLayerMask, LayerMgr::Inst().LayerMask_A());
+    EXPECT_EQ(camp->enermyLayerMask_, LayerMgr::Inst().LayerMask_A());
 }
 
 TEST_F(Towers, EngageUpToTheirRangeAndFireUpToOneAndAFifthOfIt) {
@@ -104,10 +104,10 @@ TEST_F(Towers, EngageUpToTheirRangeAndFireUpToOneAndAFifthOfIt) {
         C1* camp = Camp();
         Seconds(2);  // deploy time
         TestE1* enemy = SpawnDeployed<TestE1>(-1, c.dx);
-        camp->__attackTarget(enemy->transform());
+        camp->attackTarget_(enemy->transform());
         Seconds(0.1);
         EXPECT_EQ(camp->isFiring, c.engaged) << c.dx;
-        EXPECT_EQ(camp->__attackTarget() != nullptr, c.engaged) << c.dx;
+        EXPECT_EQ(camp->attackTarget_() != nullptr, c.engaged) << c.dx;
         engine::World::DestroyImmediate(camp->gameObject());
         engine::World::DestroyImmediate(enemy->gameObject());
     }
@@ -118,13 +118,13 @@ TEST_F(Towers, EngageUpToTheirRangeAndFireUpToOneAndAFifthOfIt) {
     for (const FireCase& c : fire) {
         C1* camp = Camp();
         TestE1* enemy = SpawnDeployed<TestE1>(-1, c.dx);
-        camp->__attackTarget(enemy->transform());
+        camp->attackTarget_(enemy->transform());
         heard.clear();
         camp->Fire();
-        EXPECT_EQ(camp->__attackTarget() != nullptr, c.shot) << c.dx;
+        EXPECT_EQ(camp->attackTarget_() != nullptr, c.shot) << c.dx;
         EXPECT_EQ(Heard("loop").size(), c.shot ? 1u : 0u);
-        Seconds(0.5);                                           // 479 units take 0.3 s
-        EXPECT_EQ(enemy->__health, c.shot ? 80 : 100) << c.dx;  // four bullets of 5
+        Seconds(0.5);                                          // 479 units take 0.3 s
+        EXPECT_EQ(enemy->health_, c.shot ? 80 : 100) << c.dx;  // four bullets of 5
         engine::World::DestroyImmediate(camp->gameObject());
         engine::World::DestroyImmediate(enemy->gameObject());
     }
@@ -145,7 +145,7 @@ TEST_F(Towers, ShellsFallBehindTheMuzzleAndFlyBackwards) {
         C1* camp = Camp(c.dir);
         TestE1* enemy = SpawnDeployed<TestE1>(-c.dir, c.targetX);
         camp->gunTrans->eulerAngles({0, 0, c.gunAngle});
-        camp->__attackTarget(enemy->transform());
+        camp->attackTarget_(enemy->transform());
         heard.clear();
         const int round = camp->FireBulletRoundIdx;
         const int lines = LinesInFlight();
@@ -163,7 +163,7 @@ TEST_F(Towers, ShellsFallBehindTheMuzzleAndFlyBackwards) {
 TEST_F(Towers, OffScreenBurstsShowNothingButStillHitAfterTheBulletTime) {
     C1* camp = Make<C1>("C1", 1, 3000);
     TestE1* enemy = SpawnDeployed<TestE1>(-1, 3320);  // 320 units: 0.2 s of bullet flight
-    camp->__attackTarget(enemy->transform());
+    camp->attackTarget_(enemy->transform());
     heard.clear();
     camp->Fire();
     EXPECT_EQ(Heard("shells").size() + Heard("flash").size(), 0u);
@@ -171,9 +171,9 @@ TEST_F(Towers, OffScreenBurstsShowNothingButStillHitAfterTheBulletTime) {
     EXPECT_EQ(camp->FireBulletRoundIdx, 0);
     EXPECT_EQ(LinesInFlight(), 0);
     Seconds(0.1);
-    EXPECT_EQ(enemy->__health, 100);
+    EXPECT_EQ(enemy->health_, 100);
     Seconds(0.2);
-    EXPECT_EQ(enemy->__health, 80);
+    EXPECT_EQ(enemy->health_, 80);
 }
 
 TEST_F(Towers, CampFallsAfterItsCampHearsAndCountsNoKill) {
@@ -185,12 +185,12 @@ TEST_F(Towers, CampFallsAfterItsCampHearsAndCountsNoKill) {
     heard.clear();
 
     camp->BeHit(300, &info);
-    EXPECT_EQ(camp->__health, 500);
+    EXPECT_EQ(camp->health_, 500);
     EXPECT_FALSE(info.isKill);
     EXPECT_TRUE(Heard("DestroyEvent").empty());
 
     camp->BeHit(900, &info);
-    EXPECT_EQ(camp->__health, 0);
+    EXPECT_EQ(camp->health_, 0);
     EXPECT_TRUE(info.isKill);
     EXPECT_EQ(info.hitPos.x, 100);
     EXPECT_EQ(Heard("DestroyEvent").size() + Heard("UnitBeKilled").size(), 2u);

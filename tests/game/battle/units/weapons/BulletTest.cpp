@@ -141,7 +141,7 @@ TEST_F(Bullets, BurstsRunTheirLinesUntilTheUnitGoesOrStartsANewerOne) {
         TestT2* unit = Spawn<TestT2>(1, 0);
         ++unit->FireBulletRoundIdx;
         mgr->SparkMany(true, unit->gameObject(), {0, 0, 0}, {2000, 0, 0}, Quaternion::Identity(), c.n,
-                       unit->__attack / 4, unit);
+                       unit->attack_ / 4, unit);
         if (c.destroyAfterFirst) engine::World::Destroy(unit->gameObject());
         Frames(30);  // 4 lines need at most 0.6 s; each flies 1.1 s
         EXPECT_EQ(Active(mgr->shortBullets()), c.lines);

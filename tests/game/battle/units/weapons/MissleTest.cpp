@@ -29,12 +29,12 @@ public:
     void Init(engine::Vector3, engine::Vector3 tarPos, int direction, float attack, float damageRange,
               int hitCnt, engine::SceneObject* owner) override {
         BaseMissle::Init({}, tarPos, direction, attack, damageRange, hitCnt, owner);
-        __direction = direction;
-        __attack = attack;
-        __exploRange = damageRange;
+        direction_ = direction;
+        attack_ = attack;
+        exploRange_ = damageRange;
         maxHitCnt = hitCnt;
-        __ownerBaseBody = owner ? owner->GetComponent<BaseBody>() : nullptr;
-        __enermyLayer = LayerMgr::Inst().LayerMask_B();
+        ownerBaseBody_ = owner ? owner->GetComponent<BaseBody>() : nullptr;
+        enermyLayer_ = LayerMgr::Inst().LayerMask_B();
         engine::Tweens::Move(transform(), tarPos, 1).SetEase(engine::Ease::Linear).OnComplete([this] {
             MakeExplosion2();
         });
@@ -97,14 +97,14 @@ protected:
 TEST_F(Missles, TerrainContactExplodesAndTheFirerDropsItsTarget) {
     TestT2* owner = Spawn<TestT2>(1, 0);
     TestT1* target = Enemy<TestT1>(400);
-    owner->__attackTarget(target->transform());
+    owner->attackTarget_(target->transform());
     TestMissle* m = Missle({300, 2, 0});
     m->Init({}, {300, -40, 0}, 1, 30, 50, 3, owner->gameObject());
     Frames(10);
     EXPECT_TRUE(m->isExploded);
     EXPECT_FALSE(m->gameObject()->activeSelf());
-    EXPECT_EQ(owner->__attackTarget(), nullptr);
-    EXPECT_EQ(target->__health, target->__initHealth);  // 100 away: outside the splash
+    EXPECT_EQ(owner->attackTarget_(), nullptr);
+    EXPECT_EQ(target->health_, target->initHealth_);  // 100 away: outside the splash
 }
 
 TEST_F(Missles, ASplashHitsAtMostMaxHitCntInQueryOrder) {
@@ -115,9 +115,9 @@ TEST_F(Missles, ASplashHitsAtMostMaxHitCntInQueryOrder) {
     TestMissle* m = Missle({300, 10, 0});
     m->Init({}, {300, 10, 0}, 1, 30, 200, 2, owner->gameObject());
     m->MakeExplosion2();
-    EXPECT_FLOAT_EQ(nearest->__health, nearest->__initHealth - 45);
-    EXPECT_FLOAT_EQ(middle->__health, middle->__initHealth - 30);
-    EXPECT_FLOAT_EQ(far->__health, far->__initHealth);
+    EXPECT_FLOAT_EQ(nearest->health_, nearest->initHealth_ - 45);
+    EXPECT_FLOAT_EQ(middle->health_, middle->initHealth_ - 30);
+    EXPECT_FLOAT_EQ(far->health_, far->initHealth_);
     EXPECT_FALSE(owner->GetBeHitInfo()->isKill);
 }
 
@@ -141,9 +141,9 @@ TEST_F(Missles, TheTouchedUnitIsHitOnceEvenOutsideTheSplash) {
         m->OnTriggerEnter2D(BoxOf(touched));  // a second contact does nothing
         m->MakeExplosion2();
         EXPECT_EQ(touched->hits, 1);
-        EXPECT_FLOAT_EQ(touched->__health, touched->__initHealth - c.damage);
+        EXPECT_FLOAT_EQ(touched->health_, touched->initHealth_ - c.damage);
         EXPECT_EQ(touched->lastRecord, c.firerGone ? nullptr : owner->GetBeHitInfo());
-        EXPECT_FLOAT_EQ(bystander->__health, bystander->__initHealth);
+        EXPECT_FLOAT_EQ(bystander->health_, bystander->initHealth_);
         EXPECT_FALSE(m->gameObject()->activeSelf());
         Frames(1);
     }
@@ -180,7 +180,7 @@ TEST_F(Missles, TheMainTowerMissleHitsItsTargetWhenItLands) {
         auto* m = o->GetComponent<C0_Missle>();
         m->Init(-1, {x - 800, 0, 0}, tower, target->transform());
         EXPECT_EQ(o->transform()->localScale().x, -1);
-        EXPECT_FLOAT_EQ(m->_attackPower, tower->__attack);
+        EXPECT_FLOAT_EQ(m->_attackPower, tower->attack_);
         if (c.ownerGone) engine::World::Destroy(tower->gameObject());
         if (c.targetGone) engine::World::Destroy(target->gameObject());
         Frames(14);  // 0.5 s of flight, then the hit's zero wait
@@ -189,9 +189,9 @@ TEST_F(Missles, TheMainTowerMissleHitsItsTargetWhenItLands) {
         EXPECT_FALSE(o->activeSelf());
         EXPECT_TRUE(ObjectPoolManager::registered()->IsIdle(o));
         if (!c.targetGone) {
-            EXPECT_FLOAT_EQ(target->__health, target->__initHealth - c.damage);
+            EXPECT_FLOAT_EQ(target->health_, target->initHealth_ - c.damage);
         }
-        EXPECT_FLOAT_EQ(other->__health, other->__initHealth);
+        EXPECT_FLOAT_EQ(other->health_, other->initHealth_);
     }
 }
 
@@ -211,7 +211,7 @@ TEST_F(Missles, TheAntiAirMissleHitsOnlyAircraft) {
         TestC4* fort = Spawn<TestC4>(1, x);  // AtkSc3 0.8
         fort->damageRange = 150;
         fort->DmgEffCnt = c.cap;
-        fort->__enermyLayerMask = LayerMgr::Inst().LayerMask_B();
+        fort->enermyLayerMask_ = LayerMgr::Inst().LayerMask_B();
         // The soldier lies farthest: a ground unit nearer would use up a capped query.
         TestE1* soldier = Enemy<TestE1>(x + 1100, 300);
         TestF1* plane1 = Enemy<TestF1>(x + 1020, 300, BaseData::SKY_TAG);
@@ -226,10 +226,10 @@ TEST_F(Missles, TheAntiAirMissleHitsOnlyAircraft) {
         m->OnTriggerEnter2D(BoxOf(plane1));
         EXPECT_TRUE(m->isExploded);
         EXPECT_FALSE(o->activeSelf());
-        EXPECT_FLOAT_EQ(soldier->__health, soldier->__initHealth);
-        const float damage = 0.8f * fort->__attack;
+        EXPECT_FLOAT_EQ(soldier->health_, soldier->initHealth_);
+        const float damage = 0.8f * fort->attack_;
         int hit = 0;
-        for (TestF1* p : {plane1, plane2}) hit += p->__health == p->__initHealth - damage ? 1 : 0;
+        for (TestF1* p : {plane1, plane2}) hit += p->health_ == p->initHealth_ - damage ? 1 : 0;
         EXPECT_EQ(hit, c.aircraftHit);
         Frames(16);
         EXPECT_TRUE(ObjectPoolManager::registered()->IsIdle(o));
@@ -241,7 +241,7 @@ TEST_F(Missles, AStaleFlightNeverReachesTheNextUse) {
     TestC4* fort = Spawn<TestC4>(1, 0);
     fort->damageRange = 50;
     fort->DmgEffCnt = 3;
-    fort->__enermyLayerMask = LayerMgr::Inst().LayerMask_B();
+    fort->enermyLayerMask_ = LayerMgr::Inst().LayerMask_B();
     struct Case {
         const char* name;
         bool viaPool;
@@ -280,11 +280,11 @@ TEST_F(Missles, AMainTowerMissleInitialisedAgainForgetsItsFirstFlight) {
     o->transform()->position({0, 0, 0});
     m->Init(1, {3200, 0, 0}, tower, target->transform());  // 2 s
     Frames(40);
-    EXPECT_FLOAT_EQ(target->__health, target->__initHealth);
+    EXPECT_FLOAT_EQ(target->health_, target->initHealth_);
     EXPECT_TRUE(o->activeSelf());
     Frames(25);
     EXPECT_FALSE(o->activeSelf());
-    EXPECT_LT(target->__health, target->__initHealth);
+    EXPECT_LT(target->health_, target->initHealth_);
 }
 
 }  // namespace
