@@ -38,11 +38,18 @@ TEST(Util, VisibilityBandAroundTheCamera) {
     EXPECT_TRUE(Util::IsExactVisiableInMainCamera({960, 0, 0}));
     EXPECT_FALSE(Util::IsExactVisiableInMainCamera({960.5f, 0, 0}));
 
-    core_test::MakeMainCamera(world, 500, 1000);
+    engine::Camera* camera = core_test::MakeMainCamera(world, 500, 1000);
     EXPECT_EQ(Util::WhereThePos({-150.5f, 0, 0}), -1);
     EXPECT_EQ(Util::WhereThePos({-150, 0, 0}), 0);
     EXPECT_EQ(Util::WhereThePos({1150, 0, 0}), 0);
     EXPECT_EQ(Util::WhereThePos({1150.5f, 0, 0}), 1);
+
+    // The battle camera starts at 960 and follows the clash: the band goes with it.
+    camera->orthographicSize(1920 / (2 * camera->aspect()));
+    camera->transform()->position({2400, 0, -10});
+    EXPECT_TRUE(Util::IsVisiableInMainCamera({1500, 0, 0}));
+    EXPECT_TRUE(Util::IsExactVisiableInMainCamera({3360, 0, 0}));
+    EXPECT_FALSE(Util::IsVisiableInMainCamera({0, 0, 0}));
 }
 
 TEST(Util, RangeTestsCompareXOnlyWithTheirOwnBoundaries) {
