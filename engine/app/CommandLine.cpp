@@ -12,6 +12,10 @@ namespace {
 
 int64_t ParseInt(const std::string& flag, const std::string& v, int64_t lo, int64_t hi) {
     try {
+        // Digits only, with a sign only for a minus: stoll alone would take " 3" and "+3".
+        const size_t digits = v.rfind('-', 0) == 0 ? 1 : 0;
+        if (v.size() == digits || v.find_first_not_of("0123456789", digits) != std::string::npos)
+            throw std::invalid_argument(v);
         size_t used = 0;
         long long n = std::stoll(v, &used);
         if (used != v.size() || n < lo || n > hi) throw std::out_of_range(v);
