@@ -1,5 +1,10 @@
 # The two everyday commands are `make run` and `make test`.
-JOBS ?= $(shell nproc)
+# Jobs at once: the cores, but no more than one per 1.5 GiB of available memory (a compile of the
+# larger files under the sanitizers takes that much). JOBS=N overrides.
+ifeq ($(origin JOBS), undefined)
+JOBS := $(shell bash scripts/jobs.sh)
+endif
+export JOBS
 .PHONY: deps configure build run test test-repeat test-asan test-tsan bench fuzz format format-check clean
 
 deps:

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 dir=${1:-build/release}
 passed=0
 failed=0
-jobs=${JOBS:-$(nproc)}
+jobs=${JOBS:-$(bash scripts/jobs.sh)}
 list=$(mktemp)
 trap 'rm -f "$list"' EXIT
 # The programs CTest knows (a stale binary left in the build folder is not one of them).

@@ -77,6 +77,9 @@ public:
 private:
     void LoadFirstScene(const std::string& name) {
         if (!world_.HasScene(name)) {
+            if (!Resources::IsValidPath(name))
+                throw RunExit(kExitFailed, "the scene name '" + name + "' leaves the scenes folder " +
+                                               Resources::ContentDir() + "/scenes");
             std::vector<ContentProblem> problems;
             if (!Resources::CheckSceneFile(name, problems))
                 throw RunExit(kExitFailed, "no scene named '" + name + "' (none registered, no file " +
@@ -110,6 +113,9 @@ int Report(const RunExit& e) {
 
 int RunGame(const RunOptions& options, const AppSetup& setup, UserFolder& user) {
     const AppOptions& o = options.get();
+    if (!o.server.empty())
+        Log::Warning("--server " + o.server +
+                     " is not used yet: nothing talks to the game server (requests are queued, never sent)");
     SeedRandom(o.seed);
     Video video(o);
     AudioOutput audio(o);
@@ -119,12 +125,15 @@ int RunGame(const RunOptions& options, const AppSetup& setup, UserFolder& user) 
         if (script && script->state() == TestScript::State::Failed)
             throw RunExit(kExitFailed, "script failed: " + script->failure(), script->traceback());
     };
-    if (!o.script.empty()) script.emplace(o.script, options.scriptText());
+    // With --frames the run must reach its end: a step that never waits has the budget of a call.
+    if (!o.script.empty())
+        script.emplace(o.script, options.scriptText(),
+                       o.frames >= 0 ? LuaHost::Instance().Limits().instructions : 0);
     scriptFailed();  // one that does not compile runs no frame
     FrameLoop loop(game.world(), o, video, script ? &*script : nullptr);
     const int code = loop.Run();
     user.SavePreferences();
-    scriptFailed();
+    if (code != kExitInterrupted && code != kExitTerminated) scriptFailed();
     if (code == kExitOk && !o.screenshot.empty()) video.SaveScreenshot(o.screenshot);
     return code;
 }

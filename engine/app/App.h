@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -26,6 +27,10 @@ struct AppOptions {
     bool checkContent = false;
     bool verbose = false;  // backtraces on the console too (--verbose or SKIRMISH_BACKTRACE=1)
 };
+
+// Files named on the command line are read only when they are regular files of at most these sizes.
+inline constexpr std::size_t kMaxScriptBytes = std::size_t{4} << 20;
+inline constexpr std::size_t kMaxDatapackBytes = std::size_t{256} << 20;
 
 // Parses the command line; throws std::invalid_argument with a message for the user on bad input.
 // Returns nullopt for --help/--version after printing them.

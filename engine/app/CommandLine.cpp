@@ -12,6 +12,10 @@ namespace {
 
 int64_t ParseInt(const std::string& flag, const std::string& v, int64_t lo, int64_t hi) {
     try {
+        // Digits only, with a sign only for a minus: stoll alone would take " 3" and "+3".
+        const size_t digits = v.rfind('-', 0) == 0 ? 1 : 0;
+        if (v.size() == digits || v.find_first_not_of("0123456789", digits) != std::string::npos)
+            throw std::invalid_argument(v);
         size_t used = 0;
         long long n = std::stoll(v, &used);
         if (used != v.size() || n < lo || n > hi) throw std::out_of_range(v);
@@ -37,7 +41,7 @@ std::string Usage() {
            "  --headless          run without a window, on a virtual clock (1/30 s per frame)\n"
            "  --user-dir DIR      user data folder (default ~/.local/share/skirmish)\n"
            "  --content DIR       content folder (default content/)\n"
-           "  --server URL        game server address\n"
+           "  --server URL        game server address (not used yet)\n"
            "  --datapack FILE     data package to load before the first scene (default: the one\n"
            "                      the build made, when there is one)\n"
            "  --seed N            random seed\n"

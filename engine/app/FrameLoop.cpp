@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
+#include "engine/script/LuaHost.h"
 
 namespace engine {
 namespace {
@@ -24,9 +25,12 @@ StopSignals::StopSignals() {
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, &oldInt_);
     sigaction(SIGTERM, &sa, &oldTerm_);
+    // A script that never returns is stopped as well.
+    LuaHost::SetStopFlag(&received_);
 }
 
 StopSignals::~StopSignals() {
+    LuaHost::SetStopFlag(nullptr);
     sigaction(SIGINT, &oldInt_, nullptr);
     sigaction(SIGTERM, &oldTerm_, nullptr);
     received_ = 0;
@@ -52,14 +56,17 @@ int FrameLoop::Run() {
                      "skirmish: running headless until the game quits (--frames N stops after N frames; "
                      "Ctrl+C or SIGTERM ends it cleanly)\n");
     int code = kExitOk;
+    auto stopped = [&code] {
+        const int signal = StopSignals::Received();
+        if (!signal) return false;
+        std::fprintf(stderr, "skirmish: stopped by %s\n", signal == SIGINT ? "SIGINT" : "SIGTERM");
+        code = 128 + signal;
+        return true;
+    };
     auto last = std::chrono::steady_clock::now();
     for (int64_t frame = 0; options_.frames < 0 || frame < options_.frames; ++frame) {
         if (video_.PollQuitRequest()) world_.Quit();
-        if (int signal = StopSignals::Received()) {
-            std::fprintf(stderr, "skirmish: stopped by %s\n", signal == SIGINT ? "SIGINT" : "SIGTERM");
-            code = 128 + signal;
-            break;
-        }
+        if (stopped()) break;
         if (world_.quitRequested()) break;
         // Screenshot runs keep the virtual clock in a window too: the picture of frame N is the same
         // every run, and the same as the offscreen one.
@@ -73,6 +80,7 @@ int FrameLoop::Run() {
         video_.Present();
         if (script_) {
             script_->Step();
+            if (stopped()) break;  // a script stopped in its step is not its failure
             if (script_->state() == TestScript::State::Failed) {
                 code = kExitFailed;
                 break;

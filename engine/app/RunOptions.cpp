@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <vector>
 
@@ -31,9 +32,19 @@ RunOptions::RunOptions(int argc, char** argv) : previous_(current_) {
     if (!options_.script.empty()) {
         // Read now: a script that cannot be read is a usage error, found before anything starts.
         try {
-            scriptText_ = ReadFileText(options_.script);
+            scriptText_ = ReadRegularFile(options_.script, kMaxScriptBytes);
         } catch (const std::runtime_error& e) {
             throw RunExit(kExitUsage, std::string("--script: ") + e.what());
+        }
+    }
+    // A package that is there but is no file to read is a usage error; one that is missing, or
+    // does not load, fails the start-up.
+    std::error_code ec;
+    if (!options_.datapack.empty() && std::filesystem::exists(options_.datapack, ec)) {
+        try {
+            CheckRegularFile(options_.datapack, kMaxDatapackBytes);
+        } catch (const std::runtime_error& e) {
+            throw RunExit(kExitUsage, std::string("--datapack: ") + e.what());
         }
     }
     options_.verbose = options_.verbose || BacktraceAsked();

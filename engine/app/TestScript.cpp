@@ -11,15 +11,23 @@ namespace {
 
 // The script side of the test table. Waits yield the body's coroutine with a condition that the
 // step function checks once a frame; checks and errors keep the first failure, also when the script
-// catches the error itself.
+// catches the error itself. It runs with the libraries as the interpreter started (`base`), so what
+// a package script changes in them or in the globals changes no verdict; the body gets the test
+// table through an environment of its own, in a copy nothing else can reach.
 constexpr const char* kPrelude = R"lua(
-local test = test
-local frame, now, quitWorld = test.frame, test._now, test._quit
-test._now, test._quit = nil, nil
-local create, resume, yield = coroutine.create, coroutine.resume, coroutine.yield
-local running, status = coroutine.running, coroutine.status
-local traceback = debug and debug.traceback
-local load, pcall, error, tostring, type, floor = load, pcall, error, tostring, type, math.floor
+local base = ...
+local G = base._G
+local rawget, rawset, next, setmetatable = base.rawget, base.rawset, base.next, base.setmetatable
+local load, pcall, error, tostring, type = base.load, base.pcall, base.error, base.tostring, base.type
+local getmetatable, floor, huge, match = base.getmetatable, base.math.floor, base.math.huge, base.string.match
+local create, resume, yield = base.coroutine.create, base.coroutine.resume, base.coroutine.yield
+local running, status = base.coroutine.running, base.coroutine.status
+local traceback = base.debug and base.debug.traceback
+
+local registered = rawget(G, "test")
+local test = {}
+for _, name in next, {"find", "frame", "key", "pointer"} do test[name] = rawget(registered, name) end
+local frame, now, quitWorld = test.frame, rawget(registered, "_now"), rawget(registered, "_quit")
 
 local script, due, failure, trace, quitting
 
@@ -61,7 +69,7 @@ local function wait(name, ready)
 end
 
 function test.frames(n)
-  if type(n) ~= "number" or n < 1 or n ~= floor(n) or n == math.huge then
+  if type(n) ~= "number" or n < 1 or n ~= floor(n) or n == huge then
     error("test.frames expects a whole number of frames, at least 1, got " .. tostring(n), 2)
   end
   local target = frame() + n
@@ -69,7 +77,7 @@ function test.frames(n)
 end
 
 function test.seconds(s)
-  if type(s) ~= "number" or s ~= s or s < 0 or s == math.huge then
+  if type(s) ~= "number" or s ~= s or s < 0 or s == huge then
     error("test.seconds expects a number of seconds, 0 or more, got " .. tostring(s), 2)
   end
   local from, target = frame(), now() + s
@@ -82,13 +90,34 @@ function test.quit()
   if running() == script then yield() end
 end
 
+local locked = setmetatable({}, {
+  __index = test,
+  __newindex = function(_, key) error("test." .. tostring(key) .. " cannot be changed", 2) end,
+  __metatable = "the test table",
+})
+rawset(G, "test", locked)
+
 local function report(state)
   if failure then state = "failed" end
   return {state = state, message = failure, traceback = trace}
 end
 
-function __skirmish_test_start(code, name)
-  local body, err = load(code, name, "t")
+-- Text for what the body raised; a value that is not text gets the line that raised it.
+local function describe(err)
+  if type(err) == "string" then return err end
+  if err == nil then return "error raised without a message" end
+  if type(err) == "number" then return tostring(err) end
+  local mt = getmetatable(err)
+  local ok, text = false, nil
+  if type(mt) == "table" and rawget(mt, "__tostring") then ok, text = pcall(tostring, err) end
+  if not ok or type(text) ~= "string" then text = "error object is a " .. type(err) .. " value" end
+  local where = traceback and match(traceback(script), "\n\t([^\n]-:%d+):")
+  return where and where .. ": " .. text or text
+end
+
+local function start(code, name)
+  local env = setmetatable({test = locked}, {__index = G, __newindex = G})
+  local body, err = load(code, name, "t", env)
   if not body then
     failure = err
     return report("failed")
@@ -97,7 +126,7 @@ function __skirmish_test_start(code, name)
   return report("running")
 end
 
-function __skirmish_test_step()
+local function step()
   if failure or quitting or status(script) == "dead" then
     return report(quitting and "quit" or "done")
   end
@@ -105,14 +134,16 @@ function __skirmish_test_step()
   due = nil
   local ok, err = resume(script)
   if not ok then
-    if err == nil then err = "error raised without a message" end
-    err = tostring(err)
+    err = describe(err)
     failure = failure or err
     trace = traceback and traceback(script, err)
   end
   if quitting then return report("quit") end
   return report(status(script) == "dead" and "done" or "running")
 end
+
+rawset(G, "__skirmish_test_start", start)
+rawset(G, "__skirmish_test_step", step)
 )lua";
 
 // The name Lua gives a file chunk: messages read "path:line:", a long path keeps its end.
@@ -122,7 +153,8 @@ std::string ChunkName(const std::string& path) {
 
 }  // namespace
 
-TestScript::TestScript(const std::string& path, std::string code) {
+TestScript::TestScript(const std::string& path, std::string code, std::uint64_t stepBudget)
+    : stepBudget_(stepBudget) {
     LuaHost& host = LuaHost::Instance();
     host.RegisterFunction("test.find", [](const std::string& nameOrPath) -> SceneObject* {
         World* w = World::TryCurrent();
@@ -134,7 +166,7 @@ TestScript::TestScript(const std::string& path, std::string code) {
         if (World* w = World::TryCurrent()) w->Quit();
     });
     RegisterInputTestFunctions(host);
-    host.Run(kPrelude, "test");
+    host.RunWithOriginals(kPrelude, "test");
     auto start = host.Global<Json(std::string, std::string)>("__skirmish_test_start");
     step_ = host.Global<Json()>("__skirmish_test_step");
     host.Run("__skirmish_test_start, __skirmish_test_step = nil, nil", "test");
@@ -155,6 +187,7 @@ void TestScript::Step() {
     if (state_ != State::Running) return;
     Json r;
     try {
+        LuaHost::Instance().BudgetNextCall(stepBudget_);
         r = step_();
     } catch (const ScriptError& e) {
         Fail(e.Message(), e.Traceback());

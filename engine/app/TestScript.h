@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "engine/script/LuaHost.h"
@@ -11,8 +12,9 @@ class TestScript {
 public:
     enum class State { Running, Done, Quit, Failed };
 
-    // Installs the test table and compiles the script; one that does not compile is Failed.
-    TestScript(const std::string& path, std::string code);
+    // Installs the test table and compiles the script; one that does not compile is Failed. Each
+    // step (the body from one wait to the next) may run `stepBudget` Lua instructions (0: no limit).
+    TestScript(const std::string& path, std::string code, std::uint64_t stepBudget = 0);
     // Takes the test table away again.
     ~TestScript();
     TestScript(const TestScript&) = delete;
@@ -31,6 +33,7 @@ private:
     void Fail(std::string message, std::string traceback = {});
 
     ScriptFunction<Json()> step_;
+    std::uint64_t stepBudget_;
     State state_ = State::Running;
     std::string failure_, traceback_;
 };

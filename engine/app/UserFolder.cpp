@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/base/FileIO.h"
 #include "engine/base/Log.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/PreferenceStore.h"
@@ -18,9 +19,8 @@ namespace fs = std::filesystem;
 
 // Why `dir` cannot be made into a folder, in the user's terms.
 std::string WhyNotCreated(const fs::path& dir, const std::error_code& ec) {
+    if (std::string note = DanglingLinkNote(dir.string()); !note.empty()) return "it " + note;
     std::error_code e;
-    if (fs::is_symlink(fs::symlink_status(dir, e)) && !fs::exists(dir, e))
-        return "it is a symbolic link to '" + fs::read_symlink(dir, e).string() + "', which does not exist";
     for (fs::path p = dir; !p.empty() && p != p.parent_path(); p = p.parent_path()) {
         auto st = fs::status(p, e);
         if (fs::exists(st)) {
@@ -61,13 +61,9 @@ UserFolder::UserFolder(const std::string& dir) {
         Log::Warning("the log file '" + log + "' cannot be opened: " + std::strerror(err) +
                      "; the run goes on without one");
     }
+    OpenDownloads(root);
     std::error_code ec;
     if (root.empty() || !fs::is_directory(root, ec)) return;
-    try {
-        DataFolder::SetRoot(root);
-    } catch (const std::exception& e) {
-        Log::Warning(e.what());
-    }
     // Without a way to write, a missing store would only add a second complaint; an existing one
     // still gives its values. A store that cannot be opened says why itself.
     const fs::path prefs = root / "prefs.db";
@@ -77,6 +73,24 @@ UserFolder::UserFolder(const std::string& dir) {
 UserFolder::~UserFolder() {
     Prefs::Close();
     Log::SetFile("");
+    std::error_code ec;
+    if (!temporary_.empty()) fs::remove_all(temporary_, ec);
+}
+
+void UserFolder::OpenDownloads(const std::filesystem::path& root) {
+    fs::path dir = root / kDownloads;
+    if (!writable_) {
+        std::error_code ec;
+        std::string temp = (fs::temp_directory_path(ec) / "skirmish-XXXXXX").string();
+        // Without one the run has no file cache: a package to load says so.
+        if (ec || !::mkdtemp(temp.data())) return;
+        dir = temporary_ = temp;
+    }
+    try {
+        DataFolder::SetRoot(dir);
+    } catch (const std::exception& e) {
+        Log::Warning(e.what());
+    }
 }
 
 void UserFolder::SavePreferences() {

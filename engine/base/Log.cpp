@@ -120,6 +120,9 @@ void Log::Warning(std::string_view m) {
 void Log::Error(std::string_view m) {
     Emit(LogKind::Error, m, {}, captureStack(), true);
 }
+void Log::ErrorWithTrace(std::string_view m, std::string_view trace) {
+    Emit(LogKind::Error, m, {}, std::string(trace), true);
+}
 void Log::Exception(std::string_view where, std::string_view what) {
     Emit(LogKind::Exception, what, "at " + std::string(where), captureStack(), true);
 }

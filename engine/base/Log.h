@@ -21,6 +21,9 @@ public:
     static void Info(std::string_view message);
     static void Warning(std::string_view message);
     static void Error(std::string_view message);
+    // An error with a trace of its own (a script's traceback) in place of the caller's backtrace:
+    // the console shows it only when backtraces are asked.
+    static void ErrorWithTrace(std::string_view message, std::string_view trace);
     // An exception caught at an engine boundary: `where` names the hook or callback.
     static void Exception(std::string_view where, std::string_view what);
     static void Write(LogKind kind, std::string_view message, std::string_view stack = {});

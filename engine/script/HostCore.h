@@ -2,12 +2,15 @@
 // Internal to engine/script: the interpreter state behind LuaHost.
 #include <lua.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/script/LuaHost.h"
@@ -47,8 +50,14 @@ public:
     ClassInfo* FindClass(std::string_view name);
     void Register(ScriptClass cls);
 
-    void OpenScope() { scopes_.push_back(nextScope_++); }
-    void CloseScope() { scopes_.pop_back(); }
+    // A call from C++ into Lua: it may run `budget` more instructions (0: no limit of its own), and
+    // never more than the call it is made from.
+    void OpenScope(std::uint64_t budget);
+    void CloseScope();
+    // The instruction count the running call may not pass.
+    std::uint64_t Deadline() const { return deadlines_.empty() ? UINT64_MAX : deadlines_.back().first; }
+    // The budget that set that deadline.
+    std::uint64_t Budget() const { return deadlines_.empty() ? 0 : deadlines_.back().second; }
     std::uint64_t CurrentScope() const { return scopes_.empty() ? 0 : scopes_.back(); }
     bool ScopeOpen(std::uint64_t id) const;
     bool Running() const { return !scopes_.empty(); }
@@ -62,12 +71,24 @@ public:
     std::string traceback;
     // Registry slot of a message made in advance, pushed when there is no memory for another one.
     int outOfMemory = LUA_NOREF;
+    // Registry slot of the libraries as they were before any script ran (RunWithOriginals).
+    int originals = LUA_NOREF;
     std::string warning;
+
+    ScriptLimits limits;
+    // The budget of the next call from C++ when it is not the default (BudgetNextCall).
+    std::optional<std::uint64_t> nextBudget;
+    // Lua instructions run so far (counted by the hook in steps).
+    std::uint64_t instructions = 0;
+    // Bytes the interpreter holds; set when an allocation was refused for the cap.
+    std::size_t memoryUsed = 0;
+    bool memoryCapHit = false;
 
 private:
     std::unordered_map<std::string, std::unique_ptr<ClassInfo>> classes_;
     std::unordered_set<PatchSlot*> filled_;
     std::vector<std::uint64_t> scopes_;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> deadlines_;
     std::uint64_t nextScope_ = 1;
 };
 

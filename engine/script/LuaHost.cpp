@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <stdexcept>
 #include <type_traits>
@@ -172,6 +173,112 @@ void Warn(void* ud, const char* message, int tocont) {
     core->warning.clear();
 }
 
+const volatile std::sig_atomic_t* stopFlag = nullptr;
+
+// Instructions between two looks at the budget and the stop flag.
+constexpr int kHookEvery = 1000;
+
+const char* SignalName(int signal) {
+    switch (signal) {
+        case SIGINT:
+            return "SIGINT";
+        case SIGTERM:
+            return "SIGTERM";
+        default:
+            return "a signal";
+    }
+}
+
+// Counts instructions in steps. Once the budget is spent or a stop is asked, it raises at every
+// instruction, so a script that catches the error cannot go on: the next instruction outside the
+// pcall raises again. Only C frames of Lua's own are live here, so the error may jump.
+void CountHook(lua_State* L, lua_Debug*) {
+    HostCore& core = HostCore::Of(L);
+    core.instructions += static_cast<std::uint64_t>(lua_gethookcount(L));
+    const int signal = stopFlag ? *stopFlag : 0;
+    const bool spent = core.instructions > core.Deadline();
+    if (!signal && !spent) {
+        if (lua_gethookcount(L) != kHookEvery) lua_sethook(L, CountHook, LUA_MASKCOUNT, kHookEvery);
+        return;
+    }
+    lua_sethook(L, CountHook, LUA_MASKCOUNT, 1);
+    luaL_where(L, 0);  // in a hook, level 0 is the running function
+    if (signal)
+        lua_pushfstring(L, "the script was stopped by %s", SignalName(signal));
+    else
+        lua_pushfstring(L, "the script ran past its budget of %I instructions in one call",
+                        static_cast<lua_Integer>(core.Budget()));
+    lua_concat(L, 2);
+    lua_error(L);
+}
+
+bool Stopping(lua_State* L) {
+    HostCore& core = HostCore::Of(L);
+    return (stopFlag && *stopFlag) || core.instructions > core.Deadline();
+}
+
+int ReturnResults(lua_State* L, int, lua_KContext) {
+    return lua_gettop(L);
+}
+
+// Lua runs a message handler with hooks off when the error came from a hook: the script's own
+// handler is skipped then, so it cannot run on without a budget.
+int GuardedHandler(lua_State* L) {
+    if (Stopping(L)) return 1;
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_callk(L, lua_gettop(L) - 1, LUA_MULTRET, 0, ReturnResults);
+    return lua_gettop(L);
+}
+
+// xpcall(f, handler, ...) with the handler guarded; upvalue 1 is the library's xpcall.
+int GuardedXpcall(lua_State* L) {
+    luaL_checktype(L, 2, LUA_TFUNCTION);
+    lua_pushvalue(L, 2);
+    lua_pushcclosure(L, GuardedHandler, 1);
+    lua_replace(L, 2);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_callk(L, lua_gettop(L) - 1, LUA_MULTRET, 0, ReturnResults);
+    return lua_gettop(L);
+}
+
+// setmetatable refusing __gc: finalizers run with hooks off, out of reach of every limit.
+int GuardedSetmetatable(lua_State* L) {
+    if (lua_type(L, 2) == LUA_TTABLE) {
+        lua_pushliteral(L, "__gc");
+        if (lua_rawget(L, 2) != LUA_TNIL)
+            return luaL_error(L, "setmetatable: __gc metamethods are not allowed in scripts");
+        lua_pop(L, 1);
+    }
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 1);
+    return 1;
+}
+
+// The system allocator under the interpreter's memory cap.
+void* CappedAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
+    auto* core = static_cast<HostCore*>(ud);
+    const size_t old = ptr ? osize : 0;
+    if (nsize == 0) {
+        std::free(ptr);
+        core->memoryUsed -= old;
+        return nullptr;
+    }
+    if (nsize > old) {
+        const size_t room =
+            core->limits.memory > core->memoryUsed ? core->limits.memory - core->memoryUsed : 0;
+        if (nsize - old > room) {
+            core->memoryCapHit = true;
+            return nullptr;
+        }
+    }
+    void* grown = std::realloc(ptr, nsize);
+    if (grown) core->memoryUsed = core->memoryUsed - old + nsize;
+    return grown;
+}
+
 // `require` finds modules in package.preload and through the module loader only: the file
 // searchers would load any Lua or native library on the disk.
 void InstallSearchers(lua_State* L) {
@@ -226,6 +333,12 @@ void Sandbox(lua_State* L) {
     lua_getglobal(L, "load");
     lua_pushcclosure(L, TextLoad, 1);
     lua_setglobal(L, "load");
+    lua_getglobal(L, "xpcall");
+    lua_pushcclosure(L, GuardedXpcall, 1);
+    lua_setglobal(L, "xpcall");
+    lua_getglobal(L, "setmetatable");
+    lua_pushcclosure(L, GuardedSetmetatable, 1);
+    lua_setglobal(L, "setmetatable");
     TrimLibrary(L, "os", {"time", "clock", "date", "difftime"});
     TrimLibrary(L, "debug", {"traceback"});
     lua_getglobal(L, "package");
@@ -268,6 +381,30 @@ void Guarded(lua_State* L, lua_CFunction op, void* data, int args, int results) 
 
 namespace {
 
+// A copy of every global as the sandbox leaves it, the library tables copied one level deep.
+void KeepOriginals(lua_State* L) {
+    lua_newtable(L);
+    lua_pushglobaltable(L);
+    lua_pushnil(L);
+    while (lua_next(L, -2)) {  // originals, globals, key, value
+        if (lua_istable(L, -1) && !lua_rawequal(L, -1, -3)) {
+            lua_newtable(L);
+            lua_pushnil(L);
+            while (lua_next(L, -3)) {  // ..., value, copy, k, v
+                lua_pushvalue(L, -2);
+                lua_insert(L, -2);
+                lua_rawset(L, -4);
+            }
+            lua_replace(L, -2);
+        }
+        lua_pushvalue(L, -2);
+        lua_insert(L, -2);
+        lua_rawset(L, -5);
+    }
+    lua_pop(L, 1);
+    HostCore::Of(L).originals = luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
 int PushWhere(lua_State* L) {
     const GuardedText& message = OpData<GuardedText>(L);
     luaL_where(L, 2);  // level 1 is the C function that made the guarded call
@@ -287,6 +424,7 @@ int Setup(lua_State* L) {
     lua_setfield(L, -2, "__gc");
     lua_pop(L, 1);
     InstallPatchApi(L);
+    KeepOriginals(L);
     lua_pushliteral(L, "not enough memory");
     HostCore::Of(L).outOfMemory = luaL_ref(L, LUA_REGISTRYINDEX);
     return 0;
@@ -343,9 +481,11 @@ int NewRef(lua_State* L) {
 }
 
 HostCore::HostCore() {
-    L = luaL_newstate();
+    L = lua_newstate(CappedAlloc, this);
     if (!L) throw std::bad_alloc();
     *static_cast<HostCore**>(lua_getextraspace(L)) = this;
+    // Coroutines take the hook of the thread that makes them.
+    lua_sethook(L, CountHook, LUA_MASKCOUNT, kHookEvery);
     lua_atpanic(L, Panic);
     lua_setwarnf(L, Warn, this);
     lua_pushcfunction(L, Setup);
@@ -389,6 +529,26 @@ void HostCore::Register(ScriptClass cls) {
     info.registered = true;
     for (const ScriptField& f : info.desc.fields) info.fields.emplace(f.name, &f);
     for (const ScriptMethod& m : info.desc.methods) info.methods.emplace(m.name, &m);
+}
+
+void HostCore::OpenScope(std::uint64_t budget) {
+    const std::uint64_t own =
+        budget == 0 || budget > UINT64_MAX - instructions ? UINT64_MAX : instructions + budget;
+    if (deadlines_.empty() || own < Deadline())
+        deadlines_.emplace_back(own, budget);
+    else
+        deadlines_.push_back(deadlines_.back());
+    scopes_.push_back(nextScope_++);
+}
+
+void HostCore::CloseScope() {
+    scopes_.pop_back();
+    deadlines_.pop_back();
+    if (!scopes_.empty()) return;
+    // A script must not leave the collector stopped, nor the garbage of a refused allocation.
+    if (memoryCapHit) lua_gc(L, LUA_GCCOLLECT);
+    if (!lua_gc(L, LUA_GCISRUNNING)) lua_gc(L, LUA_GCRESTART);
+    memoryCapHit = false;
 }
 
 bool HostCore::ScopeOpen(std::uint64_t id) const {
@@ -467,7 +627,9 @@ void ScriptCall::Open(HostCore* core, int args) {
     base_ = lua_gettop(L_);
     if (!lua_checkstack(L_, args + 8)) throw ScriptError("too many arguments for the Lua stack");
     lua_pushcfunction(L_, MessageHandler);
-    core_->OpenScope();
+    const std::uint64_t budget = core->nextBudget.value_or(core->limits.instructions);
+    core->nextBudget.reset();
+    core_->OpenScope(budget);
 }
 
 ScriptCall::~ScriptCall() {
@@ -480,6 +642,8 @@ void ScriptCall::Invoke(int args, int results) {
     int status = lua_pcall(L_, args, results, base_ + 1);
     if (status != LUA_OK) {
         std::string message = ErrorText(L_, -1);
+        if (core_->memoryCapHit && message.find("not enough memory") != std::string::npos)
+            message += " (scripts may hold " + std::to_string(core_->limits.memory >> 20) + " MiB)";
         throw ScriptError(message, status == LUA_ERRRUN ? core_->traceback : std::string());
     }
 }
@@ -534,6 +698,14 @@ void LuaHost::SetModuleLoader(ModuleLoader loader) {
 }
 
 void LuaHost::Run(std::string_view code, std::string_view chunkName) {
+    RunChunk(code, chunkName, false);
+}
+
+void LuaHost::RunWithOriginals(std::string_view code, std::string_view chunkName) {
+    RunChunk(code, chunkName, true);
+}
+
+void LuaHost::RunChunk(std::string_view code, std::string_view chunkName, bool originals) {
     lua_State* L = core_->L;
     int top = lua_gettop(L);
     if (detail::Load(L, code, chunkName) != LUA_OK) {
@@ -551,8 +723,10 @@ void LuaHost::Run(std::string_view code, std::string_view chunkName) {
         throw;
     }
     std::string name(chunkName);
-    detail::ScriptCall call(ref, name, 0);
-    call.Invoke(0, 0);
+    const int args = originals ? 1 : 0;
+    detail::ScriptCall call(ref, name, args);
+    if (originals) lua_rawgeti(L, LUA_REGISTRYINDEX, core_->originals);
+    call.Invoke(args, 0);
 }
 
 void LuaHost::Run(std::span<const std::uint8_t> bytes, std::string_view chunkName) {
@@ -561,6 +735,22 @@ void LuaHost::Run(std::span<const std::uint8_t> bytes, std::string_view chunkNam
 
 void LuaHost::RegisterClass(ScriptClass cls) {
     core_->Register(std::move(cls));
+}
+
+void LuaHost::SetLimits(const ScriptLimits& limits) {
+    core_->limits = limits;
+}
+
+const ScriptLimits& LuaHost::Limits() const {
+    return core_->limits;
+}
+
+void LuaHost::BudgetNextCall(std::uint64_t instructions) {
+    core_->nextBudget = instructions;
+}
+
+void LuaHost::SetStopFlag(const volatile std::sig_atomic_t* flag) {
+    detail::stopFlag = flag;
 }
 
 void LuaHost::Tick() {

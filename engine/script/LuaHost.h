@@ -8,10 +8,17 @@
 // without dofile, loadfile, package.loadlib and the file searchers of `require`; `load` takes text
 // chunks only (malformed precompiled ones crash the interpreter).
 //
+// Every call from C++ into Lua runs under an instruction budget (the calls it makes into C++ and
+// back count towards it), the interpreter under a memory cap (ScriptLimits), and a stop signal
+// (SetStopFlag) ends whatever script runs: each is a ScriptError of that call, and the
+// interpreter stays usable. A collector stopped by a script is restarted when its call returns.
+//
 // Scripts see:
 //   patch.set(className, methodName, fn)  fill a slot; an unknown class or method is an error
 //   patch.clear(className, methodName)    empty it again (an unknown one is an error)
 //   patch.has(className, methodName)      whether it is filled (false for unknown names)
+#include <csignal>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -110,6 +117,14 @@ struct Signature<R (C::*)(A...) const noexcept> : SignatureOf<R, A...> {};
 
 }  // namespace detail
 
+// What one interpreter allows its scripts.
+struct ScriptLimits {
+    // Lua instructions one call from C++ may run; 0: no limit.
+    std::uint64_t instructions = 100'000'000;
+    // Bytes the interpreter may hold, every script and value together.
+    std::size_t memory = std::size_t{256} << 20;
+};
+
 class LuaHost {
 public:
     // Maps a module name to the bytes of its source; nullopt lets Lua's other searchers try.
@@ -134,6 +149,10 @@ public:
     // Messages name the chunk as given: "chunk:3: ...". Throws ScriptError.
     void Run(std::string_view code, std::string_view chunkName);
     void Run(std::span<const std::uint8_t> bytes, std::string_view chunkName);
+    // For the engine's own Lua (the test runner): runs like Run, with one argument, a table of the
+    // libraries and base functions as the interpreter started with them (`_G` is the live global
+    // table). Scripts cannot reach that table, so nothing they replace changes what it holds.
+    void RunWithOriginals(std::string_view code, std::string_view chunkName);
 
     // The global `name` as a callable; empty when it is nil. Throws ScriptError when it holds
     // something that cannot be called.
@@ -154,6 +173,16 @@ public:
     // registered twice.
     void RegisterClass(ScriptClass cls);
 
+    // The limits apply from the next call on (a lower cap does not free what is held).
+    void SetLimits(const ScriptLimits& limits);
+    const ScriptLimits& Limits() const;
+    // The next call from C++ (only that one) runs under this budget instead of the default; 0: no
+    // limit of its own. For the test runner, whose steps may run long.
+    void BudgetNextCall(std::uint64_t instructions);
+    // A flag set to the signal number by a signal handler: while it is set, running scripts stop
+    // with an error (null: none). For every interpreter.
+    static void SetStopFlag(const volatile std::sig_atomic_t* flag);
+
     // Once per frame: one incremental collection step, so the garbage of per-call proxies is
     // collected steadily rather than in bursts.
     void Tick();
@@ -163,6 +192,7 @@ public:
 private:
     LuaHost();
     void RegisterRaw(std::string_view path, std::function<int(lua_State*)> function);
+    void RunChunk(std::string_view code, std::string_view chunkName, bool originals);
 
     std::shared_ptr<detail::HostCore> core_;
 };

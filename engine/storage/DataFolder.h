@@ -9,9 +9,10 @@
 
 namespace engine {
 
-// The persistent user data folder. Every file operation takes a plain file name inside the root;
-// an empty name, ".", "..", an absolute name, or one containing '/', '\\' or a NUL byte throws
-// std::invalid_argument naming it, so names that come from outside cannot escape the folder.
+// The folder of files named from outside (the download cache): `downloads/` of the user folder, so
+// their names never meet the user's own files. Every file operation takes a plain file name inside
+// the root; an empty name, ".", "..", an absolute name, or one containing '/', '\\' or a NUL byte
+// throws std::invalid_argument naming it, so names that come from outside cannot escape the folder.
 //
 // Errors: operations that change the folder throw std::runtime_error on failure (see
 // AtomicWriteFile for what a failed write leaves behind); reads return std::nullopt. Using the

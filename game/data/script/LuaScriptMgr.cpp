@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "engine/base/Log.h"
 #include "engine/script/LuaHost.h"
 #include "game/core/base/MyDebug.h"
 #include "game/data/settings/GameConfigManager.h"
@@ -43,10 +44,16 @@ bool SameText(std::string_view a, std::string_view b) {
     return diff == 0;
 }
 
+// A script that fails (an error, its budget or the memory cap) is logged and the game goes on
+// without what it did not do; its traceback is for the log and --verbose.
 void RunEntry(const std::string& name) {
     auto bytes = ConfigDataHelper::ReadBytes(name);
     if (!bytes) return;
-    engine::LuaHost::Instance().Run(std::span<const uint8_t>(bytes->data(), bytes->size()), "chunk");
+    try {
+        engine::LuaHost::Instance().Run(std::span<const uint8_t>(bytes->data(), bytes->size()), "chunk");
+    } catch (const engine::ScriptError& e) {
+        engine::Log::ErrorWithTrace("the package script " + name + " failed: " + e.Message(), e.Traceback());
+    }
 }
 }  // namespace
 

@@ -1,5 +1,5 @@
 # Runs EXE with ARGS (separated by |) and checks its exit code, optionally a text on stdout or
-# stderr (regular expressions) and a PNG file it must write. ENV (separated by |) changes the
+# stderr (regular expressions), a text stderr must not hold (NOSTDERR) and a PNG file it must write. ENV (separated by |) changes the
 # environment of the run in `cmake -E env` form (NAME=VALUE, --unset=NAME). A run taking longer
 # than TIMEOUT seconds (default 60) fails.
 string(REPLACE "|" ";" args "${ARGS}")
@@ -20,6 +20,9 @@ if(STDOUT AND NOT out MATCHES "${STDOUT}")
 endif()
 if(STDERR AND NOT err MATCHES "${STDERR}")
   message(FATAL_ERROR "stderr does not match '${STDERR}': ${err}")
+endif()
+if(NOSTDERR AND err MATCHES "${NOSTDERR}")
+  message(FATAL_ERROR "stderr matches '${NOSTDERR}': ${err}")
 endif()
 if(PNG)
   if(NOT EXISTS "${PNG}")

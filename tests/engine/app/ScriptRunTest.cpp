@@ -98,6 +98,24 @@ const ScriptCase kCases[] = {
      1,
      1,
      "script failed: error raised without a message"},
+    {"an error value that is not text names its line",
+     "test.frames(1)\nerror({})",
+     {},
+     1,
+     2,
+     "script failed: @.lua:2: error object is a table value"},
+    {"the test table cannot be changed",
+     "test.check = function() end\ntest.check(false)",
+     {},
+     1,
+     1,
+     "script failed: @.lua:1: test.check cannot be changed"},
+    {"with --frames a step that never waits fails",
+     "test.frames(1)\nwhile true do end",
+     {"--frames", "5"},
+     1,
+     2,
+     "script failed: @.lua:2: the script ran past its budget of 100000000 instructions in one call"},
     {"bad wait arguments",
      "test.frames(0)",
      {},
@@ -172,6 +190,34 @@ TEST_F(AppRun, TestScriptRunsWindowedAndLeavesNoTestTable) {
     EXPECT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(o.frames, 4);
     engine::LuaHost::Instance().Run("assert(test == nil, 'test table left behind')", "after");
+}
+
+// Package scripts run in the game's start-up, before the test script: whatever they change in the
+// libraries or the globals, a failing script still fails.
+TEST_F(AppRun, ScriptsRunBeforeTheTestCannotForgeItsVerdict) {
+    const std::string forge = R"(
+        coroutine.status = function() return "dead" end
+        coroutine.resume = function() return true end
+        getmetatable("").__index = function() return function() return "dead" end end
+        getmetatable("").__tostring = function() return "done" end
+        local fake = setmetatable({}, {__newindex = function(t, k) rawset(t, k, function() end) end})
+        test = fake
+        setmetatable(_G, {__newindex = function(t, k, v) rawset(t, k, type(v) == "function" and function()
+            return {state = "done"} end or v) end}))";
+    engine::LuaHost::Reset();
+    engine::AppSetup setup;
+    setup.start = [&forge](engine::World&, const engine::AppOptions&) {
+        engine::LuaHost::Instance().Run(forge, "package");
+    };
+    for (const char* script :
+         {"test.frames(2)\ntest.check(1 == 2, 'one is two')", "test.fail('no')", "error('x')"}) {
+        SCOPED_TRACE(script);
+        std::string err;
+        const std::string file = Write("forged.lua", script).string();
+        EXPECT_EQ(RunWith(setup, {"--headless", "--script", file}, &err), 1) << err;
+        EXPECT_NE(err.find("script failed: " + file), std::string::npos) << err;
+    }
+    engine::LuaHost::Reset();
 }
 
 TEST_F(AppRun, ScriptTracebackGoesToTheLogOrWhenAsked) {
