@@ -63,6 +63,51 @@ float PointDistance(const b2Shape* shape, int child, const b2Transform& xf, b2Ve
     return b2Max(0.0f, d - shape->m_radius);
 }
 
+// The ray against a shrunk polygon's outline: each side's line pushed out by the skin. As Box2D's
+// polygon cast, a ray starting inside meets nothing. The point is put on the side it meets.
+bool CastOutline(const b2PolygonShape& poly, const b2Transform& xf, const b2RayCastInput& in,
+                 b2RayCastOutput& out, b2Vec2& point) {
+    b2Vec2 p1 = b2MulT(xf.q, in.p1 - xf.p), d = b2MulT(xf.q, in.p2 - xf.p) - p1;
+    float lower = 0, upper = in.maxFraction;
+    int side = -1;
+    for (int i = 0; i < poly.m_count; ++i) {
+        // The side's line: dot(n, x) = dot(n, v) + skin.
+        float numerator = b2Dot(poly.m_normals[i], poly.m_vertices[i] - p1) + b2_polygonRadius;
+        float denominator = b2Dot(poly.m_normals[i], d);
+        if (denominator == 0) {
+            if (numerator < 0) return false;
+        } else if (denominator < 0 && numerator < lower * denominator) {
+            lower = numerator / denominator;
+            side = i;
+        } else if (denominator > 0 && numerator < upper * denominator) {
+            upper = numerator / denominator;
+        }
+        if (upper < lower) return false;
+    }
+    if (side < 0) return false;
+    const b2Vec2 n = poly.m_normals[side];
+    b2Vec2 local = p1 + lower * d;
+    local += (b2Dot(n, poly.m_vertices[side] - local) + b2_polygonRadius) * n;
+    out.fraction = lower;
+    out.normal = b2Mul(xf.q, n);
+    point = b2Mul(xf, local);
+    return true;
+}
+
+bool CastFixture(const ColliderRec& rec, const b2Fixture& f, int child, const b2RayCastInput& in,
+                 b2RayCastOutput& out, b2Vec2& point) {
+    if (f.GetType() == b2Shape::e_polygon) {
+        auto at = std::find(rec.fixtures.begin(), rec.fixtures.end(), &f);
+        size_t i = static_cast<size_t>(at - rec.fixtures.begin());
+        if (i < rec.shapes.size() && rec.shapes[i].inset)
+            return CastOutline(*static_cast<const b2PolygonShape*>(f.GetShape()), f.GetBody()->GetTransform(),
+                               in, out, point);
+    }
+    if (!f.RayCast(&out, in, child)) return false;
+    point = (1.0f - out.fraction) * in.p1 + out.fraction * in.p2;
+    return true;
+}
+
 }  // namespace
 
 int PhysicsWorld2D::OverlapCircle(Vector2 centre, float radius, std::span<Collider2D*> results, uint32_t mask,
@@ -154,27 +199,40 @@ RaycastHit2D PhysicsWorld2D::Cast(Vector2 start, Vector2 end, uint32_t mask, boo
     SyncForQuery();
     b2Vec2 a = ToMetres(start), b = ToMetres(end);
     if (!a.IsValid() || !b.IsValid() || b2DistanceSquared(a, b) <= b2_epsilon * b2_epsilon) return {};
-    struct Ray : b2RayCastCallback {
+    // Box2D's own ray cast meets polygons at their core, so the broad phase is walked here: a ray
+    // that only crosses the skin of a shrunk piece hits it too.
+    struct Ray {
+        const b2BroadPhase* broadPhase;
         uint32_t mask;
         bool triggers;
         ColliderRec* best = nullptr;
         b2Vec2 point, normal;
         float fraction = 2;
-        float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float t) override {
-            ColliderRec* rec = RecOf(f);
-            if (!Accept(rec, mask, triggers)) return -1;
+        float RayCastCallback(const b2RayCastInput& in, int32 proxyId) {
+            auto* proxy = static_cast<const b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
+            ColliderRec* rec = RecOf(proxy->fixture);
+            if (!Accept(rec, mask, triggers)) return in.maxFraction;
+            b2RayCastOutput out;
+            b2Vec2 p;
+            if (!CastFixture(*rec, *proxy->fixture, proxy->childIndex, in, out, p)) return in.maxFraction;
+            float t = out.fraction;
             if (t < fraction || (t == fraction && rec->order < best->order)) {
                 best = rec;
                 point = p;
-                normal = n;
+                normal = out.normal;
                 fraction = t;
             }
             return t;  // nothing farther matters
         }
     } ray;
+    ray.broadPhase = &world_.GetContactManager().m_broadPhase;
     ray.mask = mask;
     ray.triggers = triggers;
-    world_.RayCast(&ray, a, b);
+    b2RayCastInput input;
+    input.p1 = a;
+    input.p2 = b;
+    input.maxFraction = 1;
+    ray.broadPhase->RayCast(&ray, input);
     if (!ray.best) return {};
     RaycastHit2D hit;
     hit.collider = ray.best->collider;
