@@ -111,8 +111,9 @@ TEST_F(PhysicsTest, RaysAndLinesAgainstTheGround) {
     EXPECT_FALSE(Physics2D::Linecast({5, 5}, {5, 5}, terrain));
 }
 
-// Box2D keeps polygons a skin smaller than their outline; rays report the outline itself.
-TEST_F(PhysicsTest, RaysMeetTheOutlineOfABoxNotItsCore) {
+// Box2D keeps a box a skin smaller than its outline. What a ray hits stays Box2D's answer (the skin
+// alone is not hit: bodies resting on the ground sink into it); where it hits is the outline.
+TEST_F(PhysicsTest, RaysReportTheOutlineOfABoxNotItsCore) {
     Box("block", {100, 37.5f}, {200, 75}, Body::None, kTerrain);  // x 0..200, y 0..75
     Box("cell", {-300, 50}, {4, 4}, Body::None, kTerrain);        // too small to be shrunk
     SceneObject* tilted = Box("tilted", {600, 0}, {100, 100}, Body::None, kTerrain);
@@ -128,7 +129,7 @@ TEST_F(PhysicsTest, RaysMeetTheOutlineOfABoxNotItsCore) {
         {{120, 500}, {120, -500}, true, {120, 75}, {0, 1}, "down onto the top"},
         {{-400, 30}, {400, 30}, true, {0, 30}, {-1, 0}, "onto the left side"},
         {{300, 30}, {-200, 30}, true, {200, 30}, {1, 0}, "onto the right side"},
-        {{-400, 74.5f}, {400, 74.5f}, true, {0, 74.5f}, {-1, 0}, "through the skin only"},
+        {{-400, 74.5f}, {400, 74.5f}, false, {}, {}, "through the skin only"},
         {{-400, 75.5f}, {400, 75.5f}, false, {}, {}, "just over the top"},
         {{100, 40}, {100, 500}, false, {}, {}, "from inside"},
         {{-300, 500}, {-300, -500}, true, {-300, 52}, {0, 1}, "a box kept whole"},
