@@ -3,7 +3,7 @@
 #include <mutex>
 #include <utility>
 
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/time/Time.h"
 #include "game/core/crypto/EncryptionUtils.h"
 #include "game/data/settings/GameConfigManager.h"

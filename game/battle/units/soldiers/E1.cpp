@@ -1,7 +1,7 @@
 #include "game/battle/units/soldiers/E1.h"
 
 #include "engine/scene/SceneObject.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "game/battle/units/soldiers/SoldierAnimMgrs.h"
 
 SK_REGISTER(E1) {
