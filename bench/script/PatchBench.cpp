@@ -2,6 +2,7 @@
 // call that runs a Lua patch.
 #include <benchmark/benchmark.h>
 
+#include "engine/base/Json.h"
 #include "engine/script/LuaHost.h"
 #include "engine/script/Patch.h"
 

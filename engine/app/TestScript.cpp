@@ -1,5 +1,6 @@
 #include "engine/app/TestScript.h"
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/input/InputScript.h"
 #include "engine/scene/World.h"

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/base/Json.h"
 #include "engine/input/Input.h"
 #include "engine/script/LuaHost.h"
 #include "engine/time/Time.h"

@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "engine/physics/PhysicsWorld2D.h"
+#include "engine/resources/Fields.h"
 
 namespace engine {
 

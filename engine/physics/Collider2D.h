@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/base/Vector2.h"
-#include "engine/resources/Fields.h"
 #include "engine/scene/Component.h"
 
 namespace engine {

@@ -63,6 +63,52 @@ float PointDistance(const b2Shape* shape, int child, const b2Transform& xf, b2Ve
     return b2Max(0.0f, d - shape->m_radius);
 }
 
+// Where the ray (p + t d, t up to maxFraction) enters a polygon whose sides are pushed out by the
+// skin; false when it starts inside. As Box2D's polygon cast, on the outline instead of the core.
+bool EnterOutline(const b2PolygonShape& poly, b2Vec2 p, b2Vec2 d, float maxFraction, float& t, int& side) {
+    float lower = 0, upper = maxFraction;
+    side = -1;
+    for (int i = 0; i < poly.m_count; ++i) {
+        float numerator = b2Dot(poly.m_normals[i], poly.m_vertices[i] - p) + b2_polygonRadius;
+        float denominator = b2Dot(poly.m_normals[i], d);
+        if (denominator == 0) {
+            if (numerator < 0) return false;
+        } else if (denominator < 0 && numerator < lower * denominator) {
+            lower = numerator / denominator;
+            side = i;
+        } else if (denominator > 0 && numerator < upper * denominator) {
+            upper = numerator / denominator;
+        }
+        if (upper < lower) return false;
+    }
+    t = lower;
+    return side >= 0;
+}
+
+// A hit on a shrunk piece's core moved to where the ray meets the piece's outline (its core with
+// each side pushed out by the skin), the point put on that side. A ray starting in the skin keeps
+// the core's hit.
+void ToOutline(const b2Fixture& f, b2Vec2 a, b2Vec2 b, float& t, b2Vec2& point, b2Vec2& normal) {
+    const auto& poly = *static_cast<const b2PolygonShape*>(f.GetShape());
+    const b2Transform& xf = f.GetBody()->GetTransform();
+    b2Vec2 p = b2MulT(xf.q, a - xf.p), d = b2MulT(xf.q, b - xf.p) - p;
+    float entry;
+    int side;
+    if (!EnterOutline(poly, p, d, t, entry, side)) return;
+    const b2Vec2 n = poly.m_normals[side];
+    b2Vec2 local = p + entry * d;
+    local += (b2Dot(n, poly.m_vertices[side] - local) + b2_polygonRadius) * n;
+    t = entry;
+    point = b2Mul(xf, local);
+    normal = b2Mul(xf.q, n);
+}
+
+bool IsShrunk(const ColliderRec& rec, const b2Fixture& f) {
+    auto at = std::find(rec.fixtures.begin(), rec.fixtures.end(), &f);
+    size_t i = static_cast<size_t>(at - rec.fixtures.begin());
+    return i < rec.shapes.size() && rec.shapes[i].inset;
+}
+
 }  // namespace
 
 int PhysicsWorld2D::OverlapCircle(Vector2 centre, float radius, std::span<Collider2D*> results, uint32_t mask,
@@ -154,26 +200,34 @@ RaycastHit2D PhysicsWorld2D::Cast(Vector2 start, Vector2 end, uint32_t mask, boo
     SyncForQuery();
     b2Vec2 a = ToMetres(start), b = ToMetres(end);
     if (!a.IsValid() || !b.IsValid() || b2DistanceSquared(a, b) <= b2_epsilon * b2_epsilon) return {};
+    // Box2D decides what the ray hits (a ray through a skin alone misses, as lines of sight to feet
+    // resting in the ground's skin need); the hit is reported on the outline.
     struct Ray : b2RayCastCallback {
         uint32_t mask;
         bool triggers;
+        b2Vec2 a, b;
         ColliderRec* best = nullptr;
         b2Vec2 point, normal;
         float fraction = 2;
         float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float t) override {
             ColliderRec* rec = RecOf(f);
             if (!Accept(rec, mask, triggers)) return -1;
+            b2Vec2 at = p, towards = n;
+            if (IsShrunk(*rec, *f)) ToOutline(*f, a, b, t, at, towards);
             if (t < fraction || (t == fraction && rec->order < best->order)) {
                 best = rec;
-                point = p;
-                normal = n;
+                point = at;
+                normal = towards;
                 fraction = t;
             }
-            return t;  // nothing farther matters
+            // Not cut short: a piece whose core lies farther may have its outline nearer.
+            return 1;
         }
     } ray;
     ray.mask = mask;
     ray.triggers = triggers;
+    ray.a = a;
+    ray.b = b;
     world_.RayCast(&ray, a, b);
     if (!ray.best) return {};
     RaycastHit2D hit;

@@ -2,6 +2,7 @@
 
 #include "engine/base/Mathf.h"
 #include "engine/physics/PhysicsWorld2D.h"
+#include "engine/resources/Fields.h"
 
 namespace engine {
 

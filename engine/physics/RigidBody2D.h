@@ -2,7 +2,7 @@
 #include <utility>
 
 #include "engine/base/Vector2.h"
-#include "engine/resources/Fields.h"
+#include "engine/resources/EnumNames.h"
 #include "engine/scene/Component.h"
 
 namespace engine {

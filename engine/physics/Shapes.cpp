@@ -128,7 +128,8 @@ void ShapeBuilder::Circle(Vector2 centre, float radius) {
 // Box2D rounds polygons with a skin of b2_polygonRadius: a lone convex piece is shrunk by it so
 // that its surface is where the outline says (pieces of a larger outline keep their size, or
 // gaps would open between them).
-std::vector<b2Vec2> Inset(std::span<const b2Vec2> p) {
+// False (and `p` unchanged) for an outline with a needle corner.
+bool Inset(std::vector<b2Vec2>& p) {
     const float r = b2_polygonRadius;
     size_t n = p.size();
     std::vector<b2Vec2> normals(n);
@@ -141,17 +142,19 @@ std::vector<b2Vec2> Inset(std::span<const b2Vec2> p) {
     for (size_t i = 0; i < n; ++i) {
         b2Vec2 a = normals[(i + n - 1) % n], b = normals[i];
         float d = 1 + b2Dot(a, b);
-        if (d < 0.1f) return {p.begin(), p.end()};  // a needle corner: keep the outline
+        if (d < 0.1f) return false;
         out[i] = p[i] - (r / d) * (a + b);
     }
-    return out;
+    p = std::move(out);
+    return true;
 }
 
-void ShapeBuilder::AddConvex(std::span<const b2Vec2> hull) {
+void ShapeBuilder::AddConvex(std::span<const b2Vec2> hull, bool inset) {
     // Box2D takes at most eight corners: a larger convex outline becomes a fan of pieces.
     for (size_t start = 1; start + 1 < hull.size(); start += b2_maxPolygonVertices - 2) {
         Shape s;
         s.kind = Shape::Polygon;
+        s.inset = inset;
         s.v[s.count++] = hull[0];
         for (size_t i = start; i < hull.size() && s.count < b2_maxPolygonVertices; ++i)
             s.v[s.count++] = hull[i];
@@ -179,15 +182,16 @@ void ShapeBuilder::Polygon(std::span<const Vector2> points) {
     if (SignedArea(p) < 0) std::reverse(p.begin(), p.end());  // mirrored outlines turn round
     if (IsConvex(p)) {
         std::vector<b2Vec2> hull = Hull(p);
+        bool inset = false;
         if (hull.size() <= b2_maxPolygonVertices) {
             b2Vec2 lo = hull[0], hi = hull[0];
             for (b2Vec2 v : hull) {
                 lo = b2Min(lo, v);
                 hi = b2Max(hi, v);
             }
-            if (std::min(hi.x - lo.x, hi.y - lo.y) > 4 * b2_polygonRadius) hull = Inset(hull);
+            inset = std::min(hi.x - lo.x, hi.y - lo.y) > 4 * b2_polygonRadius && Inset(hull);
         }
-        AddConvex(hull);
+        AddConvex(hull, inset);
         return;
     }
     auto tris = Triangulate(p);
@@ -226,7 +230,7 @@ bool SameLayout(const std::vector<Shape>& a, const std::vector<Shape>& b) {
 bool SameShapes(const std::vector<Shape>& a, const std::vector<Shape>& b, float tolerance) {
     if (!SameLayout(a, b)) return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (std::fabs(a[i].radius - b[i].radius) > tolerance) return false;
+        if (a[i].inset != b[i].inset || std::fabs(a[i].radius - b[i].radius) > tolerance) return false;
         for (int k = 0; k < a[i].count; ++k)
             if (std::fabs(a[i].v[k].x - b[i].v[k].x) > tolerance ||
                 std::fabs(a[i].v[k].y - b[i].v[k].y) > tolerance)

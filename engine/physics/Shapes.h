@@ -31,9 +31,12 @@ struct Shape {
     int count = 0;  // points used in v: circle 1 (centre), edge 2, polygon 3..8
     b2Vec2 v[b2_maxPolygonVertices];
     float radius = 0;
+    // A polygon shrunk by Box2D's skin (b2_polygonRadius): its outline is the core pushed out by
+    // the skin along each side's normal.
+    bool inset = false;
 };
 
-// Same kinds and counts, points and radii within `tolerance` metres.
+// Same kinds, counts and insets, points and radii within `tolerance` metres.
 bool SameShapes(const std::vector<Shape>& a, const std::vector<Shape>& b, float tolerance);
 // Same kinds and counts: the fixtures can take the new values in place.
 bool SameLayout(const std::vector<Shape>& a, const std::vector<Shape>& b);
@@ -61,7 +64,7 @@ struct ShapeBuilder {
 
 private:
     b2Vec2 ToBody(Vector2 local) const;
-    void AddConvex(std::span<const b2Vec2> hull);
+    void AddConvex(std::span<const b2Vec2> hull, bool inset = false);
     const Transform& transform_;
     b2Rot bodyRot_;
     b2Vec2 bodyPos_;

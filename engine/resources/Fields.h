@@ -16,6 +16,7 @@
 #include "engine/base/Vector2.h"
 #include "engine/base/Vector3.h"
 #include "engine/resources/AnimationCurve.h"
+#include "engine/resources/EnumNames.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeRegistry.h"
@@ -129,13 +130,7 @@ struct FieldTraits<AnimationCurve> : AssignCopy<AnimationCurve> {
 
 // ---- enums by name -----------------------------------------------------------------------------
 
-// Specialise for an enum to make it a field kind, with its names in declaration order:
-//   template <> struct engine::EnumNames<Team> {
-//       static constexpr std::pair<Team, const char*> values[] = {{Team::A, "A"}, {Team::B, "B"}};
-//   };
-template <typename E>
-struct EnumNames;
-
+// An enum whose names are given (engine/resources/EnumNames.h) is a field kind.
 template <typename E>
 concept NamedEnum = std::is_enum_v<E> && requires {
     EnumNames<E>::values;

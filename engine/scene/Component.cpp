@@ -1,6 +1,6 @@
 #include "engine/scene/Component.h"
 
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include "engine/base/Log.h"
 #include "engine/scene/SceneObject.h"

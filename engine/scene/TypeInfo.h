@@ -1,7 +1,7 @@
 #pragma once
 // What a component header needs of its type: the type description, the registry by name and
-// SK_COMPONENT. The field-table builder and the field kinds (engine/scene/TypeRegistry.h) carry the
-// JSON library and are included only where fields are registered.
+// SK_COMPONENT. The field kinds (engine/scene/TypeRegistry.h) carry the JSON library and are
+// included only where fields are registered; the builder alone is engine/scene/TypeBuilder.h.
 #include <any>
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include <map>
 

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/script/ScriptClass.h"
 

@@ -144,7 +144,7 @@ private:
 
 template <typename Reread, typename... A>
 auto CallStaticPatchThroughJson(PatchSlot& slot, Reread&& reread, const A&... args) {
-    Json value = CallStaticPatch<Json>(slot, args...);
+    auto value = CallStaticPatch<Json>(slot, args...);  // auto: Json may be only declared here
     PatchBypass skip(slot);
     return reread(value);
 }

@@ -2,12 +2,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/base/Json.h"
+// Json is only declared here: script headers pass it by reference, the code that builds or reads
+// values includes engine/base/Json.h.
+#include "engine/base/JsonFwd.h"
 
 namespace engine {
-
-// The same alias as engine/base/Json.h; redeclaring an identical alias is harmless.
-using Json = nlohmann::ordered_json;
 
 // Everything that goes wrong across the script boundary: a chunk that does not compile, a script
 // that raises, a result of the wrong type, a call into an interpreter that is gone.

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/Json.h"
 #include "engine/script/HostCore.h"
 
 namespace engine {
@@ -547,4 +548,12 @@ void GetRecordField(lua_State* L, int index, const char* name) {
 }
 
 }  // namespace detail
+
+void ScriptValue<Json>::Push(lua_State* L, const Json& v) {
+    detail::PushJson(L, v);
+}
+Json ScriptValue<Json>::Get(lua_State* L, int i) {
+    return detail::GetJson(L, i);
+}
+
 }  // namespace engine

@@ -234,10 +234,11 @@ struct ScriptValue<const char*> {
 
 // Json null is nil. A Lua table becomes an array when it is a sequence 1..n or came from a Json
 // array, otherwise an object (an empty plain table is an empty object).
+// Defined in ScriptValue.cpp, which keeps the JSON header out of every patchable class's header.
 template <>
 struct ScriptValue<Json> {
-    static void Push(lua_State* L, const Json& v) { detail::PushJson(L, v); }
-    static Json Get(lua_State* L, int i) { return detail::GetJson(L, i); }
+    static void Push(lua_State* L, const Json& v);
+    static Json Get(lua_State* L, int i);
 };
 
 template <>

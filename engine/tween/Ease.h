@@ -1,5 +1,7 @@
 #pragma once
-#include "engine/resources/Fields.h"
+#include <utility>
+
+#include "engine/resources/EnumNames.h"
 
 namespace engine {
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/script/LuaHost.h"
 #include "engine/script/Patch.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/base/Random.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scenescript/SceneScript.h"
 #include "engine/time/Time.h"
 #include "game/battle/field/teams/BattlefieldFlagMgr.h"

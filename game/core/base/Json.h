@@ -2,9 +2,7 @@
 #include <string>
 
 #include "engine/base/Json.h"
-
-// The game's untyped value: objects keep their document order.
-using Json = engine::Json;
+#include "game/core/base/JsonFwd.h"
 
 // Compact JSON text of any value. Texts read by the game's own reader may hold bytes that are no
 // UTF-8, on which the library's writer throws; those become U+FFFD here.

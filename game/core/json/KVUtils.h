@@ -15,6 +15,7 @@
 #include "engine/script/Patch.h"
 #include "game/core/base/Errors.h"
 #include "game/core/base/Json.h"
+#include "game/core/json/EnumMembers.h"
 
 namespace KV {
 
@@ -28,13 +29,6 @@ struct Array : std::vector<V> {
 };
 template <typename V>
 using Dict = nlohmann::ordered_map<std::string, V>;
-
-// The members of an enumeration that ReadType can read by name. Specialise it per enumeration:
-//   template <> struct EnumMembers<Mode> {
-//       static constexpr std::pair<std::string_view, Mode> members[] = {{"Train", Mode::Train}, ...};
-//   };
-template <typename E>
-struct EnumMembers;
 
 namespace detail {
 template <typename T>

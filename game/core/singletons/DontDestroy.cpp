@@ -1,6 +1,6 @@
 #include "game/core/singletons/DontDestroy.h"
 
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/World.h"
 
 SK_REGISTER(DontDestroy) {}

@@ -4,7 +4,7 @@
 #include "engine/resources/Resource.h"
 #include "engine/scene/PerWorld.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/World.h"
 #include "engine/scenescript/SceneScript.h"  // patched methods get a Ref-backed self with fields
 #include "engine/time/Time.h"

@@ -7,7 +7,7 @@
 #include "engine/resources/Instantiate.h"
 #include "engine/resources/Template.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/World.h"
 #include "engine/scenescript/SceneScript.h"  // patched methods get a Ref-backed self with fields
 #include "engine/time/Time.h"

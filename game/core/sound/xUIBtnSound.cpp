@@ -1,5 +1,6 @@
 #include "game/core/sound/xUIBtnSound.h"
 
+#include "engine/resources/Fields.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scenescript/SceneScript.h"  // patched methods get a Ref-backed self with fields

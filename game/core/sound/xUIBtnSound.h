@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "engine/resources/Fields.h"
+#include "engine/resources/EnumNames.h"
 #include "engine/scene/Component.h"
 #include "engine/script/Patch.h"
 #include "game/core/base/Hook.h"

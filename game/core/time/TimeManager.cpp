@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "engine/scene/PerWorld.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
 #include "game/core/events/EventName.h"

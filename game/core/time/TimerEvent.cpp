@@ -1,6 +1,6 @@
 #include "game/core/time/TimerEvent.h"
 
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/time/Time.h"
 
 SK_REGISTER(TimerEvent) {}

@@ -1,6 +1,6 @@
 #include "game/data/filters/WordFilterManagers.h"
 
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 
 SK_REGISTER(SensitiveWordManager) {}
 SK_REGISTER(NameManager) {}

@@ -1,6 +1,6 @@
 #include "game/data/local/LocalSettingManager.h"
 
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/core/events/EventName.h"
 #include "game/core/events/Messenger.h"

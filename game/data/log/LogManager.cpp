@@ -8,7 +8,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/Platform.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/core/base/MyDebug.h"
 #include "game/data/local/Identifys.h"

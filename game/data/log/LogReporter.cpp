@@ -3,7 +3,7 @@
 #include <mutex>
 #include <utility>
 
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/time/Time.h"
 #include "game/core/crypto/EncryptionUtils.h"
 #include "game/data/settings/GameConfigManager.h"
@@ -81,6 +81,13 @@ void LogReporter::OnDestroy() {
     inbox_.reset();
 }
 
+bool LogReporter::SentWithinWindow(const Entry& e) const {
+    for (const Sent& s : sent_)
+        if (s.entry.type == e.type && s.entry.condition == e.condition && s.entry.stackTrace == e.stackTrace)
+            return true;
+    return false;
+}
+
 void LogReporter::Update() {
     if (!inbox_) return;
     std::vector<Entry> entries;
@@ -89,13 +96,17 @@ void LogReporter::Update() {
         entries.swap(inbox_->entries);
     }
     const double now = engine::Time::realtimeAsDouble();
-    while (!sent_.empty() && now - sent_.front() >= kWindowSeconds) sent_.pop_front();
+    while (!sent_.empty() && now - sent_.front().at >= kWindowSeconds) sent_.pop_front();
     for (auto& e : entries) {
+        if (SentWithinWindow(e)) {
+            ++repeated_;
+            continue;
+        }
         if (static_cast<int>(sent_.size()) >= kMaxReportsPerMinute) {
             ++dropped_;
             continue;
         }
-        sent_.push_back(now);
+        sent_.push_back({now, e});
         StartTask(Post_Exception(std::move(e.condition), std::move(e.stackTrace), e.type));
     }
 }

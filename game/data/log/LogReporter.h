@@ -12,8 +12,9 @@
 
 // Posts every error and uncaught exception of the engine's log, while it lives, to the crash-report
 // server as a form. Entries may arrive on any thread; they are sent from the main thread, at most
-// kMaxReportsPerMinute a minute, and an error raised by the sending itself is not sent again.
-// Secrets of the settings are blanked out of every report.
+// kMaxReportsPerMinute a minute, and an error raised by the sending itself is not sent again. A
+// report the same as one sent in the last minute (a fault logged every frame, or twice from one
+// place) is not sent again either. Secrets of the settings are blanked out of every report.
 class LogReporter : public engine::Behaviour {
     SK_COMPONENT(LogReporter, engine::Behaviour)
 public:
@@ -36,6 +37,8 @@ public:
 
     // Reports not sent because the minute's allowance was used up.
     int droppedReports() const { return dropped_; }
+    // Reports not sent because the same one went out within the last minute.
+    int repeatedReports() const { return repeated_; }
 
     void Start() override;
     void Update() override;
@@ -46,10 +49,17 @@ private:
         std::string condition, stackTrace;
         engine::LogKind type;
     };
+    struct Sent {
+        double at;  // real time
+        Entry entry;
+    };
     struct Inbox;
+
+    bool SentWithinWindow(const Entry& e) const;
 
     std::shared_ptr<Inbox> inbox_;
     int listenerId_ = -1;
-    std::deque<double> sent_;  // real times of the reports sent in the last minute
+    std::deque<Sent> sent_;  // the reports sent in the last minute
     int dropped_ = 0;
+    int repeated_ = 0;
 };

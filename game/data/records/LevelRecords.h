@@ -5,7 +5,7 @@
 
 #include "engine/script/Patch.h"
 #include "game/core/base/Json.h"
-#include "game/core/json/KVUtils.h"
+#include "game/core/json/EnumMembers.h"
 #include "game/core/singletons/Singleton.h"
 #include "game/data/records/RecordScriptValues.h"
 

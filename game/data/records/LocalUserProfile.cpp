@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/World.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/core/base/MyDebug.h"

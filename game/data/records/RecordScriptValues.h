@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/script/ScriptValue.h"
+#include "game/core/base/Json.h"
 
 // Code and index lists that patched record methods take and return cross as script arrays.
 template <typename V>

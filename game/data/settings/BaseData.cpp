@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "game/data/settings/GameConfigManager.h"
 
 SK_REGISTER(BasecampDataHelper) {}

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/core/base/Json.h"
-#include "game/core/json/KVUtils.h"
+#include "game/core/json/EnumMembers.h"
 
 // The store build; the value is also the index of the build's record in GameConfig::platformConfigs.
 enum class Platform { Official = 0, AppStore = 1, GooglePlay = 2, China = 3, Amazon = 4 };

@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "engine/scene/PerWorld.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/World.h"
 #include "game/core/base/MyDebug.h"
 

@@ -3,7 +3,7 @@
 #include <exception>
 #include <stdexcept>
 
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scenescript/SceneScript.h"  // patched methods get a Ref-backed self with fields
 #include "engine/storage/DataFolder.h"
 #include "game/core/base/MyDebug.h"

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "engine/net/Http.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Digest.h"
 #include "engine/time/Time.h"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/core/json/KVUtils.h"
+#include "game/core/json/EnumMembers.h"
 #include "game/core/singletons/DataMgrSingleton.h"
 
 // The metric an achievement measures.

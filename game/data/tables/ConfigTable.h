@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/core/base/Json.h"
-#include "game/core/json/KVUtils.h"
+#include "game/core/json/EnumMembers.h"
 
 // How every table manager reads its tables, and what it does when a table is not as it should be:
 //

@@ -4,6 +4,7 @@
 
 #include "engine/base/Text.h"
 #include "engine/platform/Platform.h"
+#include "engine/resources/Fields.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/TypeRegistry.h"
 #include "game/core/base/MyDebug.h"

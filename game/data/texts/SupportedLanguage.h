@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/resources/Fields.h"
+#include "engine/resources/EnumNames.h"
 
 // The display languages; a language's name is its member name. Chinese is the undecided form
 // that start-up resolves to one of the two written forms.

@@ -2,7 +2,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/resources/Fields.h"
+#include "engine/resources/EnumNames.h"
 #include "engine/script/Patch.h"
 #include "game/core/script/ScriptValues.h"
 

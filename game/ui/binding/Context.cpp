@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "game/ui/binding/ComponentContext.h"
 
 namespace Weft {

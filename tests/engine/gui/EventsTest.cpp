@@ -5,7 +5,7 @@
 #include "engine/gui/UIEvents.h"
 #include "engine/gui/UIPanel.h"
 #include "engine/input/Input.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/time/Time.h"
 #include "tests/engine/gui/GuiTestSupport.h"
 

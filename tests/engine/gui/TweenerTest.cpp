@@ -2,7 +2,7 @@
 
 #include "engine/gui/UIPlayTween.h"
 #include "engine/gui/UITweener.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/time/Time.h"
 #include "tests/engine/gui/GuiTestSupport.h"
 

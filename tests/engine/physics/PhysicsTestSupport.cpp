@@ -1,5 +1,7 @@
 #include "PhysicsTestSupport.h"
 
+#include "engine/resources/Fields.h"
+
 namespace phystest {
 
 std::vector<std::string>& Journal() {

@@ -111,6 +111,45 @@ TEST_F(PhysicsTest, RaysAndLinesAgainstTheGround) {
     EXPECT_FALSE(Physics2D::Linecast({5, 5}, {5, 5}, terrain));
 }
 
+// Box2D keeps a box a skin smaller than its outline. What a ray hits stays Box2D's answer (the skin
+// alone is not hit: bodies resting on the ground sink into it); where it hits is the outline.
+TEST_F(PhysicsTest, RaysReportTheOutlineOfABoxNotItsCore) {
+    Box("block", {100, 37.5f}, {200, 75}, Body::None, kTerrain);  // x 0..200, y 0..75
+    Box("cell", {-300, 50}, {4, 4}, Body::None, kTerrain);        // too small to be shrunk
+    SceneObject* tilted = Box("tilted", {600, 0}, {100, 100}, Body::None, kTerrain);
+    tilted->transform()->eulerAngles({0, 0, 45});  // a corner up at 50√2
+    const int terrain = 1 << kTerrain;
+    struct RayCase {
+        Vector2 from, to;
+        bool hits;
+        Vector2 point, normal;
+        const char* what;
+    };
+    const RayCase rays[] = {
+        {{120, 500}, {120, -500}, true, {120, 75}, {0, 1}, "down onto the top"},
+        {{-400, 30}, {400, 30}, true, {0, 30}, {-1, 0}, "onto the left side"},
+        {{300, 30}, {-200, 30}, true, {200, 30}, {1, 0}, "onto the right side"},
+        {{-400, 74.5f}, {400, 74.5f}, false, {}, {}, "through the skin only"},
+        {{-400, 75.5f}, {400, 75.5f}, false, {}, {}, "just over the top"},
+        {{100, 40}, {100, 500}, false, {}, {}, "from inside"},
+        {{-300, 500}, {-300, -500}, true, {-300, 52}, {0, 1}, "a box kept whole"},
+        {{600, 500}, {600, -500}, true, {600, 70.710678f}, {}, "the tilted corner"},
+    };
+    for (const auto& r : rays) {
+        RaycastHit2D hit = Physics2D::Linecast(r.from, r.to, terrain);
+        ASSERT_EQ(static_cast<bool>(hit), r.hits) << r.what;
+        if (!hit) continue;
+        EXPECT_NEAR(hit.point.x, r.point.x, 1e-4f) << r.what;
+        EXPECT_NEAR(hit.point.y, r.point.y, 1e-4f) << r.what;
+        EXPECT_NEAR(hit.distance, Vector2::Distance(r.from, r.point), 1e-3f) << r.what;
+        EXPECT_NEAR(hit.fraction, hit.distance / Vector2::Distance(r.from, r.to), 1e-6f) << r.what;
+        if (r.normal != Vector2{}) {  // a corner has no one normal
+            EXPECT_NEAR(hit.normal.x, r.normal.x, 1e-5f) << r.what;
+            EXPECT_NEAR(hit.normal.y, r.normal.y, 1e-5f) << r.what;
+        }
+    }
+}
+
 TEST_F(PhysicsTest, QueriesSeeTransformsMovedSinceTheLastStep) {
     SceneObject* unit = Box("unit", {0, 0}, {20, 20}, Body::Dynamic, kA);
     BodyOf(unit)->gravityScale(0);

@@ -2,7 +2,7 @@
 
 #include "engine/resources/Instantiate.h"
 #include "engine/resources/Template.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "tests/engine/render/RenderTestSupport.h"
 
 namespace render_test {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/base/Json.h"
 #include "engine/script/LuaHost.h"
 
 namespace game_records {

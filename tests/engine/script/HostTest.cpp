@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Json.h"
 #include "engine/script/LuaHost.h"
 #include "engine/script/Patch.h"
 #include "tests/support/ScriptTestSupport.h"

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/base/Json.h"
 #include "engine/script/LuaHost.h"
 #include "engine/script/Patch.h"
 

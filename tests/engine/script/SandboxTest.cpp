@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/Json.h"
 #include "engine/script/LuaHost.h"
 #include "engine/script/Patch.h"
 #include "engine/script/ScriptClass.h"

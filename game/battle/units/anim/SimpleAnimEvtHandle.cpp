@@ -1,6 +1,6 @@
 #include "game/battle/units/anim/SimpleAnimEvtHandle.h"
 
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 
 SK_REGISTER(SimpleAnimEvtHandle) {
     t.Message("OnEventTigger", &SimpleAnimEvtHandle::OnEventTigger);

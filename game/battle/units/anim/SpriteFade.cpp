@@ -5,7 +5,7 @@
 #include "engine/base/Color.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/time/Time.h"
 #include "game/core/base/MyDebug.h"
 #include "game/core/time/Yielders.h"

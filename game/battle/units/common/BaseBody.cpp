@@ -6,7 +6,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/scene/PerWorld.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/time/Time.h"
 #include "game/battle/port/BattleEvents.h"
 #include "game/battle/state/FightStatusDataMgr.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/scene/SceneObject.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "game/battle/port/BattleEvents.h"
 #include "game/battle/units/common/BaseBody.h"
 #include "game/core/base/MyDebug.h"

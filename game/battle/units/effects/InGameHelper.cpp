@@ -1,7 +1,7 @@
 #include "game/battle/units/effects/InGameHelper.h"
 
 #include "engine/scene/SceneObject.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/World.h"
 #include "engine/script/ScriptMath.h"
 #include "game/battle/units/effects/ExplosionManager.h"

@@ -1,6 +1,6 @@
 #include "game/battle/units/soldiers/E2.h"
 
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 
 SK_REGISTER(E2) {
     DescribeMessages(t);

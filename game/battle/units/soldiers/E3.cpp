@@ -1,7 +1,7 @@
 #include "game/battle/units/soldiers/E3.h"
 
 #include "engine/scene/SceneObject.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/time/Time.h"
 #include "game/battle/units/effects/ExplosionManager.h"
 #include "game/battle/units/soldiers/SoldierAnimMgrs.h"

@@ -1,6 +1,6 @@
 #include "game/battle/units/soldiers/J1.h"
 
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 
 SK_REGISTER(J1) {
     DescribeMessages(t);

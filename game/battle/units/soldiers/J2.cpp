@@ -1,6 +1,6 @@
 #include "game/battle/units/soldiers/J2.h"
 
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 
 SK_REGISTER(J2) {
     DescribeMessages(t);

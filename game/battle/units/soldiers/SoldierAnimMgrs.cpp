@@ -4,7 +4,7 @@
 
 #include "engine/render/Animator.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 
 SK_REGISTER(InfantryAnimMgr) {
     t.Message("IdleAnimOver", &InfantryAnimMgr::IdleAnimOver);

@@ -6,7 +6,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/tween/Tweens.h"
 #include "game/battle/units/common/BaseBody.h"
 #include "game/battle/units/effects/ExplosionManager.h"

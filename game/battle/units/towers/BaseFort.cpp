@@ -4,7 +4,7 @@
 
 #include "engine/base/Mathf.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/World.h"
 #include "engine/script/ScriptMath.h"
 #include "game/battle/port/BattleScreen.h"

@@ -3,7 +3,7 @@
 #include "engine/base/Random.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/World.h"
 #include "engine/scenescript/SceneScript.h"
 #include "engine/script/ScriptMath.h"

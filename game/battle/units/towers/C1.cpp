@@ -1,6 +1,6 @@
 #include "game/battle/units/towers/C1.h"
 
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 
 SK_REGISTER(C1) {}
 

@@ -1,6 +1,6 @@
 #include "game/battle/units/towers/C4.h"
 
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "game/battle/port/BattleEvents.h"
 #include "game/battle/units/common/BattlefieldUnitsMgr.h"
 #include "game/battle/units/effects/InGameHelper.h"

@@ -1,7 +1,7 @@
 #include "game/battle/units/towers/GridForts.h"
 
 #include "engine/resources/Resources.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scenescript/SceneScript.h"
 #include "engine/script/ScriptMath.h"
 #include "game/battle/units/towers/FortField.h"

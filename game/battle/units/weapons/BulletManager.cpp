@@ -6,7 +6,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/World.h"
 #include "game/battle/units/common/BaseBody.h"
 #include "game/battle/units/weapons/Bullet.h"

@@ -1,7 +1,7 @@
 #include "game/battle/units/weapons/C0_Missle.h"
 
 #include "engine/scene/SceneObject.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/tween/Tweens.h"
 #include "game/battle/units/common/BaseBody.h"
 #include "game/core/layers/LayerMgr.h"

@@ -2,7 +2,7 @@
 
 #include "engine/physics/Collider2D.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scenescript/SceneScript.h"
 #include "engine/script/ScriptMath.h"
 #include "engine/tween/Tweens.h"

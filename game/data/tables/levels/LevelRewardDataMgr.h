@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/core/json/KVUtils.h"
+#include "game/core/json/EnumMembers.h"
 #include "game/core/singletons/DataMgrSingleton.h"
 #include "game/data/tables/TableMap.h"
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "game/core/base/Json.h"
+#include "game/core/base/JsonFwd.h"
 #include "game/data/tables/units/UnitTypes.h"
 
 // Attribute values by UnitAttrType: an attribute never set is absent. Walked in the order the values

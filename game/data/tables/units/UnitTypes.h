@@ -2,7 +2,7 @@
 #include <string_view>
 #include <utility>
 
-#include "game/core/json/KVUtils.h"
+#include "game/core/json/EnumMembers.h"
 
 // How a unit becomes available: never, at the unit's unlock level, or once the record holds it.
 enum class UnitUnlockCnd { never = 0, level = 1, push = 2 };

@@ -1,5 +1,5 @@
 // The test units of the fixtures, registered for this program's templates.
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "tests/game/battle/ai/AIFixture.h"
 
 using namespace battle_test;

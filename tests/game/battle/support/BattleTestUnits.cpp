@@ -1,5 +1,5 @@
 // The test units' registrations, compiled into each test program that uses the battle fixture.
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "tests/game/battle/support/BattleFixture.h"
 
 using namespace battle_test;

@@ -8,7 +8,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/time/Time.h"
 #include "game/core/pools/BattleEffectObjPool.h"
 #include "game/core/pools/ObbManager.h"

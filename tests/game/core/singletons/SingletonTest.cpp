@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/World.h"
 #include "game/core/base/MyDebug.h"
 #include "game/core/singletons/ComponentSingleton.h"

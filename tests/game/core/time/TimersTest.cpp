@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/time/Time.h"
 #include "game/core/time/RealTimeInvoker.h"
 #include "game/core/time/TimeEx.h"

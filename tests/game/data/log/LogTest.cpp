@@ -2,6 +2,7 @@
 #include <httplib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -250,6 +251,37 @@ TEST_F(LogTest, AtMostAFewReportsAMinuteAlsoFromWorkerThreads) {
     Frames(2);
     ASSERT_EQ(server_.Forms().size(), static_cast<size_t>(LogReporter::kMaxReportsPerMinute) + 1);
     EXPECT_EQ(Field(server_.Forms().back(), "CONDITION"), "later");
+}
+
+TEST_F(LogTest, TheSameReportIsSentOnceAMinute) {
+    LogReporter* r = Reporter();
+    Frames(1);  // the test report
+    // A fault of every frame: the same place, the same stack each time.
+    int hook = world_->AddHook(engine::FramePhase::Network, [] { engine::Log::Error("every frame"); });
+    Frames(3);
+    world_->RemoveHook(hook);
+    engine::Log::Record(LogKind::Error, "null target", "at Fire");
+    engine::Log::Record(LogKind::Error, "null target", "at Fire");
+    engine::Log::Record(LogKind::Error, "null target", "at Aim");  // another place
+    Frames(3);
+    engine::Log::Record(LogKind::Error, "null target", "at Fire");  // the next frame, still a repeat
+    Frames(3);
+    auto forms = server_.Forms();
+    ASSERT_EQ(forms.size(), 4u);  // fewer than the allowance: repeats are not merely capped
+    std::vector<std::string> sent;
+    for (const auto& form : forms) sent.push_back(Field(form, "TYPE") + " " + Field(form, "CONDITION"));
+    std::sort(sent.begin(), sent.end());
+    EXPECT_EQ(sent, (std::vector<std::string>{"Error every frame", "Error null target", "Error null target",
+                                              "Exception 123"}));
+    EXPECT_EQ(r->repeatedReports(), 4);
+    EXPECT_EQ(r->droppedReports(), 0);  // repeats use none of the allowance
+
+    Frames(60 * 30);  // a minute later the same fault is news again
+    engine::Log::Record(LogKind::Error, "null target", "at Fire");
+    Frames(2);
+    ASSERT_EQ(server_.Forms().size(), 5u);
+    EXPECT_EQ(Field(server_.Forms().back(), "STACK"), "at Fire");
+    EXPECT_EQ(r->repeatedReports(), 4);
 }
 
 TEST_F(LogTest, AnErrorRaisedWhilePostingIsNotPostedAgain) {

@@ -5,7 +5,7 @@
 
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "game/battle/units/anim/SoldierAnimMgr.h"
 #include "game/battle/units/anim/SpriteFade.h"
 #include "tests/game/battle/support/BattleFixture.h"

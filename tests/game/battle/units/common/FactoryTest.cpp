@@ -99,8 +99,8 @@ TEST_F(Factory, PositionsAndOffsets) {
     for (const Case& c : cases) {
         const engine::Vector3 p = maker().GetBornPosition(c.code, c.x, -1);
         EXPECT_FLOAT_EQ(p.x, c.born.x) << c.code << " " << c.x;
-        // The ground top is at 0; the physics reports hits on its contact skin, about 1 unit out.
-        EXPECT_NEAR(p.y, c.born.y, 1.5f) << c.code << " " << c.x;
+        // The ground top is at 0.
+        EXPECT_FLOAT_EQ(p.y, c.born.y) << c.code << " " << c.x;
         EXPECT_FLOAT_EQ(p.y, maker().GetTerrainSurface(c.x).y + c.born.y - (c.x > 2000 ? 540 : 0));
         EXPECT_FLOAT_EQ(p.z, c.born.z) << c.code << " " << c.x;
     }

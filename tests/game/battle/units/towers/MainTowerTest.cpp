@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
 #include "game/battle/port/BattleResult.h"

@@ -7,7 +7,7 @@
 #include "engine/physics/RigidBody2D.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
 #include "game/battle/units/weapons/BaseMissle.h"
