@@ -1,5 +1,6 @@
 #pragma once
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -18,6 +19,41 @@ namespace Weft {
 // A change notification: no arguments, no result.
 using NotifyPropertyChanged = Callback<>;
 
+// The held value's type as a tag, so bindings test and convert without asking the type system.
+enum class ValueType : std::uint8_t {
+    Other,
+    Bool,
+    Int,
+    Float,
+    Double,
+    Long,
+    Short,
+    Byte,
+    String,
+    Color,
+    Vector2,
+    Vector3,
+    Json
+};
+
+template <typename T>
+inline constexpr ValueType ValueTypeOf = std::is_same_v<T, bool>              ? ValueType::Bool
+                                         : std::is_same_v<T, std::int32_t>    ? ValueType::Int
+                                         : std::is_same_v<T, float>           ? ValueType::Float
+                                         : std::is_same_v<T, double>          ? ValueType::Double
+                                         : std::is_same_v<T, std::int64_t>    ? ValueType::Long
+                                         : std::is_same_v<T, std::int16_t>    ? ValueType::Short
+                                         : std::is_same_v<T, std::uint8_t>    ? ValueType::Byte
+                                         : std::is_same_v<T, std::string>     ? ValueType::String
+                                         : std::is_same_v<T, engine::Color>   ? ValueType::Color
+                                         : std::is_same_v<T, engine::Vector2> ? ValueType::Vector2
+                                         : std::is_same_v<T, engine::Vector3> ? ValueType::Vector3
+                                         : std::is_same_v<T, Json>            ? ValueType::Json
+                                                                              : ValueType::Other;
+
+// "int", "string", ... as content problems name them.
+const char* ValueTypeName(ValueType type);
+
 template <typename T = void>
 class Property;
 
@@ -31,6 +67,8 @@ public:
 
     Event<> OnChange;
 
+    ValueType Type() const { return type_; }
+
     // Whether the held value's type is exactly `type`.
     virtual bool IsOfType(const std::type_info& type) const = 0;
     template <typename U>
@@ -39,8 +77,11 @@ public:
     }
 
 protected:
-    Property() = default;
+    explicit Property(ValueType type) : type_(type) {}
     void OnValueChanged() { OnChange.Invoke(); }
+
+private:
+    const ValueType type_;
 };
 
 namespace detail {
@@ -95,18 +136,62 @@ bool Same(const T& a, const T& b) {
 }  // namespace detail
 
 // An observable value. SetValue stores a different value and then notifies every OnChange handler;
-// a SetValue made while the handlers of this property run is ignored.
+// a SetValue made while the handlers of this property run is ignored. A text property also has a
+// null state, distinct from "": it starts null unless given a value, and SetNull returns to it.
 template <typename T>
 class Property : public Property<void> {
 public:
-    Property() = default;
-    explicit Property(T value) : _value(std::move(value)) {}
+    using ValueT = T;
 
+    Property() : Property<void>(ValueTypeOf<T>) {}
+    explicit Property(T value) : Property<void>(ValueTypeOf<T>), _value(std::move(value)), _null(false) {}
+
+    // A null text reads as "".
     const T& GetValue() const { return _value; }
+    bool IsNull() const {
+        if constexpr (kIsText)
+            return _null;
+        else
+            return detail::IsNull(_value);
+    }
 
     virtual bool IsValueDifferent(const T& value) const { return !detail::Same(_value, value); }
 
     virtual void SetValue(T value) {
+        Change(
+            [&] {
+                if (_isValue) return IsValueDifferent(value);
+                if constexpr (kIsText) {
+                    return _null || _value != value;
+                } else if (detail::IsNull(value)) {
+                    return !detail::IsNull(_value);
+                } else {
+                    return detail::IsNull(_value) || !(_value == value);
+                }
+            },
+            [&] {
+                _value = std::move(value);
+                _null = false;
+            });
+    }
+
+    // Texts only: back to null (notifies when the text was not null).
+    void SetNull() requires std::is_same_v<T, std::string> {
+        Change([&] { return !_null; },
+               [&] {
+                   _value.clear();
+                   _null = true;
+               });
+    }
+
+    using Property<void>::IsOfType;
+    bool IsOfType(const std::type_info& type) const override { return type == typeid(T); }
+
+private:
+    static constexpr bool kIsText = std::is_same_v<T, std::string>;
+
+    template <typename Decide, typename Store>
+    void Change(Decide different, Store store) {
         if (_changing) return;
         _changing = true;
         // Cleared also when a handler throws, so the property does not stay deaf.
@@ -114,25 +199,14 @@ public:
             bool& flag;
             ~Reset() { flag = false; }
         } reset{_changing};
-        bool different;
-        if (_isValue) {
-            different = IsValueDifferent(value);
-        } else if (detail::IsNull(value)) {
-            different = !detail::IsNull(_value);
-        } else {
-            different = detail::IsNull(_value) || !(_value == value);
-        }
-        if (!different) return;
-        _value = std::move(value);
+        if (!different()) return;
+        store();
         OnValueChanged();
     }
 
-    using Property<void>::IsOfType;
-    bool IsOfType(const std::type_info& type) const override { return type == typeid(T); }
-
-private:
     bool _changing = false;
     T _value{};
+    bool _null = kIsText;
     const bool _isValue = !detail::kIsReference<T>;
 };
 
