@@ -2,6 +2,7 @@
 // Script conversions for the maths value types and optional values.
 #include <optional>
 
+#include "engine/base/Color.h"
 #include "engine/base/Quaternion.h"
 #include "engine/base/Vector2.h"
 #include "engine/base/Vector3.h"
@@ -12,6 +13,7 @@ namespace engine {
 SKIRMISH_SCRIPT_RECORD(Vector2, x, y);
 SKIRMISH_SCRIPT_RECORD(Vector3, x, y, z);
 SKIRMISH_SCRIPT_RECORD(Quaternion, x, y, z, w);
+SKIRMISH_SCRIPT_RECORD(Color, r, g, b, a);
 
 // nil stands for an absent value.
 template <typename T>

@@ -6,6 +6,7 @@
 #include "engine/script/LuaHost.h"
 #include "game/battle/field/teams/BattleScript.h"
 #include "game/battle/field/teams/FieldReaders.h"
+#include "game/battle/state/FightStatusDataMgr.h"
 #include "game/battle/units/weapons/BulletManager.h"
 #include "game/core/layers/PhysicsLayerTable.h"
 #include "game/core/sound/BGMController.h"
@@ -20,6 +21,7 @@
 #include "game/data/texts/LanguageManager.h"
 #include "game/data/texts/LocalizeUtils.h"
 #include "game/online/client/Client.h"
+#include "game/ui/data/UIUtils.h"
 
 namespace {
 
@@ -45,6 +47,12 @@ void InstallHooks() {
     // battle effects ← weapons; forts ← teams and flags.
     BulletManager::InstallGunFire();
     FieldReaders::Install();
+    // icon helpers ← the battle's sub-tasks (none outside a battle).
+    UIUtils::battleSubtasks.Install([] {
+        if (!FightStatusDataMgr::Exist()) return UIUtils::BattleSubtasks{};
+        const FightStatusDataMgr* f = FightStatusDataMgr::inst();
+        return UIUtils::BattleSubtasks{f->NormalCompletedSubtask(), f->NormalCompletedSubtaskNew()};
+    });
 }
 
 // Every error of the run goes to the crash-report server, for as long as the World lasts.
