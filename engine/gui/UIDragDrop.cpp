@@ -16,6 +16,33 @@ SK_REGISTER(UIDragDropItem) {
         .Message("OnDragEnd", &UIDragDropItem::OnDragEnd);
 }
 
+SK_REGISTER(UIDragObject) {
+    t.Field("target", &UIDragObject::target).Message("OnDrag", &UIDragObject::OnDrag);
+}
+SK_REGISTER(UIDraggableCamera) {}
+SK_REGISTER(UIDragCamera) {
+    t.Field("draggableCamera", &UIDragCamera::draggableCamera).Message("OnDrag", &UIDragCamera::OnDrag);
+}
+
+Vector3 DragToLocal(const Transform* t, Vector2 delta) {
+    // The UI world is in screen pixels: the parent's scale gives local units.
+    const Transform* parent = t->parent();
+    const Vector3 s = parent ? parent->lossyScale() : Vector3::One();
+    return {s.x != 0 ? delta.x / s.x : 0, s.y != 0 ? delta.y / s.y : 0, 0};
+}
+
+void UIDragObject::OnDrag(Vector2 delta) {
+    if (Transform* t = target.get()) t->localPosition(t->localPosition() + DragToLocal(t, delta));
+}
+
+void UIDraggableCamera::Drag(Vector2 delta) {
+    transform()->localPosition(transform()->localPosition() - DragToLocal(transform(), delta));
+}
+
+void UIDragCamera::OnDrag(Vector2 delta) {
+    if (UIDraggableCamera* c = draggableCamera.get()) c->Drag(delta);
+}
+
 Transform* UIDragDropContainer::target() const {
     return reparentTarget ? reparentTarget.get() : transform();
 }
@@ -35,13 +62,7 @@ void UIDragDropItem::OnDragStart() {
 
 void UIDragDropItem::OnDrag(Vector2 delta) {
     if (!dragging_) return;
-    // The UI world is in screen pixels: the parent's scale gives local units.
-    const Transform* parent = transform()->parent();
-    const Vector3 s = parent ? parent->lossyScale() : Vector3::One();
-    Vector3 p = transform()->localPosition();
-    p.x += s.x != 0 ? delta.x / s.x : 0;
-    p.y += s.y != 0 ? delta.y / s.y : 0;
-    transform()->localPosition(p);
+    transform()->localPosition(transform()->localPosition() + DragToLocal(transform(), delta));
 }
 
 void UIDragDropItem::OnDragEnd() {

@@ -8,6 +8,9 @@ namespace engine {
 
 class SceneObject;
 
+// A pointer move of `delta` screen pixels in the local units of t's parent.
+Vector3 DragToLocal(const Transform* t, Vector2 delta);
+
 // Where drag-and-drop items may land: they become children of reparentTarget (its own object when
 // empty), laid out again by a grid or table there.
 class UIDragDropContainer : public Behaviour {
@@ -38,6 +41,29 @@ private:
     Vector3 fromPosition_{};
     int fromSibling_ = 0;
     Ref<SceneObject> lastSurface_;
+};
+
+// On an item: dragging it moves `target` (a window, a map) instead.
+class UIDragObject : public Behaviour {
+    SK_COMPONENT(UIDragObject, Behaviour)
+public:
+    Ref<Transform> target;
+    void OnDrag(Vector2 delta);
+};
+
+// On a camera: dragged, it moves the other way, so what it looks at follows the pointer.
+class UIDraggableCamera : public Behaviour {
+    SK_COMPONENT(UIDraggableCamera, Behaviour)
+public:
+    void Drag(Vector2 delta);
+};
+
+// On an item: hands its drags to a draggable camera.
+class UIDragCamera : public Behaviour {
+    SK_COMPONENT(UIDragCamera, Behaviour)
+public:
+    Ref<UIDraggableCamera> draggableCamera;
+    void OnDrag(Vector2 delta);
 };
 
 }  // namespace engine

@@ -1,6 +1,10 @@
 #pragma once
+#include <array>
+#include <functional>
+
 #include "engine/base/Rect.h"
 #include "engine/base/Vector2.h"
+#include "engine/base/Vector3.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -29,10 +33,14 @@ public:
     void clipSoftness(Vector2 s) { clipSoftness_ = s; }
     // Moves the content inside the clip region (scroll views move the panel and shift this back).
     Vector2 clipOffset() const { return clipOffset_; }
-    void clipOffset(Vector2 o) { clipOffset_ = o; }
+    // Runs onClipMove when the offset changes (the content scrolled).
+    void clipOffset(Vector2 o);
+    std::function<void(UIPanel*)> onClipMove;
 
     // The clip region in the panel's local space with its offset (the whole plane without clipping).
     Rect finalClipRegion() const;
+    // The final clip region's corners in world space: lower left, upper left, upper right, lower right.
+    std::array<Vector3, 4> worldCorners() const;
     // Whether a local point of the panel lies inside its clip region.
     bool IsVisible(Vector2 local) const;
     // The nearest panel on the object or above it.
@@ -46,5 +54,14 @@ private:
     Vector2 clipSoftness_{4, 4};
     Vector2 clipOffset_{};
 };
+
+// The offset that moves `rect` inside `area` as little as it can; a rect wider or higher than the
+// area is moved to cover it on that axis instead.
+Vector2 ConstrainRect(const Rect& rect, const Rect& area);
+
+// Bounds of the widgets on `content` and its active descendants, in the local space of
+// `relativeTo` (with `withRoot` false the widgets on `content` itself are left out); all zero when
+// there is none.
+Rect RelativeWidgetBounds(const Transform* relativeTo, const SceneObject* content, bool withRoot = true);
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/gui/GuiFields.h"
+#include "engine/gui/UIDragDrop.h"
 #include "engine/gui/UIPanel.h"
 #include "engine/gui/UIWidget.h"
 #include "engine/scene/SceneObject.h"
@@ -106,21 +107,7 @@ UIPanel* UIScrollView::panel() const {
 }
 
 Rect UIScrollView::bounds() const {
-    const Transform* pt = transform();
-    float x0 = std::numeric_limits<float>::max(), y0 = x0, x1 = -x0, y1 = -x0;
-    bool any = false;
-    for (UIWidget* w : gameObject()->GetComponentsInChildren<UIWidget>()) {
-        if (w->gameObject() == gameObject()) continue;
-        for (const Vector3& c : w->worldCorners()) {
-            const Vector3 p = pt->InverseTransformPoint(c);
-            x0 = std::min(x0, p.x);
-            y0 = std::min(y0, p.y);
-            x1 = std::max(x1, p.x);
-            y1 = std::max(y1, p.y);
-            any = true;
-        }
-    }
-    return any ? Rect{x0, y0, x1 - x0, y1 - y0} : Rect{0, 0, 0, 0};
+    return RelativeWidgetBounds(transform(), gameObject(), false);
 }
 
 void UIScrollView::Press(bool down) {
@@ -135,10 +122,7 @@ void UIScrollView::Press(bool down) {
 
 void UIScrollView::Drag(Vector2 delta) {
     if (!pressed_) return;
-    // The UI world is in screen pixels: divide by the parent's scale for its local units.
-    const Transform* parent = transform()->parent();
-    const Vector3 ps = parent ? parent->lossyScale() : Vector3::One();
-    Vector3 d(ps.x != 0 ? delta.x / ps.x : 0, ps.y != 0 ? delta.y / ps.y : 0, 0);
+    Vector3 d = DragToLocal(transform(), delta);
     if (movement == UIScrollMovement::Horizontal) d.y = 0;
     if (movement == UIScrollMovement::Vertical) d.x = 0;
     MoveRelative(d);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -166,11 +167,19 @@ private:
     std::uint64_t serial_;
 };
 
-// Base of plain view models (ordinary objects).
-class Context : public IContext {
+// Base of plain view models (ordinary objects). Collections hold their items by shared pointer, so
+// a list row can keep the item it shows alive after the collection let it go.
+class Context : public IContext, public std::enable_shared_from_this<Context> {
 public:
     Context() = default;
 };
+
+// The owner's share of an item held by shared pointer; a share that owns nothing for any other.
+inline std::shared_ptr<Context> Hold(Context* item) {
+    if (!item) return {};
+    if (std::shared_ptr<Context> owned = item->weak_from_this().lock()) return owned;
+    return std::shared_ptr<Context>(std::shared_ptr<Context>(), item);
+}
 
 namespace detail {
 template <int N>

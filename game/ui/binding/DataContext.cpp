@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 #include "engine/resources/Fields.h"
 #include "engine/scene/SceneObject.h"
@@ -66,6 +67,8 @@ void WidgetRootContext::SetContext(IContext* context) {
 
 void ItemDataContext::SetContext(Context* context, int index) {
     _context = context;
+    // The item shown before stays alive until its bindings have let go of it below.
+    const std::shared_ptr<Context> previous = std::exchange(held_, Hold(context));
     cachePathPrefix = std::to_string(index);
     // A different item at an index this row showed before must not be served the old item's
     // properties; the same item keeps what was found for it.

@@ -77,6 +77,8 @@ public:
     std::vector<engine::Ref<IBinding>> cachedBindings;
 
 private:
+    // The item shown, kept alive while the row shows it.
+    std::shared_ptr<Context> held_;
     // Which item each prefix's cache was filled for.
     std::unordered_map<std::string, std::uint64_t> itemOfPrefix_;
     bool collected_ = false;

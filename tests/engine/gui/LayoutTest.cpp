@@ -266,5 +266,67 @@ TEST_F(LayoutTest, DraggedItemsLandInTheContainerBelowOrGoBack) {
     EXPECT_TRUE(first->GetComponent<engine::UICollider>()->enabled());
 }
 
+TEST_F(LayoutTest, RectanglesAreConstrainedInsideAnArea) {
+    struct Case {
+        engine::Rect rect;
+        Vector2 want;
+    };
+    const engine::Rect area{0, 0, 100, 100};
+    const Case cases[] = {
+        {{10, 10, 20, 20}, {0, 0}},      // inside
+        {{-30, 90, 20, 20}, {30, -10}},  // out past the left and the top
+        {{95, -5, 10, 10}, {-5, 5}},     // out past the right and the bottom
+        {{20, 0, 150, 50}, {-20, 0}},    // wider: it must cover the area, its left edge goes to 0
+        {{-80, 0, 150, 50}, {30, 0}},    // wider and short on the right
+        {{-20, -20, 140, 140}, {0, 0}},  // covers it already
+    };
+    for (const Case& c : cases) {
+        const Vector2 got = engine::ConstrainRect(c.rect, area);
+        EXPECT_EQ(got, c.want) << c.rect.x << "," << c.rect.y << " " << c.rect.width;
+    }
+}
+
+TEST_F(LayoutTest, PanelsReportClipMovesCornersAndWidgetBounds) {
+    auto* panel = Add("panel", nullptr, {100, 50, 0})->AddComponent<engine::UIPanel>();
+    panel->clipping(engine::UIClipping::SoftClip);
+    panel->clipRegion({0, 0, 200, 100});
+    int moves = 0;
+    panel->onClipMove = [&](engine::UIPanel* p) {
+        EXPECT_EQ(p, panel);
+        ++moves;
+    };
+    panel->clipOffset({0, 0});  // no change, no call
+    EXPECT_EQ(moves, 0);
+    engine::SpringPanel::MovePanel(panel->gameObject(), {0, -30, 0});
+    EXPECT_EQ(moves, 1);
+    // The window stayed on screen: its corners in world space did not move.
+    const auto c = panel->worldCorners();
+    EXPECT_EQ(c[0], Vector3(0, 0, 0));      // lower left
+    EXPECT_EQ(c[2], Vector3(200, 100, 0));  // upper right
+    auto* row = Add("row", panel->transform(), {0, 0, 0});
+    AddWidget<engine::UIRectangle>("a", row->transform(), {0, 0, 0}, 40, 20);
+    AddWidget<engine::UIRectangle>("b", row->transform(), {100, -100, 0}, 20, 20);
+    const engine::Rect b = engine::RelativeWidgetBounds(panel->transform(), row);
+    EXPECT_EQ(b, engine::Rect(-20, -110, 130, 120));
+    EXPECT_EQ(engine::RelativeWidgetBounds(panel->transform(), Add("empty")), engine::Rect());
+}
+
+TEST_F(LayoutTest, DragsMoveATargetOrACamera) {
+    auto* item = AddWidget<engine::UIRectangle>("item");
+    auto* window = Add("window", nullptr, {10, 0, 0});
+    auto* mover = item->gameObject()->AddComponent<engine::UIDragObject>();
+    mover->target = window->transform();
+    mover->OnDrag({5, -3});
+    EXPECT_EQ(window->transform()->localPosition(), Vector3(15, -3, 0));
+    mover->target = nullptr;
+    mover->OnDrag({5, 5});  // no target: nothing moves
+    EXPECT_EQ(item->transform()->localPosition(), Vector3(0, 0, 0));
+    auto* cam = Add("cam")->AddComponent<engine::UIDraggableCamera>();
+    auto* handle = item->gameObject()->AddComponent<engine::UIDragCamera>();
+    handle->draggableCamera = cam;
+    handle->OnDrag({20, 0});
+    EXPECT_EQ(cam->transform()->localPosition(), Vector3(-20, 0, 0));
+}
+
 }  // namespace
 }  // namespace gui_test
