@@ -70,6 +70,7 @@ const std::vector<WorldWiring::Awaiting>& WorldWiring::AwaitingHooks() {
         {"FightStatusDataMgr.CalcOnlieModeReward", "the script formulas of the online layer (LuaFuncMgr)"},
         {"xUIBtnSound.controllerScheme", "nothing: the UI toolkit has no game-controller input"},
         {"TimeManager.deviceClock", "tests only: the system clock otherwise"},
+        {"WidgetIconBinding.iconSize", "the icon size table IconSizeDataManager (ui/widgets)"},
     };
     return awaiting;
 }
