@@ -195,6 +195,13 @@ void UISpriteAnimation::Update() {
     }
 }
 
+void UIWidget::UpdateAnchors() {
+    for (UIAnchor* a : gameObject()->GetComponents<UIAnchor>()) a->Update();
+    for (Transform* child : transform()->children())
+        for (UIAnchor* a : child->gameObject()->GetComponents<UIAnchor>())
+            if (a->container.get() == this) a->Update();
+}
+
 void UIAnchor::Update() {
     Rect r;
     const Transform* space = nullptr;

@@ -70,6 +70,9 @@ public:
 
     // Size to the content's own pixels (sprites, textures, labels).
     virtual void MakePixelPerfect() {}
+    // Places now what anchors to this widget: the anchors on its own object, and those of its
+    // children that hold to it as their container (otherwise they move at their next update).
+    void UpdateAnchors();
     // Geometry is rebuilt before the next draw.
     void MarkAsChanged() { changed_ = true; }
     bool changed() const { return changed_; }

@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
@@ -45,6 +46,14 @@ inline Picture LoadPicture(const std::filesystem::path& file) {
     }
     SDL_FreeSurface(s);
     return p;
+}
+
+// A pixel's colour within 8 per channel.
+inline void ExpectColour(const Picture& p, int x, int y, int r, int g, int b, const char* what) {
+    const uint8_t* c = p.At(x, y);
+    EXPECT_NEAR(c[0], r, 8) << what;
+    EXPECT_NEAR(c[1], g, 8) << what;
+    EXPECT_NEAR(c[2], b, 8) << what;
 }
 
 }  // namespace test_support

@@ -21,6 +21,8 @@
 #include "game/data/texts/LanguageManager.h"
 #include "game/data/texts/LocalizeUtils.h"
 #include "game/online/client/Client.h"
+#include "game/ui/bindings/WidgetBindings.h"
+#include "game/ui/data/IconSizeDataManager.h"
 #include "game/ui/data/UIUtils.h"
 
 namespace {
@@ -47,6 +49,9 @@ void InstallHooks() {
     // battle effects ← weapons; forts ← teams and flags.
     BulletManager::InstallGunFire();
     FieldReaders::Install();
+    // icon bindings ← the icon size table.
+    Weft::WidgetIconBinding::iconSize.Install(
+        [](const std::string& name) { return IconSizeDataManager::inst()->GetIconSize(name); });
     // icon helpers ← the battle's sub-tasks (none outside a battle).
     UIUtils::battleSubtasks.Install([] {
         if (!FightStatusDataMgr::Exist()) return UIUtils::BattleSubtasks{};

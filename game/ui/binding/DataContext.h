@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -7,6 +8,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/SceneObject.h"
 #include "game/data/seams/PageController.h"
 #include "game/ui/binding/Collection.h"
 #include "game/ui/binding/ComponentContext.h"
@@ -113,6 +115,54 @@ public:
     static WidgetDataContext* FindRootContext(engine::SceneObject* object, int depthToGo);
     static engine::SceneObject* FindParent(engine::SceneObject* target,
                                            const std::vector<engine::SceneObject*>& candidates);
+
+    // ---- the object tree ----
+    using ObjectAction = std::function<void(engine::SceneObject*)>;
+
+    // Shows or hides a subtree: the object's colliders, bars and widgets, then each child as far as
+    // its own visibility bindings allow (a hidden object hides everything below it).
+    static void SetVisible(engine::SceneObject* object, bool visible);
+    // The UI colliders, 2D colliders, progress bars (sliders too) and widgets of that one object,
+    // in that order.
+    static void SetWidgetVisible(engine::SceneObject* object, bool visible);
+    // The root, then each child's subtree in child order; nothing for a null root.
+    static void ForObjectsSubTree(engine::SceneObject* root, const ObjectAction& action);
+
+    // Component lookups by class or interface, in component order.
+    template <typename T>
+    static T* GetComponentAs(const engine::SceneObject* object) {
+        return object ? object->GetComponent<T>() : nullptr;
+    }
+    template <typename T>
+    static std::vector<T*> GetComponentsAs(const engine::SceneObject* object) {
+        return object ? object->GetComponents<T>() : std::vector<T*>{};
+    }
+    // On the object and its active descendants.
+    template <typename T>
+    static std::vector<T*> GetComponentsInChildrenAs(const engine::SceneObject* object) {
+        return object ? object->GetComponentsInChildren<T>() : std::vector<T*>{};
+    }
+    // The object's, else its parent's, and so on up; null when no object on the chain has one.
+    template <typename T>
+    static T* GetComponentInParents(const engine::SceneObject* object) {
+        for (; object; object = Parent(object))
+            if (T* t = object->GetComponent<T>()) return t;
+        return nullptr;
+    }
+    template <typename T>
+    static T* GetComponentInParentsAs(const engine::SceneObject* object) {
+        return GetComponentInParents<T>(object);
+    }
+    // The same walks begun at the parent.
+    template <typename T>
+    static T* GetComponentInParentsExcluding(const engine::SceneObject* object) {
+        return object ? GetComponentInParents<T>(Parent(object)) : nullptr;
+    }
+    template <typename T>
+    static T* GetComponentInParentsExcludingAs(const engine::SceneObject* object) {
+        return GetComponentInParentsExcluding<T>(object);
+    }
+    static const engine::SceneObject* Parent(const engine::SceneObject* object);
 
 private:
     // The child view model (or collection) a path segment names; null for anything else.

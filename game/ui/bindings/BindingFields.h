@@ -34,6 +34,15 @@ struct EnumNames<Weft::WidgetBindingInitialValue> {
 };
 
 template <>
+struct EnumNames<::WidgetUtils::TextCase> {
+    using C = ::WidgetUtils::TextCase;
+    static constexpr std::pair<C, const char*> values[] = {{C::None, "None"},
+                                                           {C::UpperCase, "UpperCase"},
+                                                           {C::LowerCase, "LowerCase"},
+                                                           {C::TitleCase, "TitleCase"}};
+};
+
+template <>
 struct EnumNames<Weft::Target> {
     using T = Weft::Target;
     static constexpr std::pair<T, const char*> values[] = {{T::Px, "Px"}, {T::Py, "Py"}, {T::Pz, "Pz"},

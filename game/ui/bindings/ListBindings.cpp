@@ -9,16 +9,13 @@
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "game/core/time/Yielders.h"
+#include "game/ui/binding/DataContext.h"
+#include "game/ui/binding/Visibility.h"
 #include "game/ui/bindings/BindingCheck.h"
 
 namespace Weft {
 
 namespace {
-
-RowVisibility& RowShow() {
-    static RowVisibility show = nullptr;
-    return show;
-}
 
 const engine::Vector3 kRowSpawn{0, -2000, 0};
 
@@ -76,11 +73,16 @@ bool SpringTarget(const engine::UIPanel& panel, const engine::Rect& rect, const 
     return true;
 }
 
-}  // namespace
-
-void SetRowVisibility(RowVisibility show) {
-    RowShow() = show;
+// A row just placed follows the nearest visibility binding above the list (visible when there is
+// none); the row's own visibility bindings look their parent up again.
+void ShowRowAsItsParent(engine::SceneObject* list, engine::SceneObject* row) {
+    IVisibilityBinding* parent = WidgetUtils::GetComponentInParentsAs<IVisibilityBinding>(list);
+    for (IVisibilityBinding* b : WidgetUtils::GetComponentsInChildrenAs<IVisibilityBinding>(row))
+        b->InvalidateParent();
+    WidgetUtils::SetVisible(row, parent ? parent->Visible() : true);
 }
+
+}  // namespace
 
 // ---- row templates ------------------------------------------------------------------------------------
 
@@ -192,7 +194,7 @@ void ItemsSourceBinding::OnItemInsert(int position, Context* item) {
         row = own->GetChild(position)->gameObject();
         if (auto* dc = row->GetComponent<ItemDataContext>()) dc->SetContext(item, position);
     }
-    if (RowVisibility show = RowShow()) show(gameObject(), row);
+    ShowRowAsItsParent(gameObject(), row);
     RepositionContent();
 }
 

@@ -15,11 +15,6 @@
 
 namespace Weft {
 
-// Shows or hides a row just placed under a list binding's object as the visibility bindings above
-// it say. The widget layer installs it; until then rows are left as they are.
-using RowVisibility = void (*)(engine::SceneObject* list, engine::SceneObject* row);
-void SetRowVisibility(RowVisibility show);
-
 // Makes row objects for a list binding; each row gets an item data context with its item.
 class ListItemTemplate : public engine::Behaviour {
     SK_COMPONENT(ListItemTemplate, engine::Behaviour)

@@ -248,5 +248,23 @@ TEST_F(GuiTest, AnchorsHoldTheirObjectAtAPointOfTheContainerOrTheScreen) {
     ExpectNear(camera->UIToScreen(corner->transform()->position()), {320, 0});
 }
 
+TEST_F(GuiTest, AWidgetPlacesWhatAnchorsToItAtOnce) {
+    auto* box = AddWidget<engine::UIRectangle>("box", nullptr, {0, 0, 0}, 200, 100);
+    auto* self = box->gameObject()->AddComponent<engine::UIAnchor>();
+    self->side = UIPivot::Center;
+    self->pixelOffset = {30, 0};
+    auto* badge = Add("badge", box->transform())->AddComponent<engine::UIAnchor>();
+    badge->container = box;
+    badge->side = UIPivot::Right;
+    auto* other = Add("other", box->transform())->AddComponent<engine::UIAnchor>();  // holds to the screen
+    const Vector3 otherWas = other->transform()->localPosition();
+    box->width(400);
+    box->UpdateAnchors();  // no frame in between
+    const float s = 720.0f / 1080.0f;
+    ExpectNear(box->transform()->position(), Vector3(30 * s, 0, 0));
+    ExpectNear(badge->transform()->position(), Vector3((30 + 200) * s, 0, 0));
+    ExpectNear(other->transform()->localPosition(), otherWas);  // left for its own update
+}
+
 }  // namespace
 }  // namespace gui_test

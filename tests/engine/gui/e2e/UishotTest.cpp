@@ -13,18 +13,12 @@
 
 namespace {
 
+using test_support::ExpectColour;
 using test_support::LoadPicture;
 using test_support::Picture;
 
 int Uishot(const std::string& args) {
     return std::system((std::string(SK_UISHOT) + " " + args + " >/dev/null 2>&1").c_str());
-}
-
-void ExpectColour(const Picture& p, int x, int y, int r, int g, int b, const char* what) {
-    const uint8_t* c = p.At(x, y);
-    EXPECT_NEAR(c[0], r, 8) << what;
-    EXPECT_NEAR(c[1], g, 8) << what;
-    EXPECT_NEAR(c[2], b, 8) << what;
 }
 
 // The sample page on a 1280 x 720 screen (a virtual unit is 2/3 of a pixel around the centre).

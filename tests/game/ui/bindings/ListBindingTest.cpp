@@ -11,6 +11,7 @@
 #include "engine/scene/World.h"
 #include "game/ui/bindings/BindingCheck.h"
 #include "game/ui/bindings/ValueBindings.h"
+#include "game/ui/bindings/VisibilityBindings.h"
 #include "tests/game/ui/binding/Models.h"
 
 namespace {
@@ -111,6 +112,23 @@ TEST_F(ItemsSourceTest, RowsFollowInsertsRemovalsAndClears) {
     EXPECT_TRUE(Names(list).empty());
     model.Rows().Add(std::make_shared<RowModel>("unheard"));
     EXPECT_TRUE(Names(list).empty());
+}
+
+// A row made under a hidden visibility binding is hidden with it; one made while it shows is shown.
+TEST_F(ItemsSourceTest, NewRowsFollowTheVisibilityAboveTheList) {
+    model.On(false);
+    auto* shown = page->AddComponent<Weft::WidgetVisibilityBinding>();
+    shown->Path = "On";
+    MakeList(true);
+    Frame();
+    model.Rows().Add(std::make_shared<RowModel>("hidden"));
+    auto* first = list->transform()->GetChild(0)->gameObject()->GetComponent<engine::UIRectangle>();
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->enabled());
+    model.On(true);
+    EXPECT_TRUE(first->enabled());
+    model.Rows().Add(std::make_shared<RowModel>("shown"));
+    EXPECT_TRUE(list->transform()->GetChild(1)->gameObject()->GetComponent<engine::UIRectangle>()->enabled());
 }
 
 TEST_F(ItemsSourceTest, AGridInsideATableIsLaidOutAtOnceAndTheTableOnItsNextUpdate) {

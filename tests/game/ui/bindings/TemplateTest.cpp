@@ -9,6 +9,7 @@
 #include "engine/scene/World.h"
 #include "game/ui/bindings/BindingCheck.h"
 #include "game/ui/bindings/ValueBindings.h"
+#include "game/ui/bindings/WidgetBindings.h"
 #include "tests/game/ui/binding/Models.h"
 
 WEFT_REGISTER_NAMED(testmodels::PanelModel, "PanelModel");
@@ -84,6 +85,69 @@ TEST(BindingCheckTest, BoundsAndCommandsAreCheckedToo) {
     EXPECT_NE(unfit[0].find("cannot be bound"), std::string::npos);
     Weft::DeclareBindingPaths("Weft.BehaviourEnableBinding",
                               {{"Path", Weft::PathLookup::Property, Weft::kBooleanTypes}});
+}
+
+TEST(BindingCheckTest, WidgetBindingsHaveTheirPathsChecked) {
+    struct Case {
+        const char* type;
+        const char* field;
+        const char* path;
+        std::string problem;  // empty: sound
+    };
+    const std::vector<Case> cases = {
+        {"WidgetTextBindingExtend", "Path", "Count", ""},
+        {"WidgetSpriteBindingExtend", "Path", "Titel", "no property Titel"},
+        {"WidgetFillAmountBinding", "MaxPath", "Bigg", "no property Bigg"},
+        {"WidgetSliderBinding", "MinPath", "Title", "holds a string"},
+        {"WidgetColorBindingExtend", "Path", "Count", "holds a int"},
+        {"WidgetVisibilityBindingAnimation", "Path", "On", ""},
+        {"WidgetOnClickBinding", "Path", "OnTapOk", ""},
+        {"WidgetOnDoubleClickBinding", "Path", "OnPick", "cannot be bound"},
+        {"WidgetOnAutoCompleteBinding", "Path", "Title", "no command Title"},
+        {"RollTextBinding", "Path", "Count", ""},
+        {"RollTextBinding", "Path", "Ratio", "holds a float"},
+    };
+    for (const Case& c : cases) {
+        auto found = Problems(Page(c.type, c.field, c.path));
+        if (c.problem.empty()) {
+            EXPECT_TRUE(found.empty()) << c.type << ": " << (found.empty() ? "" : found[0]);
+        } else {
+            ASSERT_EQ(found.size(), 1u) << c.type;
+            EXPECT_NE(found[0].find(c.problem), std::string::npos) << found[0];
+        }
+    }
+}
+
+TEST(BindingTemplateTest, WidgetBindingsLoadWithTheirFields) {
+    Json doc = {
+        {"name", "Page"},
+        {"components", Json::array({Json{{"type", "WidgetRootContext"}, {"viewModel", "PanelModel"}}})},
+        {"children",
+         Json::array({Json{
+             {"name", "Icon"},
+             {"components",
+              Json::array({Json{{"type", "UILabel"}},
+                           Json{{"type", "WidgetTextBinding"}, {"Path", "Title"}, {"textCase", "UpperCase"}},
+                           Json{{"type", "WidgetSpriteBindingExtend"},
+                                {"Path", "Title"},
+                                {"spriteNames", {"a", "b"}},
+                                {"spriteScales", {2}},
+                                {"scale", 0.5}}})}}})}};
+    std::vector<engine::ContentProblem> problems;
+    auto t = engine::Template::Make("UIs/Page", "Page.json", std::make_shared<const Json>(doc), problems);
+    ASSERT_TRUE(t) << (problems.empty() ? "" : problems[0].Text());
+    engine::World world;
+    engine::SceneObject* page = engine::Instantiate(*t);
+    testmodels::PanelModel model;
+    model.Title("ready");
+    page->GetComponent<Weft::WidgetRootContext>()->SetContext(&model);
+    world.Frame(1.0 / 30);
+    engine::SceneObject* icon = page->transform()->Find("Icon")->gameObject();
+    EXPECT_EQ(icon->GetComponent<engine::UILabel>()->text(), "READY") << "the label found on its object";
+    auto* sprite = icon->GetComponent<Weft::WidgetSpriteBindingExtend>();
+    EXPECT_EQ(sprite->ScaleOf("a"), 2);
+    EXPECT_EQ(sprite->ScaleOf("b"), 0.5f);
+    EXPECT_EQ(sprite->ScaleOf("c"), 0.5f);
 }
 
 TEST(BindingTemplateTest, BindingsLoadWithTheirFieldsAndBind) {
