@@ -1,15 +1,23 @@
 // uishot: instances one UI template on a UI root, draws two frames offscreen with SDL's software
 // renderer and writes the picture as a PNG, so pages can be looked at without running the game.
-//   uishot TEMPLATE FILE.png [--content DIR] [--size WIDTHxHEIGHT]
+//   uishot TEMPLATE FILE.png [--content DIR] [--size WIDTHxHEIGHT] [--sample FILE]
+// A sample fills a page with what it shows in play before it is instanced, and says how long to run:
+//   {"seconds": 1.0, "set": {"TitleBar/Title": {"UILabel": {"text": "Settings"}}}}
+// ("" names the root). A path or component the template does not have is an error, so samples
+// cannot drift from their pages unnoticed.
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/gui/UIRoot.h"
 #include "engine/render/RenderSystem.h"
@@ -23,8 +31,49 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: uishot TEMPLATE FILE.png [--content DIR] [--size WIDTHxHEIGHT]\n");
+    std::fprintf(stderr,
+                 "usage: uishot TEMPLATE FILE.png [--content DIR] [--size WIDTHxHEIGHT] [--sample FILE]\n");
     return 2;
+}
+
+// The object at a slash-separated path of child names below `root`, or null.
+engine::Json* FindObject(engine::Json& root, const std::string& path) {
+    engine::Json* at = &root;
+    size_t start = 0;
+    while (start < path.size()) {
+        const size_t slash = path.find('/', start);
+        const std::string name =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        engine::Json* next = nullptr;
+        if (auto c = at->find("children"); c != at->end() && c->is_array())
+            for (auto& child : *c)
+                if (child.is_object() && child.value("name", "") == name) next = &child;
+        if (!next) return nullptr;
+        at = next;
+        start = slash == std::string::npos ? path.size() : slash + 1;
+    }
+    return at;
+}
+
+// Writes the sample's field values into the template document; false with the reason otherwise.
+bool ApplySample(engine::Json& doc, const engine::Json& set, std::string& error) {
+    if (!set.is_object()) return error = "\"set\" must be an object of object paths", false;
+    for (const auto& [path, components] : set.items()) {
+        engine::Json* object = FindObject(doc, path);
+        if (!object) return error = "the template has no object \"" + path + "\"", false;
+        if (!components.is_object())
+            return error = "\"" + path + "\" must map component types to fields", false;
+        for (const auto& [type, fields] : components.items()) {
+            engine::Json* component = nullptr;
+            if (auto c = object->find("components"); c != object->end() && c->is_array())
+                for (auto& each : *c)
+                    if (each.is_object() && each.value("type", "") == type) component = &each;
+            if (!component) return error = "\"" + path + "\" has no " + type, false;
+            if (!fields.is_object()) return error = "fields of " + type + " must be an object", false;
+            for (const auto& [field, value] : fields.items()) (*component)[field] = value;
+        }
+    }
+    return true;
 }
 
 int Fail(const std::string& message) {
@@ -39,6 +88,7 @@ int main(int argc, char** argv) {
     std::string templatePath, out;
     std::error_code ec;
     std::string content = std::filesystem::is_directory("content", ec) ? "content" : SK_SOURCE_DIR "/content";
+    std::string samplePath;
     int width = 1280, height = 720;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--content" && i + 1 < args.size()) {
@@ -47,6 +97,8 @@ int main(int argc, char** argv) {
             if (std::sscanf(args[++i].c_str(), "%dx%d", &width, &height) != 2 || width < 1 || height < 1 ||
                 width > 8192 || height > 8192)
                 return Usage();
+        } else if (args[i] == "--sample" && i + 1 < args.size()) {
+            samplePath = args[++i];
         } else if (!args[i].empty() && args[i][0] == '-') {
             return Usage();
         } else if (templatePath.empty()) {
@@ -59,6 +111,18 @@ int main(int argc, char** argv) {
     }
     if (templatePath.empty() || out.empty()) return Usage();
 
+    engine::Json sample = engine::Json::object();
+    if (!samplePath.empty()) {
+        std::ifstream in(samplePath);
+        if (!in) return Fail("cannot read the sample " + samplePath);
+        sample = engine::Json::parse(in, nullptr, false);
+        if (!sample.is_object()) return Fail(samplePath + ": not a JSON object");
+    }
+    const double seconds = sample.value("seconds", 0.0);
+    if (!(seconds >= 0 && seconds <= 600)) return Fail(samplePath + ": \"seconds\" must be 0 to 600");
+    // Two frames at least: the first lays widgets out, the second draws them settled.
+    const int frames = std::max(2, static_cast<int>(std::ceil(seconds * 30 - 1e-9)));
+
     int code = 0;
     {
         engine::World world;
@@ -67,11 +131,21 @@ int main(int argc, char** argv) {
         if (!device) return Fail(std::string("no offscreen renderer: ") + SDL_GetError());
         engine::RenderSystem::Get().SetDevice(device.get());
         engine::UIRoot* root = engine::UIRoot::Create();
-        auto t = engine::Resources::Load<engine::Template>(templatePath);
+        std::shared_ptr<engine::Template> t = engine::Resources::Load<engine::Template>(templatePath);
         if (!t) return Fail("no template at \"" + templatePath + "\" under " + content + "/resources");
+        if (auto set = sample.find("set"); set != sample.end()) {
+            engine::Json doc = t->json();
+            std::string error;
+            if (!ApplySample(doc, *set, error)) return Fail(samplePath + ": " + error);
+            std::vector<engine::ContentProblem> problems;
+            t = engine::Template::Make(templatePath, samplePath,
+                                       std::make_shared<const engine::Json>(std::move(doc)), problems);
+            if (!t)
+                return Fail(problems.empty() ? samplePath + ": not a sound template" : problems[0].Text());
+        }
         engine::Transform* camera = root->transform()->Find("Camera");
         engine::Instantiate(*t, camera);
-        for (int i = 0; i < 2; ++i) world.Frame(1.0 / 30.0);
+        for (int i = 0; i < frames; ++i) world.Frame(1.0 / 30.0);
 
         std::vector<std::uint8_t> rgba;
         int w = 0, h = 0;
