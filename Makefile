@@ -5,7 +5,7 @@ ifeq ($(origin JOBS), undefined)
 JOBS := $(shell bash scripts/jobs.sh)
 endif
 export JOBS
-.PHONY: deps configure build run test test-repeat test-asan test-tsan bench fuzz format format-check clean
+.PHONY: deps configure build run test test-repeat test-asan test-tsan bench fuzz shots format format-check clean
 
 deps:
 	@bash scripts/deps.sh
@@ -46,6 +46,11 @@ bench: deps
 # libFuzzer programs of tests/fuzz in build/fuzz (clang; installed when missing).
 fuzz: deps
 	@bash scripts/fuzz.sh
+
+# A PNG of every page template under content/resources/UIs/ in build/shots/, with an index.html.
+shots: configure
+	@cmake --build --preset release -j $(JOBS) --target uishot
+	@bash scripts/shots.sh build/release build/shots
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -154,8 +154,11 @@ void SdlDevice::Blit(SDL_Texture* t, const std::vector<Vertex>& v) {
             Geometry(t, c, 1);
             continue;
         }
-        const float x0 = std::min(c[0].x, c[1].x), x1 = std::max(c[0].x, c[1].x);
-        const float y0 = std::min(c[0].y, c[3].y), y1 = std::max(c[0].y, c[3].y);
+        // Edges on whole pixels: the software renderer cuts the position and the size down apart, which
+        // left a pixel gap between neighbouring rectangles (the seams of a sliced sprite).
+        const float x0 = std::round(std::min(c[0].x, c[1].x)), x1 = std::round(std::max(c[0].x, c[1].x));
+        const float y0 = std::round(std::min(c[0].y, c[3].y)), y1 = std::round(std::max(c[0].y, c[3].y));
+        if (x1 <= x0 || y1 <= y0) continue;
         const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
         if (!t) {
             SDL_SetRenderDrawColor(renderer_, c[0].color.r, c[0].color.g, c[0].color.b, c[0].color.a);

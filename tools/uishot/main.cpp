@@ -1,6 +1,10 @@
 // uishot: instances one UI template on a UI root, draws two frames offscreen with SDL's software
 // renderer and writes the picture as a PNG, so pages can be looked at without running the game.
-//   uishot TEMPLATE FILE.png [--content DIR] [--size WIDTHxHEIGHT] [--model FIXTURE.json]
+//   uishot TEMPLATE FILE.png [--content DIR] [--size WIDTHxHEIGHT] [--sample FILE] [--model FIXTURE.json]
+// A sample fills a page with what it shows in play before it is instanced, and says how long to run:
+//   {"seconds": 1.0, "set": {"TitleBar/Title": {"UILabel": {"text": "Settings"}}}}
+// ("" names the root). A path or component the template does not have is an error, so samples
+// cannot drift from their pages unnoticed.
 // A model fixture gives the page's root data context a sample view model with its values:
 //   {"viewModel": "WidgetSampleModel", "values": {"Title": "...", "Gold": 5},
 //    "then": {"after": 6, "values": {"Gold": 350}, "frames": 40}}
@@ -9,8 +13,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,10 +37,50 @@
 namespace {
 
 int Usage() {
-    std::fprintf(
-        stderr,
-        "usage: uishot TEMPLATE FILE.png [--content DIR] [--size WIDTHxHEIGHT] [--model FIXTURE.json]\n");
+    std::fprintf(stderr,
+                 "usage: uishot TEMPLATE FILE.png [--content DIR] [--size WIDTHxHEIGHT] [--sample FILE] "
+                 "[--model FIXTURE.json]\n");
     return 2;
+}
+
+// The object at a slash-separated path of child names below `root`, or null.
+engine::Json* FindObject(engine::Json& root, const std::string& path) {
+    engine::Json* at = &root;
+    size_t start = 0;
+    while (start < path.size()) {
+        const size_t slash = path.find('/', start);
+        const std::string name =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        engine::Json* next = nullptr;
+        if (auto c = at->find("children"); c != at->end() && c->is_array())
+            for (auto& child : *c)
+                if (child.is_object() && child.value("name", "") == name) next = &child;
+        if (!next) return nullptr;
+        at = next;
+        start = slash == std::string::npos ? path.size() : slash + 1;
+    }
+    return at;
+}
+
+// Writes the sample's field values into the template document; false with the reason otherwise.
+bool ApplySample(engine::Json& doc, const engine::Json& set, std::string& error) {
+    if (!set.is_object()) return error = "\"set\" must be an object of object paths", false;
+    for (const auto& [path, components] : set.items()) {
+        engine::Json* object = FindObject(doc, path);
+        if (!object) return error = "the template has no object \"" + path + "\"", false;
+        if (!components.is_object())
+            return error = "\"" + path + "\" must map component types to fields", false;
+        for (const auto& [type, fields] : components.items()) {
+            engine::Json* component = nullptr;
+            if (auto c = object->find("components"); c != object->end() && c->is_array())
+                for (auto& each : *c)
+                    if (each.is_object() && each.value("type", "") == type) component = &each;
+            if (!component) return error = "\"" + path + "\" has no " + type, false;
+            if (!fields.is_object()) return error = "fields of " + type + " must be an object", false;
+            for (const auto& [field, value] : fields.items()) (*component)[field] = value;
+        }
+    }
+    return true;
 }
 
 // The sample view models a fixture may name.
@@ -97,7 +143,7 @@ int Fail(const std::string& message) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    std::string templatePath, out, fixturePath;
+    std::string templatePath, out, fixturePath, samplePath;
     std::error_code ec;
     std::string content = std::filesystem::is_directory("content", ec) ? "content" : SK_SOURCE_DIR "/content";
     int width = 1280, height = 720;
@@ -108,6 +154,8 @@ int main(int argc, char** argv) {
             if (std::sscanf(args[++i].c_str(), "%dx%d", &width, &height) != 2 || width < 1 || height < 1 ||
                 width > 8192 || height > 8192)
                 return Usage();
+        } else if (args[i] == "--sample" && i + 1 < args.size()) {
+            samplePath = args[++i];
         } else if (args[i] == "--model" && i + 1 < args.size()) {
             fixturePath = args[++i];
         } else if (!args[i].empty() && args[i][0] == '-') {
@@ -132,6 +180,18 @@ int main(int argc, char** argv) {
             return Fail(fixturePath + ": a fixture names its \"viewModel\"");
     }
 
+    engine::Json sample = engine::Json::object();
+    if (!samplePath.empty()) {
+        std::ifstream in(samplePath);
+        if (!in) return Fail("cannot read the sample " + samplePath);
+        sample = engine::Json::parse(in, nullptr, false);
+        if (!sample.is_object()) return Fail(samplePath + ": not a JSON object");
+    }
+    const double seconds = sample.value("seconds", 0.0);
+    if (!(seconds >= 0 && seconds <= 600)) return Fail(samplePath + ": \"seconds\" must be 0 to 600");
+    // Two frames at least: the first lays widgets out, the second draws them settled.
+    const int sampleFrames = std::max(2, static_cast<int>(std::ceil(seconds * 30 - 1e-9)));
+
     int code = 0;
     {
         engine::World world;
@@ -140,8 +200,18 @@ int main(int argc, char** argv) {
         if (!device) return Fail(std::string("no offscreen renderer: ") + SDL_GetError());
         engine::RenderSystem::Get().SetDevice(device.get());
         engine::UIRoot* root = engine::UIRoot::Create();
-        auto t = engine::Resources::Load<engine::Template>(templatePath);
+        std::shared_ptr<engine::Template> t = engine::Resources::Load<engine::Template>(templatePath);
         if (!t) return Fail("no template at \"" + templatePath + "\" under " + content + "/resources");
+        if (auto set = sample.find("set"); set != sample.end()) {
+            engine::Json doc = t->json();
+            std::string error;
+            if (!ApplySample(doc, *set, error)) return Fail(samplePath + ": " + error);
+            std::vector<engine::ContentProblem> problems;
+            t = engine::Template::Make(templatePath, samplePath,
+                                       std::make_shared<const engine::Json>(std::move(doc)), problems);
+            if (!t)
+                return Fail(problems.empty() ? samplePath + ": not a sound template" : problems[0].Text());
+        }
         engine::Transform* camera = root->transform()->Find("Camera");
         engine::SceneObject* page = engine::Instantiate(*t, camera);
         std::unique_ptr<Weft::Context> model;
@@ -157,7 +227,7 @@ int main(int argc, char** argv) {
             context->SetContext(model.get());
         }
         const Json then = model && fixture.contains("then") ? fixture["then"] : Json();
-        const int first = then.is_object() ? std::max(2, then.value("after", 2)) : 2;
+        const int first = then.is_object() ? std::max(sampleFrames, then.value("after", 2)) : sampleFrames;
         for (int i = 0; i < first; ++i) world.Frame(1.0 / 30.0);
         if (then.is_object()) {
             std::string error;

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "engine/render/LineRenderer.h"
 #include "engine/render/SdlDevice.h"
 #include "tests/engine/render/RenderTestSupport.h"
@@ -108,6 +110,28 @@ TEST_F(RenderTest, SoftwareDeviceMirrorsAndTurnsSprites) {
     };
     for (const Probe& p : probes) EXPECT_EQ(At(rgba, w, p.x, p.y), p.expected) << p.what;
     engine::RenderSystem::Get().SetDevice(nullptr);
+}
+
+// Rectangles that meet at fractions of a pixel (the slices of a scaled frame) leave no pixel between
+// them undrawn, and do not overlap.
+TEST_F(RenderTest, SoftwareDeviceLeavesNoSeamBetweenNeighbouringRectangles) {
+    auto device = engine::SdlDevice::Offscreen(32, 4);
+    ASSERT_TRUE(device);
+    device->BeginFrame();
+    device->Clear(engine::Color32(0, 0, 0, 255));
+    const float edges[] = {0, 10.6f, 21.3f, 32};
+    const engine::Color32 half(255, 255, 255, 128);
+    std::vector<engine::Vertex> quads;
+    for (int i = 0; i < 3; ++i)
+        for (auto [x, y] :
+             {std::pair{edges[i], 0.0f}, {edges[i + 1], 0.0f}, {edges[i + 1], 4.0f}, {edges[i], 4.0f}})
+            quads.push_back({x, y, half, 0, 0});
+    device->DrawQuads(nullptr, quads);
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    std::string error;
+    ASSERT_TRUE(device->ReadPixels(rgba, w, h, error)) << error;
+    for (int x = 0; x < 32; ++x) EXPECT_NEAR(At(rgba, w, x, 2).r, 128, 2) << "column " << x;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,6 +44,45 @@ TEST(Uishot, TheSamplePageShowsEachOfItsParts) {
     auto yellow = [](const uint8_t* c) { return c[0] > 200 && c[1] > 160 && c[2] < 80; };
     EXPECT_GT(p.Count(520, 120, 565, 165, yellow), 50) << "the colour markup";
     EXPECT_EQ(p.Count(855, 120, 930, 165, yellow), 0);
+}
+
+// The page skeleton in the shared skin, its title filled in by its sample, on a 1280 x 720 screen.
+TEST(Uishot, ThePageSkeletonWearsTheSkin) {
+    test_support::TempDir dir;
+    const auto png = dir / "pop.png";
+    ASSERT_EQ(Uishot("UIs/PopPage " + png.string() + " --sample " SK_SAMPLES "/PopPage.json"), 0);
+    const Picture p = LoadPicture(png);
+    ASSERT_EQ(p.w, 1280);
+    ExpectColour(p, 250, 360, 0x1c, 0x2a, 0x44, "frame face");
+    ExpectColour(p, 640, 500, 0x11, 0x1b, 0x2e, "content well");
+    ExpectColour(p, 300, 147, 0x2d, 0x5a, 0x8c, "title plate");
+    ExpectColour(p, 1006, 147, 0xd2, 0x41, 0x2f, "close button beside its cross");
+    ExpectColour(p, 120, 360, 0, 0, 0, "nothing outside the frame");
+    auto white = [](const uint8_t* c) { return c[0] > 230 && c[1] > 230 && c[2] > 230; };
+    EXPECT_GT(p.Count(990, 140, 1004, 154, white), 20) << "the close cross";
+    EXPECT_GT(p.Count(440, 130, 840, 165, white), 300) << "the sample's title";
+    EXPECT_EQ(p.Count(120, 130, 300, 165, white), 0) << "title centred on its plate";
+}
+
+TEST(Uishot, ASampleThatDoesNotFitItsPageFailsWithoutAPicture) {
+    test_support::TempDir dir;
+    const auto png = dir / "none.png";
+    const auto sample = [&](const std::string& name, const std::string& json) {
+        std::ofstream(dir / name) << json;
+        return " --sample " + (dir / name).string();
+    };
+    const std::vector<std::string> bad = {
+        sample("object.json", R"({"set": {"NoSuchChild": {"UILabel": {"text": "x"}}}})"),
+        sample("component.json", R"({"set": {"TitleBar/Title": {"UISprite": {"width": 8}}}})"),
+        sample("field.json", R"({"set": {"TitleBar/Title": {"UILabel": {"fontSize": "big"}}}})"),
+        sample("seconds.json", R"({"seconds": -1})"),
+        sample("broken.json", "{"),
+        " --sample " + (dir / "missing.json").string(),
+    };
+    for (const auto& args : bad) {
+        EXPECT_NE(Uishot("UIs/PopPage " + png.string() + args), 0) << args;
+        EXPECT_FALSE(std::filesystem::exists(png)) << args;
+    }
 }
 
 TEST(Uishot, ATemplateThatIsNotThereFailsWithoutAPicture) {

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# A picture of every page template under content/resources/UIs/ (tools/uishot, offscreen), each with
+# its sample from tools/uishot/samples/ and its view-model fixture from tools/uishot/fixtures/ when
+# there are, and an index.html showing them side by side.
+#   scripts/shots.sh BUILD_DIR [OUT_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/release}
+out=${2:-build/shots}
+uishot=$build/tools/uishot/uishot
+[[ -x $uishot ]] || { echo "shots: no $uishot (build the uishot target first)" >&2; exit 1; }
+
+rm -rf "$out"
+mkdir -p "$out"
+names=()
+while IFS= read -r file; do
+    rel=${file#content/resources/}
+    rel=${rel%.json}
+    name=${rel#UIs/}
+    name=${name//\//-}  # a page under a subfolder gets a flat picture name
+    sample=tools/uishot/samples/${rel#UIs/}.json
+    args=()
+    fixture=tools/uishot/fixtures/${rel#UIs/}.json
+    [[ -f $sample ]] && args+=(--sample "$sample")
+    [[ -f $fixture ]] && args+=(--model "$fixture")
+    "$uishot" "$rel" "$out/$name.png" --content content "${args[@]}"
+    names+=("$name")
+done < <(find content/resources/UIs -name '*.json' | LC_ALL=C sort)
+
+{
+    echo '<!doctype html><meta charset="utf-8"><title>Page shots</title>'
+    echo '<style>body{background:#222;color:#ddd;font:14px sans-serif;margin:16px}'
+    echo 'main{display:flex;flex-wrap:wrap;gap:16px}figure{margin:0}img{width:640px;display:block;border:1px solid #555}</style>'
+    echo '<main>'
+    for n in "${names[@]}"; do
+        echo "<figure><a href=\"$n.png\"><img src=\"$n.png\" alt=\"$n\"></a><figcaption>$n</figcaption></figure>"
+    done
+    echo '</main>'
+} >"$out/index.html"
+echo "shots: ${#names[@]} pages in $out/index.html"
