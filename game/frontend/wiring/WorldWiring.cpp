@@ -22,6 +22,7 @@
 #include "game/data/texts/LocalizeUtils.h"
 #include "game/online/client/Client.h"
 #include "game/ui/data/UIUtils.h"
+#include "game/ui/pages/PageController.h"
 
 namespace {
 
@@ -47,6 +48,8 @@ void InstallHooks() {
     // battle effects ← weapons; forts ← teams and flags.
     BulletManager::InstallGunFire();
     FieldReaders::Install();
+    // the records' page requests ← the page controller.
+    Pages::PageController::InstallOpener();
     // icon helpers ← the battle's sub-tasks (none outside a battle).
     UIUtils::battleSubtasks.Install([] {
         if (!FightStatusDataMgr::Exist()) return UIUtils::BattleSubtasks{};
@@ -74,7 +77,6 @@ void WorldWiring::Install(const std::string& contentDir) {
 
 const std::vector<WorldWiring::Awaiting>& WorldWiring::AwaitingHooks() {
     static const std::vector<Awaiting> awaiting = {
-        {"PageController.opener", "the pages (ui/pages); until then every page asked for is recorded"},
         {"FightStatusDataMgr.CalcOnlieModeReward", "the script formulas of the online layer (LuaFuncMgr)"},
         {"xUIBtnSound.controllerScheme", "nothing: the UI toolkit has no game-controller input"},
         {"TimeManager.deviceClock", "tests only: the system clock otherwise"},
