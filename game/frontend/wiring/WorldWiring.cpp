@@ -24,6 +24,7 @@
 #include "game/ui/bindings/WidgetBindings.h"
 #include "game/ui/data/IconSizeDataManager.h"
 #include "game/ui/data/UIUtils.h"
+#include "game/ui/pages/PageController.h"
 
 namespace {
 
@@ -52,6 +53,8 @@ void InstallHooks() {
     // icon bindings ← the icon size table.
     Weft::WidgetIconBinding::iconSize.Install(
         [](const std::string& name) { return IconSizeDataManager::inst()->GetIconSize(name); });
+    // the records' page requests ← the page controller.
+    Pages::PageController::InstallOpener();
     // icon helpers ← the battle's sub-tasks (none outside a battle).
     UIUtils::battleSubtasks.Install([] {
         if (!FightStatusDataMgr::Exist()) return UIUtils::BattleSubtasks{};
@@ -79,7 +82,6 @@ void WorldWiring::Install(const std::string& contentDir) {
 
 const std::vector<WorldWiring::Awaiting>& WorldWiring::AwaitingHooks() {
     static const std::vector<Awaiting> awaiting = {
-        {"PageController.opener", "the pages (ui/pages); until then every page asked for is recorded"},
         {"FightStatusDataMgr.CalcOnlieModeReward", "the script formulas of the online layer (LuaFuncMgr)"},
         {"xUIBtnSound.controllerScheme", "nothing: the UI toolkit has no game-controller input"},
         {"TimeManager.deviceClock", "tests only: the system clock otherwise"},
