@@ -8,6 +8,7 @@
 // A model fixture gives the page's root data context a sample view model with its values:
 //   {"viewModel": "WidgetSampleModel", "values": {"Title": "...", "Gold": 5},
 //    "then": {"after": 6, "values": {"Gold": 350}, "frames": 40}}
+// A page that is its own view model is named by its class and takes the values itself.
 // "then" sets more values after the first frames (two, or "after") and draws "frames" more.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -31,6 +32,7 @@
 #include "engine/resources/Template.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
+#include "game/ui/binding/ComponentContext.h"
 #include "game/ui/binding/DataContext.h"
 #include "game/ui/bindings/SampleModel.h"
 
@@ -215,23 +217,31 @@ int main(int argc, char** argv) {
         engine::Transform* camera = root->transform()->Find("Camera");
         engine::SceneObject* page = engine::Instantiate(*t, camera);
         std::unique_ptr<Weft::Context> model;
+        // The model the fixture's values go into: a sample model, or a page that is its own model.
+        Weft::IContext* target = nullptr;
         if (!fixture.is_null()) {
             const std::string name = fixture["viewModel"].get<std::string>();
             model = MakeModel(name);
-            if (!model) return Fail("no sample view model named \"" + name + "\"");
+            auto* own = page->GetComponent<Weft::ComponentContext>();
+            if (model)
+                target = model.get();
+            else if (own && own->ClassMembers().className() == name)
+                target = own;
+            else
+                return Fail("no sample view model named \"" + name + "\"");
             auto* context = page->GetComponentInChildren<Weft::WidgetRootContext>();
             if (!context) return Fail("the template has no root data context for the model");
             std::string error;
-            if (fixture.contains("values") && !SetValues(*model, fixture["values"], error))
+            if (fixture.contains("values") && !SetValues(*target, fixture["values"], error))
                 return Fail(fixturePath + ": " + error);
-            context->SetContext(model.get());
+            if (model) context->SetContext(model.get());
         }
-        const Json then = model && fixture.contains("then") ? fixture["then"] : Json();
+        const Json then = target && fixture.contains("then") ? fixture["then"] : Json();
         const int first = then.is_object() ? std::max(sampleFrames, then.value("after", 2)) : sampleFrames;
         for (int i = 0; i < first; ++i) world.Frame(1.0 / 30.0);
         if (then.is_object()) {
             std::string error;
-            if (then.contains("values") && !SetValues(*model, then["values"], error))
+            if (then.contains("values") && !SetValues(*target, then["values"], error))
                 return Fail(fixturePath + ": " + error);
             const int frames = then.value("frames", 0);
             for (int i = 0; i < frames; ++i) world.Frame(1.0 / 30.0);
