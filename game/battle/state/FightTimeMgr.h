@@ -16,6 +16,8 @@ public:
 
     // The registered clock, else the first one in the scene, else a new object "FightTimeMgr".
     static FightTimeMgr* Inst();
+    // The registered clock only; null while the battle has none (never makes one).
+    static FightTimeMgr* Registered() { return _instance.get(); }
 
     // Starts from 0; the first step runs at once. A limit of 0 or below counts up.
     void Timing(float limitTime);

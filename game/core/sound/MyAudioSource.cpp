@@ -5,7 +5,6 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/time/Time.h"
-#include "game/core/events/EventName.h"
 #include "game/core/events/Messenger.h"
 
 SK_REGISTER(MyAudioSource) {}

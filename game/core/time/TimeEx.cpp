@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "engine/time/Time.h"
-#include "game/core/events/EventName.h"
 #include "game/core/events/Messenger.h"
 
 bool TimeEx::Approximately(float a, float b) {

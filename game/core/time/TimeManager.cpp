@@ -7,7 +7,6 @@
 #include "engine/scene/TypeBuilder.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
-#include "game/core/events/EventName.h"
 #include "game/core/events/Messenger.h"
 
 SK_REGISTER(TimeManager) {}

@@ -18,8 +18,16 @@ namespace {
 // The same value as BaseData::GUN_FIRE_TIME, which lives in a library above this one.
 constexpr float kGunFireTime = 0.375f;
 
-float CameraOffset(engine::Vector3 pos) {
-    return Util::MainCameraX() - pos.x;
+// The main camera's x less pos.x, and half its view width plus `margin`: one camera lookup for both,
+// since units ask this every frame.
+struct Band {
+    float offset, half;
+};
+Band BandAround(engine::Vector3 pos, float margin) {
+    const engine::Camera* c = engine::Camera::main();
+    const float x = c ? c->transform()->position().x : 0.0f;
+    const float width = c ? c->viewWidth() : 1920.0f;
+    return {x - pos.x, width / 2.0f + margin};
 }
 
 void ResetTree(engine::Transform* t) {
@@ -31,27 +39,25 @@ void ResetTree(engine::Transform* t) {
 }  // namespace
 
 float Util::MainCameraViewWidth() {
-    const engine::Camera* c = engine::Camera::main();
-    return c ? c->viewWidth() : 1920.0f;
+    return BandAround({}, 0.0f).half * 2.0f;
 }
 
 float Util::MainCameraX() {
-    const engine::Camera* c = engine::Camera::main();
-    return c ? c->transform()->position().x : 0.0f;
+    return BandAround({}, 0.0f).offset;
 }
 
 bool Util::IsVisiableInMainCamera(engine::Vector3 pos) {
-    float d = CameraOffset(pos), m = MainCameraViewWidth() / 2.0f + 150.0f;
+    const auto [d, m] = BandAround(pos, 150.0f);
     return -m <= d && d <= m;
 }
 
 bool Util::IsExactVisiableInMainCamera(engine::Vector3 pos) {
-    float d = CameraOffset(pos), m = MainCameraViewWidth() / 2.0f;
+    const auto [d, m] = BandAround(pos, 0.0f);
     return -m <= d && d <= m;
 }
 
 int Util::WhereThePos(engine::Vector3 pos) {
-    float d = CameraOffset(pos), m = MainCameraViewWidth() / 2.0f + 150.0f;
+    const auto [d, m] = BandAround(pos, 150.0f);
     if (d > m) return -1;
     if (d < -m) return 1;
     return 0;

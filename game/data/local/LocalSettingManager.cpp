@@ -2,7 +2,6 @@
 
 #include "engine/scene/TypeBuilder.h"
 #include "engine/storage/PreferenceStore.h"
-#include "game/core/events/EventName.h"
 #include "game/core/events/Messenger.h"
 #include "game/core/sound/SoundSettings.h"
 #include "game/data/local/Identifys.h"

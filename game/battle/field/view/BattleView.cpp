@@ -1,7 +1,5 @@
 #include "game/battle/field/view/BattleView.h"
 
-#include "engine/scene/World.h"
-
 #include "game/battle/field/teams/Teams.h"
 #include "game/battle/state/BattlefieldPowerMgr.h"
 #include "game/battle/state/FightStatusDataMgr.h"
@@ -20,8 +18,7 @@ const FightStatusDataMgr* BattleView::Status() {
     return Registered<FightStatusDataMgr>();
 }
 const FightTimeMgr* BattleView::Clock() {
-    engine::World* world = engine::World::TryCurrent();
-    return world ? world->FindObjectOfType<FightTimeMgr>() : nullptr;
+    return FightTimeMgr::Registered();
 }
 const BattlefieldPowerMgr* BattleView::Energy() {
     return Registered<BattlefieldPowerMgr>();
