@@ -6,8 +6,14 @@
 #include <iterator>
 #include <map>
 #include <random>
+#include <thread>
+
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <nettle/sha1.h>
+
+extern char** environ;
 
 namespace engine {
 namespace {
@@ -18,6 +24,7 @@ struct Overrides {
     std::optional<std::string> locale;
     bool reachable = true;
     std::string channelId;
+    std::function<void(const std::string&)> urlOpener;
 };
 
 Overrides& State() {
@@ -174,6 +181,26 @@ std::string Platform::ChannelId() {
 }
 void Platform::SetChannelId(std::string id) {
     State().channelId = std::move(id);
+}
+
+bool Platform::OpenUrl(const std::string& url) {
+    if (State().urlOpener) {
+        State().urlOpener(url);
+        return true;
+    }
+    std::string tool = "xdg-open";
+    std::string arg = url;
+    char* argv[] = {tool.data(), arg.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, tool.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
+    // The opener may outlive the click by seconds; a waiting thread keeps it from lingering as a
+    // zombie without stalling the frame.
+    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    return true;
+}
+
+void Platform::SetUrlOpener(std::function<void(const std::string&)> opener) {
+    State().urlOpener = std::move(opener);
 }
 
 std::string Platform::OperatingSystemName() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,12 @@ public:
     // The channel id the store channel reports for this build ("" unless set).
     static std::string ChannelId();
     static void SetChannelId(std::string id);
+
+    // Hands a link to the desktop's opener (xdg-open) without waiting for it; the opener is reaped
+    // when it exits. Returns false when it could not be started. The caller vets the link.
+    static bool OpenUrl(const std::string& url);
+    // Tests: where links go instead (nullptr: the desktop again).
+    static void SetUrlOpener(std::function<void(const std::string&)> opener);
 
     // The name of the operating-system platform the game runs on.
     static std::string OperatingSystemName();

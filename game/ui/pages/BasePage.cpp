@@ -66,6 +66,7 @@ void GUIMaker::Init() {
 void UIMask::Awake() {
     if (!widget) widget = GetComponent<engine::UIWidget>();
     if (!collider) collider = GetComponent<engine::Collider2D>();
+    if (!clickBinding) clickBinding = GetComponent<Weft::WidgetOnClickBinding>();
 }
 
 void UIMask::Alpha(float a) {
@@ -74,6 +75,12 @@ void UIMask::Alpha(float a) {
 
 void UIMask::Block(bool b) {
     blocked_ = b;
+    if (Weft::WidgetOnClickBinding* c = clickBinding.get()) c->block = b;
+}
+
+bool UIMask::blocked() const {
+    if (const Weft::WidgetOnClickBinding* c = clickBinding.get()) return c->block;
+    return blocked_;
 }
 
 void UIMask::ActiveCollider(bool on) {

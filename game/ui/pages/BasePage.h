@@ -9,6 +9,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/script/Patch.h"
 #include "game/ui/binding/ComponentContext.h"
+#include "game/ui/bindings/WidgetBindings.h"
 #include "game/ui/pages/PageData.h"
 
 namespace engine {
@@ -53,13 +54,13 @@ public:
     engine::Ref<engine::UIWidget> widget;
     engine::Ref<engine::Collider2D> collider;
     // The mask's click binding, when the template has one: it takes `block` as its block flag.
-    engine::Ref<engine::Component> clickBinding;
+    engine::Ref<Weft::WidgetOnClickBinding> clickBinding;
 
     void Alpha(float a);
     void Block(bool b);
     void ActiveCollider(bool on);
-    // The block flag last set (the click binding reads it through its own field).
-    bool blocked() const { return blocked_; }
+    // The block flag last set (the click binding's own when there is one).
+    bool blocked() const;
 
     void Awake() override;
 

@@ -1,8 +1,5 @@
 #include "game/ui/widgets/UIBehaviours.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 
 #include "engine/gui/UIButton.h"
@@ -11,6 +8,7 @@
 #include "engine/gui/UILabel.h"
 #include "engine/gui/UIPanel.h"
 #include "engine/gui/UIRoot.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/Fields.h"
 #include "engine/scene/SceneObject.h"
@@ -23,8 +21,6 @@
 #include "game/data/records/UnitRecords.h"
 #include "game/data/texts/LanguageManager.h"
 #include "game/ui/data/UIUtils.h"
-
-extern char** environ;
 
 SK_REGISTER(ScrollViewScrollCtr) {
     t.Field("duration", &ScrollViewScrollCtr::duration)
@@ -179,17 +175,6 @@ engine::Task ScrollViewScrollCtr::MoveTo(engine::Vector3 target) {
     if (grid) grid->transform()->localPosition(target);
 }
 
-std::function<void(const std::string&)>& ClickUrl::opener() {
-    static std::function<void(const std::string&)> open = [](const std::string& link) {
-        pid_t pid = 0;
-        std::string tool = "xdg-open";
-        char* argv[] = {tool.data(), const_cast<char*>(link.c_str()), nullptr};
-        if (posix_spawnp(&pid, tool.c_str(), nullptr, nullptr, argv, environ) == 0)
-            waitpid(pid, nullptr, WNOHANG);
-    };
-    return open;
-}
-
 bool ClickUrl::IsWebLink(const std::string& link) {
     auto starts = [&](std::string_view scheme) {
         if (link.size() <= scheme.size()) return false;
@@ -216,7 +201,7 @@ void ClickUrl::OnClick() {
         MyDebug::Debug::LogWarning("Ignored a link that is not a web link: " + link);
         return;
     }
-    if (opener()) opener()(link);
+    if (!engine::Platform::OpenUrl(link)) MyDebug::Debug::LogWarning("Could not open the link " + link);
 }
 
 void CntsControl::Awake() {

@@ -61,8 +61,6 @@ class ClickUrl : public engine::Behaviour {
     SK_COMPONENT(ClickUrl, engine::Behaviour)
 public:
     engine::Ref<engine::UILabel> label;
-    // Opens a link on the device; tests and headless runs replace it.
-    static std::function<void(const std::string&)>& opener();
     // Only web links leave the game: the texts come from downloaded language files.
     static bool IsWebLink(const std::string& link);
 

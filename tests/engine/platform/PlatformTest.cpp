@@ -2,8 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 using engine::Platform;
 
@@ -113,6 +122,62 @@ TEST_F(PlatformTest, NewGuidsAreVersionFourAndDistinct) {
         seen.insert(g);
     }
     EXPECT_EQ(seen.size(), 64u);
+}
+
+}  // namespace
+
+namespace {
+
+// Children of this process that have exited but were never waited for.
+int ZombieChildren() {
+    int n = 0;
+    const std::string self = std::to_string(getpid());
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream in(entry.path() / "stat");
+        std::string line;
+        if (!in || !std::getline(in, line)) continue;
+        const size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 2));
+        std::string state, ppid;
+        rest >> state >> ppid;
+        if (ppid == self && state == "Z") ++n;
+    }
+    return n;
+}
+
+TEST_F(PlatformTest, OpenUrlHandsTheLinkOverAndReapsTheOpener) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("sk-open-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path seen = dir / "seen";
+    {
+        std::ofstream tool(dir / "xdg-open");
+        tool << "#!/bin/sh\nprintf '%s' \"$1\" > '" << seen.string() << ".tmp' && mv '" << seen.string()
+             << ".tmp' '" << seen.string() << "'\n";
+    }
+    std::filesystem::permissions(dir / "xdg-open", std::filesystem::perms::owner_all);
+    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (dir.string() + ":" + savedPath).c_str(), 1);
+
+    const std::string link = "https://example.org/a b;$(x)";
+    EXPECT_TRUE(Platform::OpenUrl(link));
+    for (int i = 0; i < 200 && !std::filesystem::exists(seen); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    setenv("PATH", savedPath.c_str(), 1);
+    std::ifstream in(seen);
+    std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(got, link);  // one argument, no shell between
+    int zombies = 1;
+    for (int i = 0; i < 200 && (zombies = ZombieChildren()) > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(zombies, 0);
+    std::filesystem::remove_all(dir);
+
+    std::vector<std::string> opened;
+    Platform::SetUrlOpener([&](const std::string& l) { opened.push_back(l); });
+    EXPECT_TRUE(Platform::OpenUrl("http://a"));
+    EXPECT_EQ(opened, std::vector<std::string>{"http://a"});
 }
 
 }  // namespace

@@ -166,15 +166,15 @@ TEST_F(Page, OptionsReachTheMaskAndTheTweens) {
     const Json mask = {
         {"name", "Mask"},
         {"components", Json::array({Json{{"type", "UISprite"}}, Json{{"type", "BoxCollider2D"}},
-                                    Json{{"type", "UIMask"}}})}};
+                                    Json{{"type", "WidgetOnClickBinding"}}, Json{{"type", "UIMask"}}})}};
     const Json inner = {{"name", "Inner"},
                         {"components", Json::array({Json{{"type", "UIPanel"}},
                                                     Json{{"type", "PanelDepthController"}, {"depth", 3}}})}};
     WritePage("P", root, Json::array({mask, inner}));
     pc().ShowPopPage("P", PageData::Hash("block", true, "alpha", 0.5, "scaleTo", engine::Vector3{2, 2, 2}));
     BasePage* p = PagesWorld::Page("P");
-    ASSERT_TRUE(p->mask);
-    EXPECT_TRUE(p->mask->blocked());
+    ASSERT_TRUE(p->mask && p->mask->clickBinding);
+    EXPECT_TRUE(p->mask->clickBinding->block);  // a blocked mask's taps never reach its command
     EXPECT_FLOAT_EQ(p->mask->widget->alpha(), 0.5f);
     Run(0.3);
     EXPECT_FLOAT_EQ(Scale("P").x, 2);
@@ -187,7 +187,7 @@ TEST_F(Page, OptionsReachTheMaskAndTheTweens) {
     pc().HidePage("P");
     Run(0.3);
     pc().ShowPopPage("P");  // no "block": the mask is tappable again; the alpha stays
-    EXPECT_FALSE(p->mask->blocked());
+    EXPECT_FALSE(p->mask->clickBinding->block);
     EXPECT_FLOAT_EQ(p->mask->widget->alpha(), 0.5f);
     EXPECT_THROW(pc().SetPageOptions("P", PageData::Hash("scaleFrom", 1.0)), KV::InvalidCastError);
 

@@ -5,6 +5,7 @@
 #include "engine/gui/UIGrid.h"
 #include "engine/gui/UILabel.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/World.h"
 #include "game/core/events/Messenger.h"
 #include "game/data/local/LocalSettingManager.h"
@@ -83,8 +84,7 @@ TEST_F(UIBehaviours, TheOtherListsCountLeavesTheControlAlone) {
 
 TEST_F(UIBehaviours, OnlyWebLinksUnderTheTouchAreOpened) {
     std::vector<std::string> opened;
-    auto saved = ClickUrl::opener();
-    ClickUrl::opener() = [&](const std::string& l) { opened.push_back(l); };
+    engine::Platform::SetUrlOpener([&](const std::string& l) { opened.push_back(l); });
     test_support::LogEntries log;
     auto* label = AddWidget<engine::UILabel>("label", nullptr, {}, 600, 60);
     label->text(
@@ -105,7 +105,7 @@ TEST_F(UIBehaviours, OnlyWebLinksUnderTheTouchAreOpened) {
     ASSERT_FALSE(opened.empty());
     for (const std::string& l : opened) EXPECT_EQ(l, "https://example.org/a");
     EXPECT_GT(log.CountContaining(engine::LogKind::Warning, "file:///etc/passwd"), 0);
-    ClickUrl::opener() = saved;
+    engine::Platform::SetUrlOpener(nullptr);
 
     for (auto [link, web] : std::vector<std::pair<std::string, bool>>{{"http://a.b", true},
                                                                       {"HTTPS://a.b", true},
