@@ -89,8 +89,9 @@ public:
     void Start() override;
     void Update() override;
 
-private:
-    void Show();
+protected:
+    // The frame state, open to players of frame ranges built on this one.
+    void Show();  // the frame at index_ (resized with snap)
     std::vector<std::string> names_;
     float delta_ = 0;
     int index_ = 0;

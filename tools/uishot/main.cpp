@@ -10,6 +10,8 @@
 //    "then": {"after": 6, "values": {"Gold": 350}, "frames": 40}}
 // A page that is its own view model is named by its class and takes the values itself.
 // "then" sets more values after the first frames (two, or "after") and draws "frames" more.
+// A popup panel stays hidden until raised: a sample raises it with
+//   {"popup": {"content": "...", "cancel": "...", "ok": "..."}} ("ok" left out: the cancel button alone).
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -19,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,7 @@
 #include "game/ui/binding/ComponentContext.h"
 #include "game/ui/binding/DataContext.h"
 #include "game/ui/bindings/SampleModel.h"
+#include "game/ui/overlays/PopupPanel.h"
 
 namespace {
 
@@ -235,6 +239,13 @@ int main(int argc, char** argv) {
             if (fixture.contains("values") && !SetValues(*target, fixture["values"], error))
                 return Fail(fixturePath + ": " + error);
             if (model) context->SetContext(model.get());
+        }
+        if (auto popup = sample.find("popup"); popup != sample.end()) {
+            if (!popup->is_object() || !PopupPanel::Instance())
+                return Fail(samplePath + ": \"popup\" needs an object and a template with a popup panel");
+            std::optional<std::string> ok;
+            if (popup->contains("ok")) ok = popup->value("ok", "");
+            PopupPanel::Popup(popup->value("content", ""), popup->value("cancel", ""), ok, nullptr, false);
         }
         const Json then = target && fixture.contains("then") ? fixture["then"] : Json();
         const int first = then.is_object() ? std::max(sampleFrames, then.value("after", 2)) : sampleFrames;
