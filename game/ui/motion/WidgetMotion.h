@@ -105,12 +105,10 @@ private:
     void Flash(float from, float to, float time);
 };
 
-// Set the repeat wrap of its renderer's texture once. The engine draws a material's main texture
-// wrapped already, so there is nothing left to switch; kept so templates that name it load.
+// Would switch its renderer's texture to repeat on its first frame; the engine always draws a
+// material's main texture wrapped, so there is nothing to switch. Kept so templates can name it.
 class SpriteRefesh : public engine::Behaviour {
     SK_COMPONENT(SpriteRefesh, engine::Behaviour)
-public:
-    void Start() override {}
 };
 
 // A pointing arrow that swings back and forth until stopped. Not patchable.
