@@ -160,14 +160,16 @@ struct PathCore : TransformCore {
     }
 };
 
-// Shakes and punches: offsets from the start at evenly spaced moments, ending at zero.
+// Shakes and punches: offsets from the start at evenly spaced moments, ending at zero; of the
+// local position or the local scale.
 struct WobbleCore : TransformCore {
     std::function<std::vector<Vector3>()> makeKeys;
     std::vector<Vector3> keys;
     Vector3 from;
     bool snapping = false;
+    bool scale = false;
     void Startup() override {
-        from = Get()->localPosition();
+        from = scale ? Get()->localScale() : Get()->localPosition();
         keys = makeKeys();
     }
     void Apply(double eased) override {
@@ -179,8 +181,11 @@ struct WobbleCore : TransformCore {
             const size_t i = std::min(static_cast<size_t>(at), keys.size() - 2);
             offset = Vector3::LerpUnclamped(keys[i], keys[i + 1], at - static_cast<float>(i));
         }
-        Vector3 p = from + offset;
-        Get()->localPosition(snapping ? Snap(p) : p);
+        const Vector3 v = from + offset;
+        if (scale)
+            Get()->localScale(v);
+        else
+            Get()->localPosition(snapping ? Snap(v) : v);
     }
 };
 
@@ -189,10 +194,12 @@ int Moves(float duration, int vibrato) {
     return std::clamp(static_cast<int>(n), 2, 10000);
 }
 
-Tween MakeWobble(Transform* t, float duration, bool snapping, std::function<std::vector<Vector3>()> keys) {
+Tween MakeWobble(Transform* t, float duration, bool snapping, std::function<std::vector<Vector3>()> keys,
+                 bool scale = false) {
     auto c = std::make_unique<WobbleCore>();
     c->makeKeys = std::move(keys);
     c->snapping = snapping;
+    c->scale = scale;
     c->ease = Ease::Linear;
     return Make(t, duration, std::move(c));
 }
@@ -301,17 +308,29 @@ Tween Tweens::ShakePosition(Transform* t, float duration, Vector3 strength, int 
     });
 }
 
-Tween Tweens::PunchPosition(Transform* t, Vector3 punch, float duration, int vibrato, float elasticity) {
+namespace {
+// Towards the punch and back past the start, each swing smaller; `back` of the way on backswings.
+std::function<std::vector<Vector3>()> PunchKeys(Vector3 punch, float duration, int vibrato,
+                                                float elasticity) {
     const int n = Moves(duration, vibrato);
     const float back = std::clamp(elasticity, 0.0f, 1.0f);
-    return MakeWobble(t, duration, false, [=] {
+    return [=] {
         std::vector<Vector3> keys(static_cast<size_t>(n) + 1);
         for (int i = 1; i < n; ++i) {
             const float f = static_cast<float>(n - i) / static_cast<float>(n);
             keys[static_cast<size_t>(i)] = i % 2 == 1 ? punch * f : punch * (-f * back);
         }
         return keys;
-    });
+    };
+}
+}  // namespace
+
+Tween Tweens::PunchPosition(Transform* t, Vector3 punch, float duration, int vibrato, float elasticity) {
+    return MakeWobble(t, duration, false, PunchKeys(punch, duration, vibrato, elasticity));
+}
+
+Tween Tweens::PunchScale(Transform* t, Vector3 punch, float duration, int vibrato, float elasticity) {
+    return MakeWobble(t, duration, false, PunchKeys(punch, duration, vibrato, elasticity), true);
 }
 
 Tween Tweens::To(std::function<float()> getter, std::function<void(float)> setter, float to, float duration) {

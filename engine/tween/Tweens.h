@@ -41,6 +41,9 @@ public:
     // `vibrato` times a second, the backswing `elasticity` (0..1) as far; it ends where it started.
     static Tween PunchPosition(Transform* t, Vector3 punch, float duration, int vibrato = 10,
                                float elasticity = 1);
+    // The same swing of the local scale round the scale it starts from, where it also ends.
+    static Tween PunchScale(Transform* t, Vector3 punch, float duration, int vibrato = 10,
+                            float elasticity = 1);
     // A float through a getter (read when the tween starts) and a setter.
     static Tween To(std::function<float()> getter, std::function<void(float)> setter, float to,
                     float duration);

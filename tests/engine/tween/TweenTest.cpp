@@ -214,6 +214,37 @@ TEST_F(TweenTest, ShakeFadesOutAndEndsWhereItStarted) {
     EXPECT_EQ(p->localPosition(), Vector3());
 }
 
+TEST_F(TweenTest, PunchScaleSwingsRoundTheStartScaleAndEndsOnIt) {
+    // Elasticity sets how far the backswings go below the start; the position is left alone.
+    struct Case {
+        float elasticity;
+        float lowestBelow;  // at least this far below the start (0: never below)
+    };
+    const Case cases[] = {{1, 0.1f}, {0, 0}};
+    for (const Case& c : cases) {
+        auto* t = Node();
+        t->localPosition({5, 6, 0});
+        t->localScale({1, 0.9f, 1});
+        int completes = 0;
+        Tweens::PunchScale(t, {0, 0.4f, 0}, 0.5f, 6, c.elasticity).OnComplete([&] { ++completes; });
+        float highest = 0.9f, lowest = 0.9f;
+        for (int f = 0; f < 15; ++f) {
+            Frames(1);
+            highest = std::max(highest, t->localScale().y);
+            lowest = std::min(lowest, t->localScale().y);
+            EXPECT_EQ(t->localScale().x, 1);
+        }
+        EXPECT_GT(highest, 1.1f) << c.elasticity;
+        if (c.lowestBelow > 0)
+            EXPECT_LT(lowest, 0.9f - c.lowestBelow) << c.elasticity;
+        else
+            EXPECT_GE(lowest, 0.9f - 1e-6f) << c.elasticity;
+        EXPECT_EQ(t->localScale(), Vector3(1, 0.9f, 1));
+        EXPECT_EQ(t->localPosition(), Vector3(5, 6, 0));
+        EXPECT_EQ(completes, 1);
+    }
+}
+
 TEST_F(TweenTest, KillWithAndWithoutCompleting) {
     struct Case {
         bool complete;

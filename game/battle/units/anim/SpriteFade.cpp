@@ -6,6 +6,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeBuilder.h"
+#include "engine/scene/World.h"
 #include "engine/time/Time.h"
 #include "game/core/base/MyDebug.h"
 #include "game/core/time/Yielders.h"
@@ -13,6 +14,7 @@
 SK_REGISTER(SpriteFadeBase) {}
 SK_REGISTER(E2dSpriteFadeHelper) {}
 SK_REGISTER(SpriteFadeHelper) {}
+SK_REGISTER(SpriteFadeIn) {}
 
 void SpriteFadeBase::FadeSprite(bool isHide) {
     OnRequest(isHide);
@@ -74,4 +76,34 @@ void SpriteFadeHelper::ApplyAlpha(float alpha) {
         c.a = alpha;
         s->color(c);
     }
+}
+
+void SpriteFadeIn::Start() {
+    sprites.clear();
+    for (engine::SpriteRenderer* s : gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(false))
+        sprites.emplace_back(s);
+    SetAlpha(0);
+    StartTask(FadeIn());
+}
+
+void SpriteFadeIn::SetAlpha(float alpha) {
+    for (const engine::Ref<engine::SpriteRenderer>& s : sprites) {
+        if (!s) continue;
+        co = s->color();
+        co.a = alpha;
+        s->color(co);
+    }
+}
+
+engine::Task SpriteFadeIn::FadeIn() {
+    float alpha = 0;
+    while (true) {
+        co_await Yielders::GetWaitForSeconds(kStepTime);
+        alpha += kAlphaStep;
+        SetAlpha(alpha);
+        if (alpha >= kShownFrom) break;
+    }
+    SetAlpha(1);
+    sprites.clear();
+    engine::World::Destroy(this);
 }

@@ -1,4 +1,7 @@
 #pragma once
+#include <vector>
+
+#include "engine/base/Color.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/time/Task.h"
@@ -57,4 +60,24 @@ class SpriteFadeHelper : public SpriteFadeBase {
 protected:
     void OnRequest(bool isHide) override;
     void ApplyAlpha(float alpha) override;
+};
+
+// The fade-in of a fort just built in view: its sprites (on active objects) start clear and are
+// fully shown after two steps of 0.00625 s of game time, one frame each in practice; then the
+// component removes itself. Added by code.
+class SpriteFadeIn : public engine::Behaviour {
+    SK_COMPONENT(SpriteFadeIn, engine::Behaviour)
+public:
+    static constexpr float kStepTime = 0.00625f;
+    static constexpr float kAlphaStep = 0.02f;
+    static constexpr float kShownFrom = 0.03f;
+
+    engine::Color co = engine::Color::White();
+    std::vector<engine::Ref<engine::SpriteRenderer>> sprites;
+
+    void Start() override;
+
+private:
+    void SetAlpha(float alpha);
+    engine::Task FadeIn();
 };

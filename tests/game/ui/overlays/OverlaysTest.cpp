@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "engine/gui/UILabel.h"
@@ -9,6 +10,7 @@
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
 #include "game/ui/data/UIDataUtils.h"
+#include "game/ui/motion/WidgetMotion.h"
 #include "game/ui/overlays/MaskPage.h"
 #include "game/ui/overlays/PromptMsgPage.h"
 #include "game/ui/pages/PageController.h"
@@ -172,6 +174,28 @@ TEST_F(Overlays, MaskPageBlocksAtTheTopAndKeepsItsIndicatorSetting) {
     Run(0.5);
     EXPECT_FALSE(pc().IsPopPageActive("MaskPage"));
     EXPECT_FALSE(pc().HasPopPage());
+}
+
+TEST_F(Overlays, MaskPageIndicatorTurnsWhileTheGameIsPaused) {
+    auto bag = PageData::Hash("circle", true);
+    bag->Add("depth", 1000);
+    ASSERT_TRUE(pc().ShowPopPage("MaskPage", bag));
+    MaskPage* mask = Page<MaskPage>("MaskPage");
+    auto* spin = dynamic_cast<SimpleSpin*>(mask->anim.get());
+    ASSERT_TRUE(spin);
+    EXPECT_TRUE(spin->ignoreTimeScale);
+    EXPECT_EQ(spin->gameObject(), mask->animSprite->gameObject());
+    Run(0.1);
+    engine::Time::timeScale(0);
+    engine::Transform* indicator = spin->transform();
+    const float before = indicator->localEulerAngles().z;
+    Run(0.1);
+    EXPECT_GT(std::fabs(indicator->localEulerAngles().z - before), 10);
+    // Switched off with the indicator, it holds still.
+    mask->Circle(false);
+    const float held = indicator->localEulerAngles().z;
+    Run(0.1);
+    EXPECT_EQ(indicator->localEulerAngles().z, held);
 }
 
 // ---- the mask layer ----

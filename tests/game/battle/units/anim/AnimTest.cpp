@@ -178,4 +178,40 @@ TEST_F(Anim, DeactivationDoesNotLeaveTheFadeLocked) {
     EXPECT_EQ(sprite->color().a, 1);
 }
 
+TEST_F(Anim, AFortFadesInOverTwoStepsAndThenRemovesItsFade) {
+    struct Case {
+        const char* what;
+        bool withSprites;
+    };
+    for (const Case& c : {Case{"a fort with sprites", true}, Case{"no sprite renderers", false}}) {
+        SceneObject* fort = world_->CreateObject(c.what);
+        engine::SpriteRenderer* body = nullptr;
+        engine::SpriteRenderer* hidden = nullptr;
+        if (c.withSprites) {
+            body = fort->AddComponent<engine::SpriteRenderer>();
+            body->color({1, 0, 0, 1});
+            SceneObject* off = world_->CreateObject("off", fort->transform());
+            hidden = off->AddComponent<engine::SpriteRenderer>();
+            hidden->color({0, 1, 0, 0.5f});
+            off->SetActive(false);  // an inactive part keeps its alpha
+        }
+        fort->AddComponent<SpriteFadeIn>();
+        // A step of 0.00625 s of game time is one frame at 60 a second.
+        std::vector<float> alphas;
+        int frames = 0;
+        while (fort->GetComponent<SpriteFadeIn>() && frames < 10) {
+            world_->Frame(1.0 / 60.0);
+            ++frames;
+            if (body) alphas.push_back(body->color().a);
+        }
+        EXPECT_EQ(frames, 3) << c.what;  // the first frame starts it, two steps follow
+        EXPECT_FALSE(fort->GetComponent<SpriteFadeIn>()) << c.what;
+        if (c.withSprites) {
+            EXPECT_EQ(alphas, (std::vector<float>{0, 0.02f, 1}));
+            EXPECT_EQ(body->color(), engine::Color(1, 0, 0, 1));
+            EXPECT_EQ(hidden->color(), engine::Color(0, 1, 0, 0.5f));
+        }
+    }
+}
+
 }  // namespace

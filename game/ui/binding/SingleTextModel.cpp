@@ -1,0 +1,3 @@
+#include "game/ui/binding/SingleTextModel.h"
+
+WEFT_REGISTER(SingleTextModel);
