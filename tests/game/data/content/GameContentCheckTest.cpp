@@ -150,6 +150,10 @@ TEST_F(GameContentCheckTest, TextKeysOfTemplatesAndLanguageFilesAreInStep) {
          {keys + where + "the text key \"GOLD\" is missing from Korean.json",
           languages + "Korean.json: no text for the key \"GOLD\" that English.json has"}},
         {"a label's own text is not looked up", {{keys, page("{0}", "$Keys_Nowhere$")}}, {}},
+        {"scenes name keys too",
+         {{"scenes/Keys.json", "{\"objects\": [" + page("$Keys_Nowhere$") + "]}"}},
+         {"scenes/Keys.json: /objects/0" + where.substr(2) +
+          "the text key \"Keys_Nowhere\" is in no language file"}},
         {"a key only a later file has",
          {{languages + "English.json", LanguageWithout("English", "GOLD")}},
          {languages + "English.json: no text for the key \"GOLD\" that French.json has"}},
