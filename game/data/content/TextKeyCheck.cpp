@@ -25,6 +25,22 @@ fs::path LanguageFolder(const std::string& contentDir) {
     return fs::path(contentDir) / "resources" / "Languages";
 }
 
+// The files start-up may load: "Languages/<name>" of each display language. Chinese is resolved to
+// one of the two written forms before that.
+const std::set<std::string>& DisplayLanguageFiles() {
+    static const std::set<std::string> names = [] {
+        std::set<std::string> out;
+        for (const auto& [language, name] : engine::EnumNames<SupportedLanguage>::values)
+            if (language != SupportedLanguage::Chinese) out.insert(std::string(name) + ".json");
+        return out;
+    }();
+    return names;
+}
+
+bool IsDisplayLanguage(const LanguageFile& f) {
+    return DisplayLanguageFiles().count(f.name) > 0;
+}
+
 // The language files that are JSON objects, by file name. Files that are no JSON at all are the
 // engine's checker's to report; `problems`, when given, gets the other faults.
 std::vector<LanguageFile> ReadLanguageFiles(const std::string& contentDir,
@@ -88,23 +104,16 @@ namespace GameContentCheck {
 
 void LanguageFiles(const std::string& contentDir, std::vector<engine::ContentProblem>& problems) {
     const std::string folder = LanguageFolder(contentDir).string();
-    const std::vector<LanguageFile> files = ReadLanguageFiles(contentDir, &problems);
-
-    // Start-up loads "Languages/<name>" of the chosen language; Chinese is resolved to one of the
-    // two written forms before that.
-    std::set<std::string> expected;
-    for (const auto& [language, name] : engine::EnumNames<SupportedLanguage>::values)
-        if (language != SupportedLanguage::Chinese) expected.insert(std::string(name) + ".json");
-    std::set<std::string> found;
-    for (const LanguageFile& f : files) {
-        found.insert(f.name);
-        if (!expected.count(f.name))
+    std::vector<LanguageFile> files = ReadLanguageFiles(contentDir, &problems);
+    for (const LanguageFile& f : files)
+        if (!IsDisplayLanguage(f))
             problems.push_back({f.file, "",
                                 "no display language is called " + fs::path(f.name).stem().string() +
                                     ": the game never loads this file"});
-    }
-    for (const std::string& name : expected)
-        if (!found.count(name) && !fs::exists(fs::path(folder) / name))
+    std::erase_if(files, [](const LanguageFile& f) { return !IsDisplayLanguage(f); });
+    for (const std::string& name : DisplayLanguageFiles())
+        if (std::none_of(files.begin(), files.end(), [&](const LanguageFile& f) { return f.name == name; }) &&
+            !fs::exists(fs::path(folder) / name))
             problems.push_back({folder, "", "no language file " + name});
 
     // A key one file has and another lacks shows as the key itself in the other language.
@@ -126,6 +135,7 @@ void TextKeys(const engine::CheckedDocument& doc, std::vector<engine::ContentPro
         if (!reported.insert({where, key}).second) return;
         if (!read) {
             files = ReadLanguageFiles(engine::Resources::ContentDir(), nullptr);
+            std::erase_if(files, [](const LanguageFile& f) { return !IsDisplayLanguage(f); });
             read = true;
         }
         std::string lacking;
