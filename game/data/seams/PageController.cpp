@@ -1,5 +1,6 @@
 #include "game/data/seams/PageController.h"
 
+#include <algorithm>
 #include <cctype>
 
 void PageController::ShowPopPage(const std::string& pageName, const Json& data) {
@@ -8,6 +9,11 @@ void PageController::ShowPopPage(const std::string& pageName, const Json& data) 
 }
 
 std::string WidgetUtils::LocalizeFormat(const std::string& input) {
+    return LocalizeFormat(input, [](const std::string& key) { return localizer(key); });
+}
+
+std::string WidgetUtils::LocalizeFormat(const std::string& input,
+                                        const std::function<std::string(const std::string&)>& lookup) {
     std::string out;
     size_t i = 0;
     while (i < input.size()) {
@@ -21,10 +27,26 @@ std::string WidgetUtils::LocalizeFormat(const std::string& input) {
         if (key.empty())
             out += '$';
         else
-            out += localizer(key);
+            out += lookup(key);
         i = close + 1;
     }
     return out;
+}
+
+namespace {
+std::map<std::string, std::vector<std::string>, std::less<>>& FormatFields() {
+    static std::map<std::string, std::vector<std::string>, std::less<>> fields;
+    return fields;
+}
+}  // namespace
+
+void WidgetUtils::DeclareLocalizedFormat(const std::string& typeName, const std::string& field) {
+    auto& fields = FormatFields()[typeName];
+    if (std::find(fields.begin(), fields.end(), field) == fields.end()) fields.push_back(field);
+}
+
+const std::map<std::string, std::vector<std::string>, std::less<>>& WidgetUtils::LocalizedFormatFields() {
+    return FormatFields();
 }
 
 std::string WidgetUtils::GetTextWithCase(const std::string& text, TextCase textCase) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,13 @@ public:
     // "$key$" sections replaced by their language text, "$$" gives "$", an unclosed "$" ends the
     // result there.
     static std::string LocalizeFormat(const std::string& input);
+    // The same with another lookup of the keys (the content check collects them this way).
+    static std::string LocalizeFormat(const std::string& input,
+                                      const std::function<std::string(const std::string&)>& lookup);
+    // A component field whose text is such a format, for the type and the types derived from it:
+    // the content check looks every key it names up in the language files.
+    static void DeclareLocalizedFormat(const std::string& typeName, const std::string& field);
+    static const std::map<std::string, std::vector<std::string>, std::less<>>& LocalizedFormatFields();
     // ASCII letters only change case: the game's texts keep other scripts as they are.
     static std::string GetTextWithCase(const std::string& text, TextCase textCase);
 };

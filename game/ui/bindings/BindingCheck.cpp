@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/scene/TypeRegistry.h"
+#include "game/data/seams/PageController.h"
 
 namespace Weft {
 
@@ -195,6 +196,7 @@ namespace {
     DeclareBindingPaths("Weft.ColorBinding", {{"Path", PathLookup::Property, kColorTypes}});
     DeclareBindingPaths("Weft.Vector3Binding", {{"Path", PathLookup::Property, kVector3Types}});
     DeclareBindingPaths("Weft.CommandBinding", {{"Path", PathLookup::Command, 0}});
+    WidgetUtils::DeclareLocalizedFormat("Weft.TextBinding", "Format");
     engine::AddContentCheck("binding paths", engine::ContentCheck(&CheckBindingPaths));
     return true;
 }();

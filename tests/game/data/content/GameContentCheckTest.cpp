@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Json.h"
 #include "engine/resources/ContentCheck.h"
 #include "tests/support/TestSupport.h"
 
@@ -46,6 +47,14 @@ protected:
         }
         fs::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << *text;
+    }
+
+    // The shipped language file with one key taken out.
+    std::string LanguageWithout(const std::string& language, const std::string& key) const {
+        std::ifstream in(fs::path(SK_SOURCE_DIR) / "content/resources/Languages" / (language + ".json"));
+        engine::Json texts = engine::Json::parse(in);
+        texts.erase(key);
+        return texts.dump(2);
     }
 
     test_support::TempDir dir_;
@@ -108,6 +117,60 @@ TEST_F(GameContentCheckTest, EachBrokenFileIsAProblemOfItsOwn) {
         Fresh();
         Put(c.file, c.text);
         EXPECT_THAT(Problems(Content()), ::testing::ElementsAre(c.problem)) << c.file;
+    }
+}
+
+TEST_F(GameContentCheckTest, TextKeysOfTemplatesAndLanguageFilesAreInStep) {
+    // A label whose binding names keys in its format; the label's own text is no format.
+    auto page = [](const std::string& format, const std::string& labelText = "") {
+        return R"({"name": "Keys", "components": [{"type": "WidgetRootContext", "viewModel": "WidgetSampleModel"}],
+          "children": [{"name": "Label", "components": [{"type": "UILabel", "text": ")" +
+               labelText + R"("}, {"type": "WidgetTextBinding", "Path": "Title", "Format": ")" + format +
+               R"("}]}]})";
+    };
+    const std::string keys = "resources/UIs/Keys.json", where = ": /children/0/components/1/Format: ";
+    const std::string languages = "resources/Languages/";
+    const struct {
+        std::string name;
+        std::vector<std::pair<std::string, std::optional<std::string>>> files;
+        std::vector<std::string> problems;
+    } cases[] = {
+        {"every language has the key", {{keys, page("$DIALOG_OK$: {0}")}}, {}},
+        {"one language lacks it",
+         {{keys, page("$DIALOG_OK$: {0}")},
+          {languages + "French.json", LanguageWithout("French", "DIALOG_OK")}},
+         {keys + where + "the text key \"DIALOG_OK\" is missing from French.json",
+          languages + "French.json: no text for the key \"DIALOG_OK\" that English.json has"}},
+        {"no language has it",
+         {{keys, page("[b]$Keys_Nowhere$[/b] {0}")}},
+         {keys + where + "the text key \"Keys_Nowhere\" is in no language file"}},
+        {"doubled and unclosed marks name no key",
+         {{keys, page("$$5 $GOLD$ $$ $Keys_Unclosed")},
+          {languages + "Korean.json", LanguageWithout("Korean", "GOLD")}},
+         {keys + where + "the text key \"GOLD\" is missing from Korean.json",
+          languages + "Korean.json: no text for the key \"GOLD\" that English.json has"}},
+        {"a label's own text is not looked up", {{keys, page("{0}", "$Keys_Nowhere$")}}, {}},
+        {"scenes name keys too",
+         {{"scenes/Keys.json", "{\"objects\": [" + page("$Keys_Nowhere$") + "]}"}},
+         {"scenes/Keys.json: /objects/0" + where.substr(2) +
+          "the text key \"Keys_Nowhere\" is in no language file"}},
+        {"a key only a later file has",
+         {{languages + "English.json", LanguageWithout("English", "GOLD")}},
+         {languages + "English.json: no text for the key \"GOLD\" that French.json has"}},
+        {"a display language without its file",
+         {{languages + "Korean.json", std::nullopt}},
+         {languages.substr(0, languages.size() - 1) + ": no language file Korean.json"}},
+        {"a file of no display language, not compared with the others",
+         {{keys, page("$GOLD$")}, {languages + "Chinese.json", LanguageWithout("English", "GOLD")}},
+         {languages + "Chinese.json: no display language is called Chinese: the game never loads this file"}},
+        {"a language file that is no object",
+         {{languages + "Russian.json", "[\"Ok\"]"}},
+         {languages + "Russian.json: a language file is a JSON object of texts"}},
+    };
+    for (const auto& c : cases) {
+        Fresh();
+        for (const auto& [file, text] : c.files) Put(file, text);
+        EXPECT_THAT(Problems(Content()), ::testing::ElementsAreArray(c.problems)) << c.name;
     }
 }
 
