@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/scene/TypeBuilder.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
+#include "game/battle/units/soldiers/J1.h"
 #include "game/battle/units/towers/GridForts.h"
 #include "game/battle/units/weapons/Bullet.h"
 #include "game/battle/units/weapons/BulletManager.h"
@@ -183,6 +185,45 @@ TEST_F(GunFort, SoundWithoutAnAttackCountOrATurningSpeed) {
         EXPECT_EQ(std::fmod(400 - target->health_, 100.0f), 0) << c.name;
         DestroyAll({fort, target});
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GunFort, HeadlessDuelWithARiflemanSquadThatWalksIntoItsRange) {
+    // The fort outranges the riflemen and kills one in a few volleys, so it must win. The kill time
+    // is bounded by the attributes: the volleys the squad's health takes, one every interval
+    // (rounded up to a frame), a search and a turn per rifleman, and the last bullet's flight.
+    constexpr double frame = 1.0 / 30;
+    BaseC2* fort = Fort(-1, 300);
+    Seconds(3);
+    std::vector<J1*> squad;
+    for (float x : {-100.0f, -130.0f, -160.0f}) squad.push_back(MakeUnit<J1>("J1", 1, x));
+    for (J1* j : squad) ASSERT_NE(j, nullptr);
+    double firstVolley = -1, steepest = 0;
+    for (int i = 0; i < 30 * 60 && killed.size() < squad.size() && fort->health_ > 0; ++i) {
+        for (J1* j : squad)
+            if (j->health_ > 0)
+                steepest = std::max<double>(
+                    steepest, std::fabs(BaseFort::CalAng(fort->gunTrans->position(),
+                                                         j->transform()->position(), fort->direction_)));
+        world_->Frame(frame);
+        if (firstVolley < 0 && !Heard("at C2_Fire").empty()) firstVolley = engine::Time::time();
+    }
+    ASSERT_EQ(killed.size(), squad.size());
+    for (J1* j : squad) EXPECT_NE(std::find(killed.begin(), killed.end(), j), killed.end());
+    EXPECT_GT(fort->health_, 0);
+
+    const double perVolley = fort->attack_ * fort->GetAttackScale(squad[0]->DefenceType);
+    const int volleys =
+        static_cast<int>(squad.size()) * static_cast<int>(std::ceil(squad[0]->initHealth_ / perVolley));
+    const double interval = fort->attackInterval_;
+    const double perRifleman = 7 * frame + steepest / fort->aimSpd;  // the search, engaging, the turn
+    const double flightMax = 1.2 * fort->attackRangeMax / BaseBody::BulletMoveSpeed;
+    const double killTime = engine::Time::time() - firstVolley;
+    EXPECT_GE(killTime, (volleys - 1) * interval);
+    EXPECT_LE(killTime, (volleys - 1) * (interval + frame) + squad.size() * perRifleman + flightMax + frame);
 }
 
 }  // namespace
