@@ -68,7 +68,8 @@ bool Util::IsVisiable(engine::Vector3 pos1, engine::Vector3 pos2, float range) {
 }
 
 bool Util::IsInAttackRange(engine::Vector3 pos1, engine::Vector3 pos2, float range) {
-    return std::fabs(pos1.x - pos2.x) < 1.2f * range;
+    // In double: 1.2f * 350 rounds up past 420, which would let exactly 1.2 times the range in.
+    return std::fabs(pos1.x - pos2.x) < 1.2 * static_cast<double>(range);
 }
 
 bool Util::IsNearPos(engine::Vector3 pos1, engine::Vector3 pos2) {

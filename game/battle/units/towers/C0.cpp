@@ -63,29 +63,16 @@ void C0::ResetDirection(int dir) {
 void C0::Update() {
     SKIRMISH_PATCHABLE(C0, Update);
     if (isDeploying_ || health_ <= 0) return;
-    Cycle([this] {
-        return Util::IsInAttackRange(transform_->position(), attackTarget_()->position(), attackRangeMax);
-    });
+    RangeCycle();
 }
 
 void C0::Aim() {
     SKIRMISH_PATCHABLE(C0, Aim);
     waitingRecoverGun = false;
-    engine::Transform* target = attackTarget_();
-    engine::Transform* gun = gunTrans.get();
+    engine::Transform* target = AimableTarget();
     if (!target) return;
-    const engine::Vector3 gunPos = gun ? gun->position() : transform_->position();
-    if (!KeepLineOfSight(gunPos, target->position())) return;
-    const engine::Vector3 targetPos = target->position();
-    const bool ahead = (targetPos.x - gunPos.x) * static_cast<float>(direction_) >= 0;
-    if (target->gameObject()->layer() == gameObject()->layer() || !ahead ||
-        !Util::IsInAttackRange(transform_->position(), targetPos, attackRangeMax) ||
-        !target->gameObject()->activeInHierarchy()) {
-        attackTarget_(nullptr);
-        return;
-    }
     lastAttackTime_ = Now();
-    TurnAndFire(CalAng({gunPos.x, gunPos.y, 0}, {targetPos.x, targetPos.y, 0}, direction_));
+    TurnAndFire(GunAngleTo(target->position()));
 }
 
 void C0::Fire() {

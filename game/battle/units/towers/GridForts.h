@@ -9,11 +9,12 @@
 #include "engine/scene/PerWorld.h"
 #include "engine/scene/Ref.h"
 #include "engine/script/Patch.h"
+#include "engine/time/Task.h"
 #include "game/battle/units/towers/GunTower.h"
 
-// The grid forts the player and the enemy's fort waves build: a gun fort and a missile fort. Both
-// stand on the building grid for their side and free it when they fall. Their firing cycles are
-// not built yet: they set up, face their side and can be destroyed.
+// The grid forts the player and the enemy's fort waves build: a gun fort that fires bullet volleys
+// at the nearest enemy in range, and a missile fort that leads aircraft and fires its rack at them.
+// Both stand on the building grid for their side and free it when they fall.
 class BaseC2 : public BaseGunTower {
     SK_COMPONENT(BaseC2, BaseFort)
     SKIRMISH_PATCHABLE_CLASS(BaseC2);
@@ -25,9 +26,18 @@ public:
     void ResetDirection(int dir) override;
     void SelfDestroy() override;
     void BuildBody() override;
+    void Aim() override;
+    // One volley: the whole attack in attackCnt bullets, shown only when the muzzle or the target is
+    // on screen.
+    void Fire() override;
+    void RecoverGun() override;
+    void OnRecoverGunComplete() override;
+    // 15 degrees up in 70 % of the sways, else 10 down.
+    void DoGunIdleAnim() override;
 
 protected:
     BaseC2() = default;
+    void Update() override;
 };
 
 class BaseC3 : public BaseGunTower {
@@ -44,6 +54,8 @@ public:
     engine::Vector3 lastTargetPosition;
     engine::Vector3 targetMoveSpd;
 
+    static constexpr float kVolleyStep = 0.3f;
+
     // The attack becomes the power of one missile of the rack.
     void Init(int level, int direction, const std::string& initTag) override;
     void ResetDirection(int dir) override;
@@ -52,12 +64,36 @@ public:
     // A pooled missile of the fort's own kind; null when its template is missing.
     virtual engine::SceneObject* CreateMissle(engine::Vector3 pos, engine::Quaternion rot) = 0;
 
+    // Where the target will be when a missile arrives, from its measured speed in x. A lead beyond
+    // 200 (a speed measured across a change of target, usually) falls back to 100 short of it.
+    engine::Vector3 PredictTargetPostion(engine::Vector3 nowTargetPos);
+    // Ahead of the fort and within 1.2 times its range.
+    bool IsValidTargetPos(engine::Vector3 tarPos);
+    void Aim() override;
+    void Fire() override;
+    // Shows every rack missile again.
+    void ReloadMissle();
+    void RecoverGun() override;
+    void OnRecoverGunComplete() override;
+    // Always 20 degrees up.
+    void DoGunIdleAnim() override;
+
 protected:
     BaseC3() = default;
-    // Loads the template at `path` into `ref` on first use and takes an instance from the pools.
+    void Update() override;
+    // Loads the template at `path` into `ref` on first use and takes an instance from the pools. A
+    // template that fails to load is reported once per World and not looked for again.
     static engine::SceneObject* TakeMissle(std::shared_ptr<const engine::Template>& ref,
                                            const std::string& path, engine::Vector3 pos,
                                            engine::Quaternion rot);
+
+private:
+    // The volley: the shown rack missiles one after another, kVolleyStep apart, while engaged; then
+    // the reload after a quarter of the attack interval.
+    engine::Task FireMissle(engine::Vector3 tarPos);
+    void LaunchRackMissle(engine::Transform* rack, engine::Vector3 tarPos);
+    // A missile's splash without the missile: aircraft only, as the missile's own.
+    engine::Task LandSplash(engine::Vector3 tarPos, float delay);
 };
 
 // The gun forts; the template carries one of them.

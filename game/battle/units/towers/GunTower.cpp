@@ -49,6 +49,12 @@ void BaseGunTower::Cycle(const std::function<bool()>& inRange) {
     if (!attackTarget_() && now > nextDoIdleTime) DoGunIdleAnim();
 }
 
+void BaseGunTower::RangeCycle() {
+    Cycle([this] {
+        return Util::IsInAttackRange(transform_->position(), attackTarget_()->position(), attackRangeMax);
+    });
+}
+
 bool BaseGunTower::KeepLineOfSight(engine::Vector3 from, engine::Vector3 target) {
     if (Util::IsNearPos(target, tarPrePos_)) return true;
     if (engine::Physics2D::Linecast({from.x, from.y}, {target.x, target.y},
@@ -60,18 +66,51 @@ bool BaseGunTower::KeepLineOfSight(engine::Vector3 from, engine::Vector3 target)
     return true;
 }
 
+engine::Transform* BaseGunTower::AimableTarget() {
+    engine::Transform* target = attackTarget_();
+    if (!target) return nullptr;
+    engine::Transform* gun = gunTrans.get();
+    const engine::Vector3 gunPos = gun ? gun->position() : transform_->position();
+    if (!KeepLineOfSight(gunPos, target->position())) return nullptr;
+    const engine::Vector3 targetPos = target->position();
+    const bool ahead = (targetPos.x - gunPos.x) * static_cast<float>(direction_) >= 0;
+    if (target->gameObject()->layer() == gameObject()->layer() || !ahead ||
+        !Util::IsInAttackRange(transform_->position(), targetPos, attackRangeMax) ||
+        !target->gameObject()->activeInHierarchy()) {
+        attackTarget_(nullptr);
+        return nullptr;
+    }
+    return target;
+}
+
+float BaseGunTower::GunAngleTo(engine::Vector3 to) const {
+    const engine::Transform* gun = gunTrans.get();
+    const engine::Vector3 from = gun ? gun->position() : transform_->position();
+    return CalAng({from.x, from.y, 0}, {to.x, to.y, 0}, direction_);
+}
+
 void BaseGunTower::TurnAndFire(float angle) {
     engine::Transform* gun = gunTrans.get();
     if (!gun) {
         Fire();
         return;
     }
+    const float turn = std::fabs(engine::Mathf::DeltaAngle(gun->eulerAngles().z, angle));
+    TurnAndFire(angle, gun->position(), aimSpd > 0 ? turn / aimSpd : 0);
+}
+
+void BaseGunTower::TurnAndFire(float angle, engine::Vector3 seenAt, float seconds) {
+    engine::Transform* gun = gunTrans.get();
+    if (!gun) {
+        Fire();
+        return;
+    }
+    // Read back in [0, 360) whatever the parent's mirroring.
     const float gunZ = gun->eulerAngles().z;
     engine::Tweens::Kill(gun);
-    if (Util::IsVisiableInMainCamera(gun->position()) && Util::IsNeedToRotateSmooth(gunZ, angle)) {
-        const float duration = std::fabs(engine::Mathf::DeltaAngle(gunZ, angle)) / aimSpd;
+    if (aimSpd > 0 && Util::IsVisiableInMainCamera(seenAt) && Util::IsNeedToRotateSmooth(gunZ, angle)) {
         engine::Ref<BaseGunTower> self(this);
-        engine::Tweens::Rotate(gun, {0, 0, angle}, duration).SetEase(engine::Ease::Linear).OnComplete([self] {
+        engine::Tweens::Rotate(gun, {0, 0, angle}, seconds).SetEase(engine::Ease::Linear).OnComplete([self] {
             if (BaseGunTower* u = self.get()) u->Fire();
         });
         return;
@@ -104,17 +143,16 @@ void BaseGunTower::PlanIdleSway() {
     nextDoIdleTime = Now() + engine::Random::Range(3.0f, 5.0f);
 }
 
-void BaseGunTower::SwayGun() {
-    constexpr int upPercent = 30;
-    constexpr float upAngle = 15, downAngle = -15;
+void BaseGunTower::SwayGun(SwayLook look) {
     if (!Util::IsVisiableInMainCamera(transform_->position())) return;
-    const int r = engine::Random::Range(0, 100);
+    // A sway with one way only draws no side.
+    const int r = look.upPercent >= 100 ? 0 : engine::Random::Range(0, 100);
     const float delay = engine::Random::Range(5.0f, 10.0f);
     nextDoIdleTime = Now() + delay + 0.5f + 0.5f + engine::Random::Range(5.0f, 10.0f);
     engine::Transform* gun = gunTrans.get();
     if (!gun) return;
     engine::Ref<engine::Transform> gunRef(gun);
-    engine::Tweens::LocalRotate(gun, {0, 0, r < upPercent ? upAngle : downAngle}, 0.5f)
+    engine::Tweens::LocalRotate(gun, {0, 0, r < look.upPercent ? look.up : look.down}, 0.5f)
         .SetEase(engine::Ease::Linear)
         .OnComplete([gunRef, delay] {
             if (engine::Transform* g = gunRef.get())
@@ -183,11 +221,12 @@ void BaseGunTower::AimBurst() {
     TurnAndFire(CalAng({gunPos.x, gunPos.y, 0}, {targetPos.x, targetPos.y, 0}, direction_));
 }
 
-void BaseGunTower::FireBurst(const std::string& fireSound) {
+void BaseGunTower::FireBurst(const BurstLook& look) {
     engine::Transform* target = attackTarget_();
     if (!target) return;
     if (!target->gameObject()->activeInHierarchy() ||
-        !Util::IsInAttackRange(transform_->position(), target->position(), attackRangeMax)) {
+        (look.keepsRange &&
+         !Util::IsInAttackRange(transform_->position(), target->position(), attackRangeMax))) {
         attackTarget_(nullptr);
         return;
     }
@@ -204,9 +243,15 @@ void BaseGunTower::FireBurst(const std::string& fireSound) {
         ++FireBulletRoundIdx;
         bullets->SparkMany(true, gameObject(), from, to, muzzle->rotation(), n, power, this);
         ExplosionManager::MakeGunFire("Explosion", from, muzzle->rotation(), 1, direction_);
-        ExplosionManager::MakeBulletEmitterAtPoint(from - muzzle->right() * dir * 50 + muzzle->up() * 20, 3,
-                                                   3, n, n, static_cast<int>(-20 * dir));
+        ExplosionManager::MakeBulletEmitterAtPoint(
+            from - muzzle->right() * dir * look.shellBack + muzzle->up() * look.shellUp, 3, 3, n, n,
+            static_cast<int>(-20 * dir));
     }
     SimulateBulletHit(target, n, power, CalcBulletDmgDelay(from));
-    if (So* so = So::und()) so->PlayClipLoopByID(fireSound, from);
+    if (So* so = So::und()) {
+        if (look.loopSound)
+            so->PlayClipLoopByID(look.fireSound, from);
+        else
+            so->PlayClipByID(look.fireSound, from);
+    }
 }

@@ -64,21 +64,29 @@ void C3_Missle::MakeExplosion() {
     const engine::Vector3 pos = transform()->position();
     ExplosionManager::MakeExplosionAtPoint(pos);
     if (So* so = So::und()) so->PlayClipByID("Bullet_C3_Exp", pos);
+    HitSky(_owner.get(), pos, _attackRange, _attackPower, maxHitCnt, _enermyLayer);
+    gameObject()->SetActive(false);
+    Invoke("InnerDestroy", 0.5f);
+}
+
+void C3_Missle::HitSky(BaseBody* owner, engine::Vector3 at, float range, float power, int maxHits,
+                       int enemyMask) {
+    if (!owner) return;
     int hits = 0;
-    for (const auto& c : missle_detail::Overlap(pos, _attackRange, _enermyLayer, maxHitCnt)) {
-        if (hits >= maxHitCnt) break;
+    // Handles: owner and hit units may fall during the loop.
+    engine::Ref<BaseBody> ownerRef(owner);
+    for (const auto& c : missle_detail::Overlap(at, range, enemyMask, maxHits)) {
+        if (hits >= maxHits) break;
         if (!c || !c->gameObject()->CompareTag(BaseData::SKY_TAG)) continue;
         BaseBody* unit = c->gameObject()->GetComponent<BaseBody>();
         if (!unit) continue;
-        BaseBody* owner = _owner.get();
-        if (!owner) break;
-        BeHitInfo* record = owner->GetBeHitInfo();
-        unit->BeHit(owner->GetAttackScale(unit->DefenceType) * _attackPower, record);
+        BaseBody* o = ownerRef.get();
+        if (!o) break;
+        BeHitInfo* record = o->GetBeHitInfo();
+        unit->BeHit(o->GetAttackScale(unit->DefenceType) * power, record);
         if (record) record->ResetInfo();
         ++hits;
     }
-    gameObject()->SetActive(false);
-    Invoke("InnerDestroy", 0.5f);
 }
 
 void C3_Missle::InnerDestroy() {

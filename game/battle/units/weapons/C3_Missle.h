@@ -19,6 +19,11 @@ public:
     static constexpr float kSpeed = 1500;
 
     void Init(int dir, engine::Vector3 tarPos, BaseBody* ownerTemp);
+    // The splash of one missile of `owner`: every body tagged "sky" on the owner's enemy layer
+    // within `range` of `at`, up to `maxHits`, takes `power` scaled by the owner's attack scale for
+    // it. Nothing without an owner.
+    static void HitSky(BaseBody* owner, engine::Vector3 at, float range, float power, int maxHits,
+                       int enemyMask);
     void MakeExplosion();
     // Back to the pools.
     void InnerDestroy();

@@ -55,6 +55,8 @@ TEST(Util, VisibilityBandAroundTheCamera) {
 TEST(Util, RangeTestsCompareXOnlyWithTheirOwnBoundaries) {
     EXPECT_TRUE(Util::IsInAttackRange({0, 0, 0}, {11.9f, 500, 0}, 10));
     EXPECT_FALSE(Util::IsInAttackRange({0, 0, 0}, {-12, 0, 0}, 10));
+    EXPECT_FALSE(Util::IsInAttackRange({0, 0, 0}, {420, 0, 0}, 350));  // 1.2f * 350 is above 420
+    EXPECT_TRUE(Util::IsInAttackRange({0, 0, 0}, {419.99f, 0, 0}, 350));
     EXPECT_TRUE(Util::IsNearPos(Vector3{5, 0, 0}, Vector3{6, 300, 9}));
     EXPECT_FALSE(Util::IsNearPos(Vector3{5, 0, 0}, Vector3{6.01f, 0, 0}));
     EXPECT_TRUE(Util::IsNearPos(Vector2{0, 0}, Vector2{39.9f, 0}));

@@ -1,14 +1,17 @@
 #pragma once
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "engine/resources/Resources.h"
+#include "engine/scene/World.h"
 #include "engine/script/LuaHost.h"
 #include "engine/script/ScriptMath.h"
 #include "engine/time/Time.h"
 #include "game/battle/state/FightTimeMgr.h"
+#include "game/battle/units/common/BaseBodyMaker.h"
 #include "game/battle/units/weapons/BulletManager.h"
 #include "game/core/events/Messenger.h"
 #include "game/core/sound/So.h"
@@ -23,8 +26,9 @@ namespace battle_test {
 // deploy bars and tower events, each with the game time it came at.
 class TowersFixture : public BattleFixture {
 protected:
-    // C1: a camp tower with four bullets a burst, one burst a second and a range of 400; C3: a
-    // rack of four missiles.
+    // C1: a camp tower with four bullets a burst, one burst a second and a range of 400; C2: a gun
+    // fort of one bullet of 100 a volley, five volleys a second; C3: a rack of four missiles, one
+    // volley every 2 s; J1: the rifleman.
     static constexpr const char* kUnitRows =
         R"({"attrOrd": "UDC,DpTm,AtkType,Atk,AtkCnt,DmgRng,DmgEffCnt,AtkSpd,AtkRngMin,AtkRngMax,AimSpd,MovSpd,Hp,AtkSc1,AtkSc2,AtkSc3,AtkSc4",
         "attr": {
@@ -35,7 +39,8 @@ protected:
           "C1": "4,2,1,20,4,0,1,1,0,400,90,0,800,1,1,0,1",
           "C4": "4,3,3,5,1,0,1,4,0,350,90,0,600,1,0.8,0.8,0.5",
           "C2": "4,3,1,100,1,0,1,5,0,350,90,0,625,1.2,1,0,1",
-          "C3": "4,3,2,120,4,80,4,0.5,100,520,90,0,310,0.6,1.5,0.5,1"}})";
+          "C3": "4,3,2,120,4,80,4,0.5,100,520,90,0,310,0.6,1.5,0.5,1",
+          "J1": "1,1,1,15,1,0,1,4,0,240,180,90,600,1,0.5,0.5,0.5"}})";
 
     void SetUp() override {
         BattleFixture::SetUp();
@@ -89,6 +94,22 @@ protected:
                                           }));
         FightTimeMgr::Inst()->StorePassedFightTime(5);  // the battle is under way
         TakeErrors();                                   // the tables the battle package leaves out
+    }
+    // A unit of the code from the factory at (x, y) on the side.
+    template <typename T>
+    T* MakeUnit(const std::string& code, int dir, float x, float y = 0) {
+        engine::SceneObject* o = BaseBodyMaker::inst().CreateUnit(code, "", 1, dir, {x, y, 0});
+        return o ? o->GetComponent<T>() : nullptr;
+    }
+    // A deployed test unit of the other side than `fortDir`, at (x, y).
+    template <typename T>
+    T* EnemyOf(int fortDir, float x, float y) {
+        T* t = SpawnDeployed<T>(-fortDir, x);
+        t->transform()->position({x, y, 0});
+        return t;
+    }
+    void DestroyAll(std::initializer_list<BaseBody*> units) {
+        for (BaseBody* u : units) engine::World::DestroyImmediate(u->gameObject());
     }
     // A new clock: the battle has just begun.
     void JustBegun() { engine::World::DestroyImmediate(FightTimeMgr::Inst()->gameObject()); }
