@@ -74,6 +74,13 @@ void BattleScript::Register(engine::LuaHost& host) {
         if (team.isGameOver) throw std::runtime_error("the battle is over");
         team.AddMember(unitCode, nullptr, "Menu", level, team.GetDefaultInitPosition(unitCode), {});
     });
+    // An opposing unit at its side's born place, as the enemy's waves field it.
+    host.RegisterFunction("TeamB.AddMember", [](const std::string& unitCode, int level) {
+        if (RunningTeamA().isGameOver) throw std::runtime_error("the battle is over");
+        TeamB* team = TeamB::Inst();
+        if (!team) throw std::runtime_error("no opposing side in the scene");
+        team->AddMember(unitCode, nullptr, "Menu", level, team->GetDefaultInitPosition(unitCode), {});
+    });
     host.RegisterFunction("battle.Status", [] {
         RunningTeamA();
         FightStatusDataMgr* status = FightStatusDataMgr::inst();

@@ -6,7 +6,8 @@ class LuaHost;
 
 // What a test script reaches of a battle without the menu pages: the level choice
 // (LocalUserProfile.ChooseGame), the battle scene (battle.LoadScene), the player's deployments
-// (TeamA.AddMember, the call the HUD makes) and the outcome (battle.Status, battle.ResultPost).
+// (TeamA.AddMember, the call the HUD makes; TeamB.AddMember, as the enemy's waves field a unit) and the
+// outcome (battle.Status, battle.ResultPost).
 namespace BattleScript {
 void Register(engine::LuaHost& host);
 }
