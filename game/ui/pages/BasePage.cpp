@@ -97,6 +97,10 @@ void PanelDepthController::UpdateDepth() {
 
 // ---- the page ----
 
+void BasePage::OnClickMask() {
+    if (Pages::PageController* c = Controller()) c->ClickMaskPage();
+}
+
 void BasePage::SetActive(engine::SceneObject* object, bool state) {
     if (object) object->SetActive(state);
 }

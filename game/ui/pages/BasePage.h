@@ -130,6 +130,11 @@ public:
     void ShowSubPage(const std::string& subPageName, const PageDataPtr& data);
     Weft::WidgetRootContext* View();
     static void SetActive(engine::SceneObject* object, bool state);
+    // The page mask's tap (template "UIs/PageMask"): the controller hides the topmost pop page.
+    void OnClickMask();
+
+    WEFT_CONTEXT(BasePage, Weft::ComponentContext)
+    WEFT_COMMAND(OnClickMask)
 
 protected:
     virtual void OnCreate(const PageDataPtr& data) = 0;

@@ -198,3 +198,31 @@ TEST_F(Page, OptionsReachTheMaskAndTheTweens) {
 }
 
 }  // namespace
+
+namespace {
+
+// The page mask as the page templates carry it: a tap goes to the page's "OnClickMask", which has
+// the controller hide the topmost pop page, unless the page was shown with "block".
+TEST_F(Page, AMaskTapHidesTheTopPageUnlessBlocked) {
+    Json root = PageRoot();
+    root.push_back(Json{{"type", "WidgetRootContext"}});
+    const Json mask = {
+        {"name", "Mask"},
+        {"components", Json::array({Json{{"type", "UISprite"}}, Json{{"type", "UICollider"}},
+                                    Json{{"type", "WidgetOnClickBinding"}, {"Path", "OnClickMask"}},
+                                    Json{{"type", "UIMask"}}})}};
+    WritePage("P", root, Json::array({mask}));
+    for (bool block : {true, false}) {
+        SCOPED_TRACE(block ? "blocked" : "tappable");
+        pc().ShowPopPage("P", PageData::Hash("block", block));
+        Run(1.5);
+        BasePage* p = PagesWorld::Page("P");
+        p->transform()->Find("Mask")->gameObject()->SendMessage("OnClick");  // as the toolkit does
+        Run(1.5);
+        EXPECT_EQ(pc().IsPopPageActive("P"), block);
+        if (block) pc().HidePage("P");
+        Run(1.5);
+    }
+}
+
+}  // namespace
