@@ -75,3 +75,9 @@ void SpriteFadeHelper::ApplyAlpha(float alpha) {
         s->color(c);
     }
 }
+
+void E2dSpriteFadeHelper::FadeOn(engine::SceneObject* o, bool isHide) {
+    E2dSpriteFadeHelper* fade = o->GetComponent<E2dSpriteFadeHelper>();
+    if (!fade) fade = o->AddComponent<E2dSpriteFadeHelper>();
+    fade->FadeSprite(isHide);
+}
