@@ -34,6 +34,9 @@ protected:
                 heard(string.format("smoke %g %g", pos.x, pos.y))
             end)
             patch.set("ExplosionManager", "MakeT_DieEmitterAtPoint", function(pos, rot) heard("burst T") end)
+            patch.set("ExplosionManager", "MakeBulletEmitterAtPoint", function(pos, s1, s2, e1, e2, vx)
+                heard(string.format("shells %g %g %d %d %d %d %d", pos.x, pos.y, s1, s2, e1, e2, vx or 0))
+            end)
         )",
                                         "vehicles test");
         TakeErrors();
