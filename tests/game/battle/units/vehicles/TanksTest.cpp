@@ -13,6 +13,7 @@
 #include "game/battle/units/vehicles/T2Missle.h"
 #include "game/battle/units/vehicles/Tanks.h"
 #include "game/battle/units/weapons/BulletManager.h"
+#include "game/core/util/Util.h"
 #include "tests/game/battle/units/vehicles/VehiclesFixture.h"
 
 using namespace battle_test;
@@ -231,4 +232,71 @@ TEST_F(Tanks, ClimbsARampWithoutSinkingOrHopping) {
     EXPECT_GT(lowest, -3) << "sank into the ground";
     EXPECT_LT(highest, 4) << "left the slope";
     EXPECT_NEAR(tilt > 180 ? tilt - 360 : tilt, 12, 2) << "the hull lies along the slope";
+}
+
+// Giving up the target while the aim swing runs: the gun tanks kill the swing first, the heavy
+// tank lets it end and fire (it still holds the target) while its return waits.
+TEST_F(Tanks, TheReturnToRestKillsTheSwingExceptOnTheHeavyTank) {
+    struct Case {
+        const char* code;
+        bool swingFires;
+    } cases[] = {{"T1", false}, {"T2", true}};
+    for (const Case& c : cases) {
+        BaseTank* t = Ready(c.code, 1, 0);
+        t->enabled(false);  // these steps only
+        const Vector3 gun = t->gunTrans->position();
+        TestE1* e = SpawnDeployed<TestE1>(-1, gun.x + 300);
+        e->transform()->position({gun.x + 300, gun.y + 100, 0});
+        t->attackTarget_(e->transform());
+        t->Aim();  // 18.4 degrees: 0.31 s
+        Seconds(0.2);
+        t->RecoverGun();  // 12 degrees out: not at rest
+        Seconds(0.2);
+        EXPECT_EQ(Heard("at").size(), c.swingFires ? 1u : 0u) << c.code;
+        Seconds(1.4);  // the return: 0.5 s wait, 1 s turn
+        EXPECT_TRUE(Util::IsSmallAngle(t->gunTrans->localEulerAngles().z)) << c.code;
+        EXPECT_FALSE(engine::Tweens::IsTweening(t->gunTrans.get())) << c.code;
+        engine::World::DestroyImmediate(e->gameObject());
+        engine::World::DestroyImmediate(t->gameObject());
+    }
+}
+
+// The gun moved ahead of the hull's centre: a target between them is ahead of the hull, which
+// finds it, but behind the gun, which drops it.
+TEST_F(Tanks, ATargetBehindTheGunIsDroppedEvenAheadOfTheHull) {
+    BaseT1* t = Ready<BaseT1>("T1", 1, 0);
+    t->enabled(false);
+    t->gunTrans->localPosition({-30, 37, 0});  // the art faces left: 30 ahead
+    TestE1* e = SpawnDeployed<TestE1>(-1, 20);
+    t->attackTarget_(e->transform());
+    t->Aim();
+    EXPECT_EQ(t->attackTarget_(), nullptr);
+    EXPECT_TRUE(Heard("at").empty());
+}
+
+// A held target stops the drive; a force stop stops it too but leaves the aiming alone.
+TEST_F(Tanks, DrivesWithoutATargetAndHoldsStillWithOne) {
+    struct Case {
+        const char* name;
+        bool forceStop, target;
+        float moved;
+        bool fires;
+    } cases[] = {
+        {"no target", false, false, 50, false},
+        {"force-stopped", true, false, 0, false},
+        {"a target ahead", false, true, 0, true},
+        {"force-stopped with a target", true, true, 0, true},
+    };
+    for (const Case& c : cases) {
+        BaseT1* t = Ready<BaseT1>("T1", 1, -800);
+        if (c.forceStop) t->ForceStop(true);
+        TestE1* e = c.target ? SpawnDeployed<TestE1>(-1, -500) : nullptr;
+        if (e) t->attackTarget_(e->transform());
+        const float x0 = t->transform()->position().x;
+        Seconds(1);
+        EXPECT_NEAR(t->transform()->position().x - x0, c.moved, 3) << c.name;
+        EXPECT_EQ(!Heard("at T1_Fire").empty(), c.fires) << c.name;
+        if (e) engine::World::DestroyImmediate(e->gameObject());
+        engine::World::DestroyImmediate(t->gameObject());
+    }
 }
