@@ -104,6 +104,7 @@ public:
         ifWalking_ = true;
     }
 
+    using BaseTank::StopWalk;
     void StopWalk() override {
         SKIRMISH_PATCHABLE(Kind, StopWalk);
         Halt();

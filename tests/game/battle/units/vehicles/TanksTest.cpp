@@ -69,6 +69,11 @@ TEST_F(Tanks, GunAngles) {
         {"T3 under the limit", &BaseT3::CalAng, {100, 100 * std::tan(a20 * 3.14159265f / 180), 0}, 1, 20},
     };
     for (const Case& c : cases) EXPECT_NEAR(c.calAng({0, 0, 0}, c.tar, c.dir), c.angle, 1e-3) << c.kind;
+    // Each kind has slots of its own name: scripts patch one kind without the others.
+    engine::LuaHost::Instance().Run(R"(patch.set("BaseT3", "CalAng", function(cur, tar, dir) return 7 end))",
+                                    "patch");
+    EXPECT_EQ(BaseT3::CalAng({0, 0, 0}, {100, 100, 0}, 1), 7);
+    EXPECT_NEAR(BaseT1::CalAng({0, 0, 0}, {100, 100, 0}, 1), 45, 1e-3);
 }
 
 TEST_F(Tanks, LeavesAreTheirFamilies) {
