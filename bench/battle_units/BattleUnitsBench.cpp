@@ -1,6 +1,7 @@
 // A battle frame at 300 live units: both sides of mixed kinds on flat terrain, each unit keeping its
 // target, searching when it has none, walking on and firing bullets or splashes, the way the unit
-// kinds drive their root. One benchmark iteration is one frame; 300 of them make one run.
+// kinds drive their root. One benchmark iteration is one frame; 300 of them make one run. The tanks
+// run has the vehicle kinds as the game's own tanks from the shipped templates.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,6 +16,8 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/RigidBody2D.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/scene/World.h"
@@ -23,6 +26,7 @@
 #include "engine/time/Time.h"
 #include "game/battle/state/FightStatusDataMgr.h"
 #include "game/battle/units/common/BaseBody.h"
+#include "game/battle/units/common/BaseBodyMaker.h"
 #include "game/battle/units/common/BattlefieldUnitsMgr.h"
 #include "game/core/layers/LayerMgr.h"
 #include "game/core/layers/PhysicsLayerTable.h"
@@ -140,8 +144,27 @@ void Prepare() {
     if (!engine::Prefs::Open((root / "prefs.db").string())) throw std::runtime_error("no preference store");
 }
 
+// A tank of the game on its side, past its deploy wait.
+BaseBody* MakeTank(const std::string& code, engine::Vector3 pos, int dir) {
+    engine::SceneObject* o = BaseBodyMaker::inst().InstantiateUnit(code, pos);
+    if (!o) throw std::runtime_error("no template for " + code);
+    auto* u = o->GetComponent<BaseBody>();
+    u->Init(1, dir, "");
+    u->isDeploying_ = false;
+    u->enermyLayerMask_ = dir == 1 ? LayerMgr::Inst().LayerMask_B() : LayerMgr::Inst().LayerMask_A();
+    u->enabled(true);
+    return u;
+}
+
+struct TankSlot {
+    std::string code;
+    engine::Vector3 home;
+    int dir;
+    engine::Ref<BaseBody> tank;
+};
+
 struct Battle {
-    explicit Battle(bool idle) {
+    explicit Battle(bool idle, bool tanks = false) {
         Prepare();
         world = std::make_unique<engine::World>();
         // The physics world's step hook, made with the physics world, comes between this one and
@@ -164,12 +187,17 @@ struct Battle {
 
         BattlefieldUnitsMgr::inst();
         FightStatusDataMgr::inst();
+        engine::Resources::SetContentDir(std::string(SK_SOURCE_DIR) + "/content");
         for (int i = 0; i < kUnits; ++i) {
             const Kind& kind = kKinds[(i / 2) % std::size(kKinds)];
             const int dir = i % 2 == 0 ? 1 : -1;
             const bool air = kind.code[0] == 'F';
             const float x = -static_cast<float>(dir) * (250.0f + 8.0f * static_cast<float>(i / 2));
             const engine::Vector3 pos{x, air ? 300.0f : kind.height / 2, 0};
+            if (tanks && kind.code[0] == 'T') {
+                tankSlots.push_back({kind.code, {x, 0, 0}, dir, MakeTank(kind.code, {x, 0, 0}, dir)});
+                continue;
+            }
             engine::SceneObject* o = world->CreateObject(kind.code);
             o->transform()->position(pos);
             o->layer(dir == 1 ? lm.Layer_A() : lm.Layer_B());
@@ -201,10 +229,17 @@ struct Battle {
                 u->Revive();
                 ++revived;
             }
+        // A tank is destroyed when it dies: a new one takes its place.
+        for (TankSlot& slot : tankSlots)
+            if (!slot.tank) {
+                slot.tank = MakeTank(slot.code, slot.home, slot.dir);
+                ++revived;
+            }
     }
 
     std::unique_ptr<engine::World> world;
     std::vector<BenchUnit*> units;
+    std::vector<TankSlot> tankSlots;
     int revived = 0;
 };
 
@@ -212,8 +247,8 @@ double PerFrameMicros(Clock::duration d) {
     return std::chrono::duration<double, std::micro>(d).count() / kFrames;
 }
 
-void Run(benchmark::State& state, bool idle) {
-    Battle battle(idle);
+void Run(benchmark::State& state, bool idle, bool tanks = false) {
+    Battle battle(idle, tanks);
     for (auto _ : state) battle.Frame();
     state.counters["frame_us"] = PerFrameMicros(meter.frames);
     state.counters["units_us"] = PerFrameMicros(meter.units);
@@ -223,12 +258,17 @@ void Run(benchmark::State& state, bool idle) {
     state.counters["revived_per_frame"] = static_cast<double>(battle.revived) / kFrames;
     int alive = 0;
     for (BenchUnit* u : battle.units) alive += u->health_ > 0 ? 1 : 0;
+    for (const TankSlot& slot : battle.tankSlots) alive += slot.tank && slot.tank->health_ > 0 ? 1 : 0;
     state.counters["alive"] = alive;
 }
 
 // The units' steps, their hits and the engine frame with the physics step.
 void BM_BattleFrame(benchmark::State& state) {
     Run(state, false);
+}
+// The same battle with the game's tanks for the vehicle kinds (their own steps count in rest_us).
+void BM_BattleFrameTanks(benchmark::State& state) {
+    Run(state, false, true);
 }
 // The same world with the units' logic off: what the engine frame and physics cost alone.
 void BM_BattleFrameIdle(benchmark::State& state) {
@@ -238,6 +278,7 @@ void BM_BattleFrameIdle(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_BattleFrame)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattleFrameTanks)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BattleFrameIdle)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -107,3 +107,9 @@ engine::Task SpriteFadeIn::FadeIn() {
     sprites.clear();
     engine::World::Destroy(this);
 }
+
+void E2dSpriteFadeHelper::FadeOn(engine::SceneObject* o, bool isHide) {
+    E2dSpriteFadeHelper* fade = o->GetComponent<E2dSpriteFadeHelper>();
+    if (!fade) fade = o->AddComponent<E2dSpriteFadeHelper>();
+    fade->FadeSprite(isHide);
+}

@@ -45,6 +45,10 @@ private:
 // with the fading alpha from the first step on, whatever its tint was.
 class E2dSpriteFadeHelper : public SpriteFadeBase {
     SK_COMPONENT(E2dSpriteFadeHelper, SpriteFadeBase)
+public:
+    // Fades the object through its helper, added when it has none.
+    static void FadeOn(engine::SceneObject* o, bool isHide);
+
 protected:
     void BeginFade() override;
     void ApplyAlpha(float alpha) override;

@@ -258,6 +258,13 @@ void BaseBody::AddInitDropForce() {
     }
 }
 
+bool BaseBody::StopIfBattleFinished() {
+    const FightStatusDataMgr* status = FightStatusDataMgr::inst();
+    if (!status || !status->IsFinished()) return false;
+    BattlefieldUnitsMgr::LetUnitStopWorking(this);
+    return true;
+}
+
 void BaseBody::AddToMiniMapTrans() {
     SKIRMISH_PATCHABLE(BaseBody, AddToMiniMapTrans);
     try {

@@ -55,6 +55,8 @@ public:
     float GetAttackScale(UnitDefenceType targetDefenceType) const;
     void AddInitDropForce();
     void AddToMiniMapTrans();
+    // After the battle's end a deploying unit is stopped instead of set free: true when it was.
+    bool StopIfBattleFinished();
     bool IsFullHp() const { return initHealth_ <= health_; }
 
     // The current target. Setting it also caches the node's unit component (null without one).

@@ -11,7 +11,6 @@
 #include "engine/scene/TypeBuilder.h"
 #include "engine/time/Time.h"
 #include "game/battle/port/BattleScreen.h"
-#include "game/battle/state/FightStatusDataMgr.h"
 #include "game/battle/units/anim/SoldierAnimMgr.h"
 #include "game/battle/units/anim/SpriteFade.h"
 #include "game/battle/units/common/BattlefieldUnitsMgr.h"
@@ -25,13 +24,6 @@
 #include "game/data/settings/BaseData.h"
 
 SK_REGISTER(BaseSoldier) {}
-
-namespace {
-bool BattleFinished() {
-    const FightStatusDataMgr* status = FightStatusDataMgr::inst();
-    return status && status->IsFinished();
-}
-}  // namespace
 
 void BaseSoldier::HelpTeammate() {
     SKIRMISH_PATCHABLE(BaseSoldier, HelpTeammate);
@@ -78,18 +70,12 @@ engine::Task BaseSoldier::OnInitEnd(int direction) {
     if (direction == 1)
         if (So* so = So::und()) so->PlayClipByID(unitCode + "_Born", transform()->position());
     AddToMiniMapTrans();
-    if (BattleFinished())
-        BattlefieldUnitsMgr::LetUnitStopWorking(this);
-    else
-        enabled(true);
+    if (!StopIfBattleFinished()) enabled(true);
     if (initTag_ == "Menu") DeployTimingPanel::BindObject(this, deployTime_);
     engine::WaitSeconds deploy(deployTime_ > 0 ? deployTime_ : 0.0f);
     co_await deploy;
 
-    if (BattleFinished()) {
-        BattlefieldUnitsMgr::LetUnitStopWorking(this);
-        co_return;
-    }
+    if (StopIfBattleFinished()) co_return;
     PlayRunAnimIfNeed();
     isDeploying_ = false;
 }
@@ -113,9 +99,7 @@ void BaseSoldier::MakeDieEffect() {
 
 void BaseSoldier::Hide(bool isHide) {
     SKIRMISH_PATCHABLE(BaseSoldier, Hide, isHide);
-    E2dSpriteFadeHelper* fade = GetComponent<E2dSpriteFadeHelper>();
-    if (!fade) fade = gameObject()->AddComponent<E2dSpriteFadeHelper>();
-    fade->FadeSprite(isHide);
+    E2dSpriteFadeHelper::FadeOn(gameObject(), isHide);
 }
 
 void BaseSoldier::SelfDestroy() {
