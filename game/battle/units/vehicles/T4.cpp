@@ -4,7 +4,6 @@
 
 #include "engine/base/Mathf.h"
 #include "engine/base/Random.h"
-#include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/PerWorld.h"
@@ -13,7 +12,7 @@
 #include "engine/time/Time.h"
 #include "engine/tween/Tweens.h"
 #include "game/battle/units/effects/ExplosionManager.h"
-#include "game/battle/units/weapons/MissleSplash.h"
+#include "game/battle/units/vehicles/MissleBlast.h"
 #include "game/core/layers/LayerMgr.h"
 #include "game/core/pools/ObjectPoolManager.h"
 #include "game/core/sound/So.h"
@@ -323,21 +322,8 @@ void T4_3_Missle::MakeExplosion() {
     const engine::Vector3 pos = transform()->position();
     ExplosionManager::MakeExplosionAtPoint(pos);
     if (So* so = So::und()) so->PlayClipByID("Bullet_T4_Exp", pos);
-    int hits = 0;
-    for (const engine::Ref<engine::Collider2D>& c :
-         missle_detail::Overlap(pos, damageRange, attackLayer, maxHitCnt)) {
-        if (hits >= maxHitCnt) break;
-        engine::Collider2D* collider = c.get();
-        BaseBody* body = collider ? collider->gameObject()->GetComponent<BaseBody>() : nullptr;
-        if (!body) continue;
-        if (BaseVehicle* owner = _owner.get()) {
-            body->BeHit(owner->GetAttackScale(body->DefenceType) * attack, owner->GetBeHitInfo());
-            if (BeHitInfo* info = owner->GetBeHitInfo()) info->ResetInfo();
-        } else {
-            body->BeHit(attack, nullptr);
-        }
-        ++hits;
-    }
+    const int cap = maxHitCnt;
+    vehicle_missles::Blast(pos, damageRange, attackLayer, cap, _owner.get(), attack, [cap] { return cap; });
     gameObject()->SetActive(false);
     Invoke("InnerDestroy", 0.5f);
 }
