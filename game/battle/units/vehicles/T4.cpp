@@ -13,6 +13,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/battle/units/effects/ExplosionManager.h"
 #include "game/battle/units/vehicles/MissleBlast.h"
+#include "game/battle/units/vehicles/VehicleSteps.h"
 #include "game/core/layers/LayerMgr.h"
 #include "game/core/pools/ObjectPoolManager.h"
 #include "game/core/sound/So.h"
@@ -72,9 +73,7 @@ void T4_3::StartWalk() {
 }
 
 void T4_3::StopWalk() {
-    StopMomentum();
-    ifWalking_ = false;
-    AddDownForce();
+    vehicle_steps::Halt(*this);
 }
 
 bool T4_3::TargetLive() const {
@@ -102,25 +101,11 @@ void T4_3::Update() {
         }
     }
     if (CanSearchTargetThisFrame()) FindTarget();
-    if (ifWalking_ && !isForceStop) {
-        engine::Transform* t = transform();
-        t->position(t->position() + t->right() * (static_cast<float>(direction_) * moveSpeed *
-                                                  static_cast<float>(engine::Time::deltaTime())));
-        AddDownForce();
-    }
+    if (ifWalking_ && !isForceStop) vehicle_steps::Drive(*this);
 }
 
 bool T4_3::TargetUsable(bool checkLayer) {
-    engine::Transform* target = attackTarget_();
-    const engine::Vector3 own = transform()->position();
-    bool ok = target != nullptr;
-    if (ok) {
-        const engine::Vector3 tar = target->position();
-        ok = (tar.x - own.x) * static_cast<float>(direction_) >= 0 &&
-             Util::IsInAttackRange(own, tar, attackRangeMax) && target->gameObject()->activeInHierarchy() &&
-             (!checkLayer || target->gameObject()->layer() != gameObject()->layer()) &&
-             (tar - own).SqrMagnitude() >= attackRangeMin * attackRangeMin;
-    }
+    const bool ok = vehicle_steps::TargetInReach(*this, attackTarget_(), checkLayer);
     if (!ok) attackTarget_(nullptr);
     return ok;
 }

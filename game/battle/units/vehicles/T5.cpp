@@ -13,6 +13,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/battle/units/effects/ExplosionManager.h"
 #include "game/battle/units/vehicles/MissleBlast.h"
+#include "game/battle/units/vehicles/VehicleSteps.h"
 #include "game/battle/units/weapons/MissleSplash.h"
 #include "game/core/base/MyDebug.h"
 #include "game/core/layers/LayerMgr.h"
@@ -78,9 +79,7 @@ void T5_2::StartWalk() {
 }
 
 void T5_2::StopWalk() {
-    StopMomentum();
-    ifWalking_ = false;
-    AddDownForce();
+    vehicle_steps::Halt(*this);
 }
 
 void T5_2::Update() {
@@ -99,33 +98,20 @@ void T5_2::Update() {
         StartWalk();
     }
     if (CanSearchTargetThisFrame()) FindTarget();
-    if (ifWalking_ && !isForceStop) {
-        engine::Transform* t = transform();
-        t->position(t->position() + t->right() * (static_cast<float>(direction_) * moveSpeed *
-                                                  static_cast<float>(engine::Time::deltaTime())));
-        AddDownForce();
-    }
+    if (ifWalking_ && !isForceStop) vehicle_steps::Drive(*this);
 }
 
 void T5_2::Aim() {
     isAiming = true;
     engine::Transform* target = attackTarget_();
-    const engine::Vector3 own = transform()->position();
-    bool ok = target != nullptr;
-    if (ok) {
-        const engine::Vector3 tar = target->position();
-        ok = (tar.x - own.x) * static_cast<float>(direction_) >= 0 &&
-             Util::IsInAttackRange(own, tar, attackRangeMax) && target->gameObject()->activeInHierarchy() &&
-             target->gameObject()->layer() != gameObject()->layer() &&
-             (tar - own).SqrMagnitude() >= attackRangeMin * attackRangeMin;
-    }
+    const bool ok = vehicle_steps::TargetInReach(*this, target, true);
     if (!ok) {
         isAiming = false;
         attackTarget_(nullptr);
         return;
     }
     tarPos = target->position();
-    PlayAt("T5_Warning", own);
+    PlayAt("T5_Warning", transform()->position());
     engine::Transform* gun = gunTrans.get();
     if (!gun) {
         Fire();
