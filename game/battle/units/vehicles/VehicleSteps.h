@@ -1,0 +1,20 @@
+#pragma once
+
+class BaseBody;
+
+namespace engine {
+class Transform;
+}
+
+// The steps the launcher vehicles share.
+namespace vehicle_steps {
+
+// The target is ahead (or level), inside the range along x, active, beyond the minimum range and,
+// with checkLayer, not on the unit's own layer.
+bool TargetInReach(const BaseBody& unit, const engine::Transform* target, bool checkLayer);
+// One frame of driving along the body's own x axis, pressed to the ground.
+void Drive(BaseBody& unit);
+// Stops and stands: no momentum, not walking, pressed to the ground.
+void Halt(BaseBody& unit);
+
+}  // namespace vehicle_steps
