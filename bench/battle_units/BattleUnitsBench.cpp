@@ -1,6 +1,7 @@
 // A battle frame at 300 live units: both sides of mixed kinds on flat terrain, each unit keeping its
 // target, searching when it has none, walking on and firing bullets or splashes, the way the unit
-// kinds drive their root. One benchmark iteration is one frame; 300 of them make one run.
+// kinds drive their root; the aircraft are the game's own. One benchmark iteration is one frame; 300
+// of them make one run.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/RigidBody2D.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/scene/World.h"
@@ -22,6 +24,8 @@
 #include "engine/storage/PreferenceStore.h"
 #include "engine/time/Time.h"
 #include "game/battle/state/FightStatusDataMgr.h"
+#include "game/battle/units/aircraft/BaseF1.h"
+#include "game/battle/units/aircraft/BaseF2.h"
 #include "game/battle/units/common/BaseBody.h"
 #include "game/battle/units/common/BattlefieldUnitsMgr.h"
 #include "game/core/layers/LayerMgr.h"
@@ -112,9 +116,26 @@ private:
     }
 };
 
+// The real aircraft kinds, their own per-frame steps counted as the units' time.
+#define SK_BENCH_AIRCRAFT(Class, Leaf, Family)         \
+    class Class : public Leaf {                        \
+        SK_COMPONENT(Class, Leaf)                      \
+    protected:                                         \
+        void Update() override {                       \
+            const Clock::time_point t0 = Clock::now(); \
+            Family::Update();                          \
+            meter.units += Clock::now() - t0;          \
+        }                                              \
+    };
+SK_BENCH_AIRCRAFT(BenchF1, F1_2, BaseF1)
+SK_BENCH_AIRCRAFT(BenchF2, F2_1, BaseF2)
+#undef SK_BENCH_AIRCRAFT
+
 }  // namespace
 
 SK_REGISTER(BenchUnit) {}
+SK_REGISTER(BenchF1) {}
+SK_REGISTER(BenchF2) {}
 
 namespace {
 
@@ -126,6 +147,29 @@ struct Kind {
 const Kind kKinds[] = {{"E1", 20, 40}, {"E2", 20, 40}, {"E3", 20, 40}, {"J1", 20, 40},
                        {"J2", 20, 40}, {"E1", 20, 40}, {"T1", 80, 50}, {"T2", 80, 50},
                        {"T3", 80, 50}, {"F1", 90, 30}, {"F2", 90, 30}, {"C2", 60, 80}};
+
+// A gunship or bomber as its template builds it (a body without gravity, the gun and its muzzle),
+// already deployed: its deploy wait would take a third of the run.
+BaseBody* MakeAircraft(engine::World& world, const Kind& kind, int dir, engine::Vector3 pos) {
+    const LayerMgr& lm = LayerMgr::Inst();
+    engine::SceneObject* o = world.CreateObject(kind.code);
+    o->transform()->position(pos);
+    auto* body = o->AddComponent<engine::RigidBody2D>();
+    body->bodyType(engine::RigidbodyType2D::Kinematic);
+    body->gravityScale(0);
+    o->AddComponent<engine::BoxCollider2D>()->size({kind.width, kind.height});
+    engine::SceneObject* gun = world.CreateObject("gun", o->transform());
+    gun->transform()->localPosition({-36, -16, 0});
+    world.CreateObject("firePos", gun->transform())->transform()->localPosition({-40, 0, 0});
+    BaseBody* u = kind.code[1] == '1' ? static_cast<BaseBody*>(o->AddComponent<BenchF1>())
+                                      : static_cast<BaseBody*>(o->AddComponent<BenchF2>());
+    u->Init(1, dir, "");
+    u->StopTask("OnInitEnd");
+    u->enermyLayerMask_ = dir == 1 ? lm.LayerMask_B() : lm.LayerMask_A();
+    u->isDeploying_ = false;
+    u->enabled(true);
+    return u;
+}
 
 void Prepare() {
     static bool done = false;
@@ -162,6 +206,8 @@ struct Battle {
         world->AddHook(engine::FramePhase::PhysicsStep,
                        [] { meter.physics += Clock::now() - meter.physicsStart; });
 
+        // The aircraft's missiles, bullet lines and effects.
+        engine::Resources::SetContentDir(std::string(SK_SOURCE_DIR) + "/content");
         BattlefieldUnitsMgr::inst();
         FightStatusDataMgr::inst();
         for (int i = 0; i < kUnits; ++i) {
@@ -170,6 +216,10 @@ struct Battle {
             const bool air = kind.code[0] == 'F';
             const float x = -static_cast<float>(dir) * (250.0f + 8.0f * static_cast<float>(i / 2));
             const engine::Vector3 pos{x, air ? 300.0f : kind.height / 2, 0};
+            if (air && !idle) {
+                aircraft.push_back({MakeAircraft(*world, kind, dir, pos), &kind, dir, pos});
+                continue;
+            }
             engine::SceneObject* o = world->CreateObject(kind.code);
             o->transform()->position(pos);
             o->layer(dir == 1 ? lm.Layer_A() : lm.Layer_B());
@@ -201,7 +251,27 @@ struct Battle {
                 u->Revive();
                 ++revived;
             }
+        // A destroyed aircraft is replaced by a fresh one at its start.
+        for (Flyer& a : aircraft)
+            if (!a.unit) {
+                a.unit = MakeAircraft(*world, *a.kind, a.dir, a.home);
+                ++revived;
+            }
     }
+    int Alive() const {
+        int alive = 0;
+        for (BenchUnit* u : units) alive += u->health_ > 0 ? 1 : 0;
+        for (const Flyer& a : aircraft) alive += a.unit && a.unit->health_ > 0 ? 1 : 0;
+        return alive;
+    }
+
+    struct Flyer {
+        engine::Ref<BaseBody> unit;
+        const Kind* kind;
+        int dir;
+        engine::Vector3 home;
+    };
+    std::vector<Flyer> aircraft;
 
     std::unique_ptr<engine::World> world;
     std::vector<BenchUnit*> units;
@@ -221,9 +291,7 @@ void Run(benchmark::State& state, bool idle) {
     // The engine's own frame work, the delayed hits it resumes among it.
     state.counters["rest_us"] = PerFrameMicros(meter.frames - meter.units - meter.physics);
     state.counters["revived_per_frame"] = static_cast<double>(battle.revived) / kFrames;
-    int alive = 0;
-    for (BenchUnit* u : battle.units) alive += u->health_ > 0 ? 1 : 0;
-    state.counters["alive"] = alive;
+    state.counters["alive"] = battle.Alive();
 }
 
 // The units' steps, their hits and the engine frame with the physics step.

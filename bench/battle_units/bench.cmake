@@ -1,3 +1,3 @@
-sk_bench(battle_units DEPS game_battle_units_common game_data_store game_data_settings game_core_layers)
+sk_bench(battle_units DEPS game_battle_units_aircraft game_battle_units_common game_data_store game_data_settings game_core_layers)
 target_compile_definitions(bench_battle_units PRIVATE SK_DATAPACK_DIR="${CMAKE_BINARY_DIR}/datapack")
 add_dependencies(bench_battle_units datapack)
