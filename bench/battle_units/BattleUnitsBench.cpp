@@ -1,7 +1,8 @@
 // A battle frame at 300 live units: both sides of mixed kinds on flat terrain, each unit keeping its
 // target, searching when it has none, walking on and firing bullets or splashes, the way the unit
-// kinds drive their root. One benchmark iteration is one frame; 300 of them make one run. The tanks
-// run has the vehicle kinds as the game's own tanks from the shipped templates.
+// kinds drive their root; the aircraft are the game's own. One benchmark iteration is one frame; 300
+// of them make one run. The tanks run has the vehicle kinds as the game's own tanks from the
+// shipped templates.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -25,6 +26,8 @@
 #include "engine/storage/PreferenceStore.h"
 #include "engine/time/Time.h"
 #include "game/battle/state/FightStatusDataMgr.h"
+#include "game/battle/units/aircraft/BaseF1.h"
+#include "game/battle/units/aircraft/BaseF2.h"
 #include "game/battle/units/common/BaseBody.h"
 #include "game/battle/units/common/BaseBodyMaker.h"
 #include "game/battle/units/common/BattlefieldUnitsMgr.h"
@@ -116,9 +119,26 @@ private:
     }
 };
 
+// The real aircraft kinds, their own per-frame steps counted as the units' time.
+#define SK_BENCH_AIRCRAFT(Class, Leaf, Family)         \
+    class Class : public Leaf {                        \
+        SK_COMPONENT(Class, Leaf)                      \
+    protected:                                         \
+        void Update() override {                       \
+            const Clock::time_point t0 = Clock::now(); \
+            Family::Update();                          \
+            meter.units += Clock::now() - t0;          \
+        }                                              \
+    };
+SK_BENCH_AIRCRAFT(BenchF1, F1_2, BaseF1)
+SK_BENCH_AIRCRAFT(BenchF2, F2_1, BaseF2)
+#undef SK_BENCH_AIRCRAFT
+
 }  // namespace
 
 SK_REGISTER(BenchUnit) {}
+SK_REGISTER(BenchF1) {}
+SK_REGISTER(BenchF2) {}
 
 namespace {
 
@@ -131,17 +151,27 @@ const Kind kKinds[] = {{"E1", 20, 40}, {"E2", 20, 40}, {"E3", 20, 40}, {"J1", 20
                        {"J2", 20, 40}, {"E1", 20, 40}, {"T1", 80, 50}, {"T2", 80, 50},
                        {"T3", 80, 50}, {"F1", 90, 30}, {"F2", 90, 30}, {"C2", 60, 80}};
 
-void Prepare() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    engine::Log::SetConsole(false);
-    const auto root = std::filesystem::temp_directory_path() / "skirmish-bench-battle-units";
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root);
-    engine::DataFolder::SetRoot(root / "data");
-    GameConfigManager::AssetPath(std::string(SK_SOURCE_DIR) + "/content/settings/GameConfig.json");
-    if (!engine::Prefs::Open((root / "prefs.db").string())) throw std::runtime_error("no preference store");
+// A gunship or bomber as its template builds it (a body without gravity, the gun and its muzzle),
+// already deployed: its deploy wait would take a third of the run.
+BaseBody* MakeAircraft(engine::World& world, const Kind& kind, int dir, engine::Vector3 pos) {
+    const LayerMgr& lm = LayerMgr::Inst();
+    engine::SceneObject* o = world.CreateObject(kind.code);
+    o->transform()->position(pos);
+    auto* body = o->AddComponent<engine::RigidBody2D>();
+    body->bodyType(engine::RigidbodyType2D::Kinematic);
+    body->gravityScale(0);
+    o->AddComponent<engine::BoxCollider2D>()->size({kind.width, kind.height});
+    engine::SceneObject* gun = world.CreateObject("gun", o->transform());
+    gun->transform()->localPosition({-36, -16, 0});
+    world.CreateObject("firePos", gun->transform())->transform()->localPosition({-40, 0, 0});
+    BaseBody* u = kind.code[1] == '1' ? static_cast<BaseBody*>(o->AddComponent<BenchF1>())
+                                      : static_cast<BaseBody*>(o->AddComponent<BenchF2>());
+    u->Init(1, dir, "");
+    u->StopTask("OnInitEnd");
+    u->enermyLayerMask_ = dir == 1 ? lm.LayerMask_B() : lm.LayerMask_A();
+    u->isDeploying_ = false;
+    u->enabled(true);
+    return u;
 }
 
 // A tank of the game on its side, past its deploy wait.
@@ -162,6 +192,19 @@ struct TankSlot {
     int dir;
     engine::Ref<BaseBody> tank;
 };
+
+void Prepare() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    engine::Log::SetConsole(false);
+    const auto root = std::filesystem::temp_directory_path() / "skirmish-bench-battle-units";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    engine::DataFolder::SetRoot(root / "data");
+    GameConfigManager::AssetPath(std::string(SK_SOURCE_DIR) + "/content/settings/GameConfig.json");
+    if (!engine::Prefs::Open((root / "prefs.db").string())) throw std::runtime_error("no preference store");
+}
 
 struct Battle {
     explicit Battle(bool idle, bool tanks = false) {
@@ -185,15 +228,20 @@ struct Battle {
         world->AddHook(engine::FramePhase::PhysicsStep,
                        [] { meter.physics += Clock::now() - meter.physicsStart; });
 
+        // The aircraft's missiles, bullet lines and effects.
+        engine::Resources::SetContentDir(std::string(SK_SOURCE_DIR) + "/content");
         BattlefieldUnitsMgr::inst();
         FightStatusDataMgr::inst();
-        engine::Resources::SetContentDir(std::string(SK_SOURCE_DIR) + "/content");
         for (int i = 0; i < kUnits; ++i) {
             const Kind& kind = kKinds[(i / 2) % std::size(kKinds)];
             const int dir = i % 2 == 0 ? 1 : -1;
             const bool air = kind.code[0] == 'F';
             const float x = -static_cast<float>(dir) * (250.0f + 8.0f * static_cast<float>(i / 2));
             const engine::Vector3 pos{x, air ? 300.0f : kind.height / 2, 0};
+            if (air && !idle) {
+                aircraft.push_back({MakeAircraft(*world, kind, dir, pos), &kind, dir, pos});
+                continue;
+            }
             if (tanks && kind.code[0] == 'T') {
                 tankSlots.push_back({kind.code, {x, 0, 0}, dir, MakeTank(kind.code, {x, 0, 0}, dir)});
                 continue;
@@ -229,6 +277,12 @@ struct Battle {
                 u->Revive();
                 ++revived;
             }
+        // A destroyed aircraft is replaced by a fresh one at its start.
+        for (Flyer& a : aircraft)
+            if (!a.unit) {
+                a.unit = MakeAircraft(*world, *a.kind, a.dir, a.home);
+                ++revived;
+            }
         // A tank is destroyed when it dies: a new one takes its place.
         for (TankSlot& slot : tankSlots)
             if (!slot.tank) {
@@ -236,10 +290,25 @@ struct Battle {
                 ++revived;
             }
     }
+    int Alive() const {
+        int alive = 0;
+        for (BenchUnit* u : units) alive += u->health_ > 0 ? 1 : 0;
+        for (const Flyer& a : aircraft) alive += a.unit && a.unit->health_ > 0 ? 1 : 0;
+        for (const TankSlot& slot : tankSlots) alive += slot.tank && slot.tank->health_ > 0 ? 1 : 0;
+        return alive;
+    }
+
+    struct Flyer {
+        engine::Ref<BaseBody> unit;
+        const Kind* kind;
+        int dir;
+        engine::Vector3 home;
+    };
+    std::vector<Flyer> aircraft;
+    std::vector<TankSlot> tankSlots;
 
     std::unique_ptr<engine::World> world;
     std::vector<BenchUnit*> units;
-    std::vector<TankSlot> tankSlots;
     int revived = 0;
 };
 
@@ -256,10 +325,7 @@ void Run(benchmark::State& state, bool idle, bool tanks = false) {
     // The engine's own frame work, the delayed hits it resumes among it.
     state.counters["rest_us"] = PerFrameMicros(meter.frames - meter.units - meter.physics);
     state.counters["revived_per_frame"] = static_cast<double>(battle.revived) / kFrames;
-    int alive = 0;
-    for (BenchUnit* u : battle.units) alive += u->health_ > 0 ? 1 : 0;
-    for (const TankSlot& slot : battle.tankSlots) alive += slot.tank && slot.tank->health_ > 0 ? 1 : 0;
-    state.counters["alive"] = alive;
+    state.counters["alive"] = battle.Alive();
 }
 
 // The units' steps, their hits and the engine frame with the physics step.

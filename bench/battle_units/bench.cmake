@@ -1,4 +1,5 @@
-sk_bench(battle_units DEPS game_battle_units_common game_battle_units_vehicles game_battle_units_weapons
-  game_battle_units_effects engine_resources engine_render engine_tween game_data_store game_data_settings game_core_layers)
+sk_bench(battle_units DEPS game_battle_units_aircraft game_battle_units_common game_battle_units_vehicles
+  game_battle_units_weapons game_battle_units_effects engine_resources engine_render engine_tween game_data_store
+  game_data_settings game_core_layers)
 target_compile_definitions(bench_battle_units PRIVATE SK_DATAPACK_DIR="${CMAKE_BINARY_DIR}/datapack")
 add_dependencies(bench_battle_units datapack)

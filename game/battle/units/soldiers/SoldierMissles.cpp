@@ -2,19 +2,12 @@
 
 #include <cmath>
 
-#include "engine/base/Mathf.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeBuilder.h"
-#include "engine/tween/Tweens.h"
-#include "game/battle/units/common/BaseBody.h"
-#include "game/battle/units/effects/ExplosionManager.h"
+#include "game/battle/units/weapons/MissleFlight.h"
 #include "game/battle/units/weapons/MissleSplash.h"
-#include "game/core/layers/LayerMgr.h"
-#include "game/core/pools/ObjectPoolManager.h"
-#include "game/core/sound/So.h"
-#include "game/core/time/TimeEx.h"
 #include "game/data/settings/BaseData.h"
 
 SK_REGISTER(E2Missle) {
@@ -29,72 +22,14 @@ namespace {
 
 constexpr float kSpriteHidden = 0.08f;
 
-// The start of every launch after the base's rearm: the figures and the owner, the missile placed
-// at startPos unless the pool's placing stands. False when the owner is no unit: the missile is
-// then sent back (at once into the pool with poolAtOnce) and does not fly.
-bool Arm(BaseMissle& m, engine::Vector3 startPos, bool place, int direction, float attack, float damageRange,
-         int maxHitCnt, engine::SceneObject* owner, bool poolAtOnce) {
-    m.maxHitCnt = maxHitCnt;
-    if (place) m.transform()->position(startPos);
-    BaseBody* body = owner ? owner->GetComponent<BaseBody>() : nullptr;
-    m.ownerBaseBody_ = body;
-    if (!body) {
-        if (poolAtOnce)
-            ObjectPoolManager::destroyPooled(m.gameObject());
-        else
-            m.InternalDestroy();
-        return false;
-    }
-    m.attack_ = attack;
-    m.direction_ = direction;
-    m.exploRange_ = damageRange;
-    m.ifA_ = body->ifA_();
-    m.BuildBody();
-    return true;
-}
-
-int EnemyMaskOf(bool ifA) {
-    const LayerMgr& layers = LayerMgr::Inst();
-    return ifA ? layers.LayerMask_B() : layers.LayerMask_A();
-}
-
-// The flight along p, c, t in `duration`; its end explodes the missile. A later Init kills it first.
-void Fly(BaseMissle& m, engine::Vector3 c, engine::Vector3 t, float duration) {
-    engine::Tweens::Path(m.transform(), {c, t}, duration).SetEase(engine::Ease::Linear).OnComplete([&m] {
-        if (m.gameObject()->activeInHierarchy()) m.MakeExplosion2();
-    });
-}
-
-// The nose along the flight since the last frame; level when x did not change.
-void Heading(engine::Transform* t, engine::Vector3& prevVec) {
-    if (TimeEx::IsPaused()) return;
-    const engine::Vector3 pos = t->position();
-    if (pos == prevVec) return;
-    const float dx = pos.x - prevVec.x;
-    const float slope = engine::Mathf::Approximately(dx, 0) ? 0 : (pos.y - prevVec.y) / dx;
-    t->rotation(engine::Quaternion::Euler(0, 0, std::atan(slope) * engine::Mathf::Rad2Deg));
-    prevVec = pos;
-}
-
-engine::SpriteRenderer* BodySprite(engine::Ref<engine::SpriteRenderer>& cached, engine::Transform* t) {
-    if (!cached)
-        if (engine::Transform* body = t->Find("body"))
-            cached = body->gameObject()->GetComponent<engine::SpriteRenderer>();
-    return cached.get();
-}
-
-void HideSpriteBriefly(BaseMissle& m, engine::SpriteRenderer* sprite) {
-    if (!sprite) return;
-    sprite->enabled(false);
-    m.Invoke("ShowSprite", kSpriteHidden);
-}
-
-void ExplosionAt(engine::Vector3 pos, const char* sound) {
-    ExplosionManager::MakeExplosionAtPoint(pos);
-    if (So* so = So::und()) so->PlayClipByID(sound, pos);
-}
-
 }  // namespace
+
+using missle_detail::Arm;
+using missle_detail::BodySprite;
+using missle_detail::EnemyMaskOf;
+using missle_detail::ExplosionAt;
+using missle_detail::Fly;
+using missle_detail::Heading;
 
 engine::Vector3 E2Missle::ControlPoint(engine::Vector3 p, engine::Vector3 t) {
     engine::Vector3 c{(t.x + p.x) / 2, (t.y + p.y) / 2 + std::abs(t.y - p.y) / 12, t.z};
@@ -112,7 +47,7 @@ void E2Missle::Init(engine::Vector3 startPos, engine::Vector3 targetVec, int dir
     const engine::Vector3 p = transform()->position();
     Fly(*this, ControlPoint(p, targetVec), targetVec, (targetVec - startPos).Magnitude() / MOVE_SPEED_);
     prevVec = p;
-    HideSpriteBriefly(*this, spriteRender.get());
+    missle_detail::HideSpriteBriefly(*this, spriteRender.get(), kSpriteHidden);
 }
 
 void E2Missle::BuildBody() {
@@ -177,7 +112,7 @@ void J2Missle::Init(engine::Vector3 startPos, engine::Vector3 targetVec, int dir
     Fly(*this, E2Missle::ControlPoint(p, targetVec), targetVec,
         (targetVec - startPos).Magnitude() / MOVE_SPEED_);
     prevVec = p;
-    HideSpriteBriefly(*this, spriteRender.get());
+    missle_detail::HideSpriteBriefly(*this, spriteRender.get(), kSpriteHidden);
 }
 
 void J2Missle::BuildBody() {

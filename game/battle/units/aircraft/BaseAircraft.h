@@ -1,0 +1,74 @@
+#pragma once
+#include <string>
+
+#include "engine/base/Vector3.h"
+#include "engine/script/Patch.h"
+#include "engine/time/Task.h"
+#include "engine/time/Time.h"
+#include "game/battle/units/common/BaseBody.h"
+
+// The root of every unit that flies: the air tag, the side's layer and the deploy wait; the target
+// search; death with the aircraft burst, its explosion sound and the destruction of the object.
+// Aircraft are never pressed onto the ground.
+class BaseAircraft : public BaseBody {
+    SK_COMPONENT(BaseAircraft, BaseBody)
+    SKIRMISH_PATCHABLE_CLASS(BaseAircraft);
+
+public:
+    void HelpTeammate() override;
+    void MakeDieEffect() override;
+    void Hide(bool isHide) override;
+    void AddDownForce() override;
+    void SelfDestroy() override;
+    // The kind's own set-up of its parts and facing.
+    virtual void BuildBody();
+
+    // The first step of every aircraft's Init.
+    void InitCommon(const std::string& _unitCode, const std::string& unitTag, int level, int direction);
+    void FindTarget();
+
+    // Seconds the aircraft waits before it joins the field.
+    static constexpr float JoinDelay = 0.5f;
+
+    // Elevation in degrees about z towards the target, at most maxAngle: 0 for a target behind (or
+    // on the point itself); for direction 1 positive upwards, for -1 positive downwards.
+    static float AimAngle(engine::Vector3 curPos, engine::Vector3 tarPos, int dir, float maxAngle);
+
+protected:
+    BaseAircraft() = default;
+    // Joins the side after JoinDelay, then waits the deploy time; a battle over by either stops it.
+    engine::Task OnInitEnd(int direction);
+
+    // The per-frame step the fighters share: hover and attack while a target is held, else search
+    // and fly on. onLost runs when a hovering aircraft finds nothing.
+    template <class Attack, class Lost>
+    void FlightStep(Attack&& attack, Lost&& onLost);
+    // The checks before a shot from `from` (range measured from rangeFrom); false when the target
+    // was dropped. The line of fire is cast again only after either side moved more than 1 in x.
+    bool KeepTargetForShot(engine::Vector3 from, engine::Vector3 rangeFrom);
+    // Fixed flight height: y = height plus a whole number in [-10, 9].
+    void LiftTo(float height);
+    void StopFlying() { ifWalking_ = false; }
+};
+
+template <class Attack, class Lost>
+void BaseAircraft::FlightStep(Attack&& attack, Lost&& onLost) {
+    if (isDeploying_) return;
+    TryVarifyTarget();
+    if (attackTarget_()) {
+        StopFlying();
+        if (engine::Time::time() - lastAttackTime_ > attackInterval_) attack();
+        return;
+    }
+    if (!ifWalking_) {
+        FindTarget();
+        if (attackTarget_()) return;
+        onLost();
+        StartWalk();
+        return;
+    }
+    if (CanSearchTargetThisFrame()) FindTarget();
+    if (ifWalking_ && !isForceStop)
+        transform()->Translate(
+            {static_cast<float>(direction_) * moveSpeed * engine::Time::deltaTime(), 0, 0});
+}
