@@ -33,9 +33,9 @@ struct DirectionPopMsgDialogData {
 bool PlaceBubble(engine::Transform* arrow, engine::Transform* panel, const DirectionPopMsgDialogData& offsets,
                  PopMsgDialogDirection d);
 
-// Slides `panel` (a child of the bubble root) so it stays inside the active screen, by at most 80 % of
-// its half size; the arrow stays.
-void RestrictBackgroundView(engine::Transform* panel, PopMsgDialogDirection d);
+// Slides `panel` (below the bubble's `root`, whose parent is the UI camera) so it stays inside the
+// active screen, by at most 80 % of its half size; the arrow stays.
+void RestrictBackgroundView(engine::Transform* root, engine::Transform* panel, PopMsgDialogDirection d);
 
 class GeneralMsgDialogModel : public Weft::Context {
     WEFT_CONTEXT(GeneralMsgDialogModel, Weft::Context)
