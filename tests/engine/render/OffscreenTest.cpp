@@ -112,6 +112,60 @@ TEST_F(RenderTest, SoftwareDeviceMirrorsAndTurnsSprites) {
     engine::RenderSystem::Get().SetDevice(nullptr);
 }
 
+// Quarter turns, plain and mirrored, on edges between pixels (as a scaled UI has them): each quarter
+// of the picture lands where the turn takes it (the software renderer's own copy of such a quad
+// mirrors it about a diagonal instead).
+TEST_F(RenderTest, SoftwareDeviceTurnsSpritesByQuarters) {
+    // Quarters of 8 x 4: red top left, blue top right, green bottom left, yellow bottom right.
+    WriteText(
+        dir / "resources/Textures/Quarters.svg",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="8">)"
+        R"(<rect width="8" height="4" fill="#ff0000"/><rect x="8" width="8" height="4" fill="#0000ff"/>)"
+        R"(<rect y="4" width="8" height="4" fill="#00ff00"/>)"
+        R"(<rect x="8" y="4" width="8" height="4" fill="#ffff00"/></svg>)");
+    auto device = engine::SdlDevice::Offscreen(320, 180);
+    ASSERT_TRUE(device);
+    engine::RenderSystem::Get().SetDevice(device.get());
+    AddCamera()->orthographicSize(90);
+    struct Case {
+        const char* what;
+        float x, degrees, scaleX;
+        Pixel topLeft, topRight, bottomLeft, bottomRight;  // of the footprint, 32.8 x 65.6
+    };
+    const Pixel red{255, 0, 0}, blue{0, 0, 255}, green{0, 255, 0}, yellow{255, 255, 0};
+    const Case cases[] = {
+        {"a quarter turn left", -100, 90, 4.1f, blue, yellow, red, green},
+        {"a quarter turn right", 0, 270, 4.1f, green, red, yellow, blue},
+        {"mirrored, then a quarter turn left", 100, 90, -4.1f, red, green, blue, yellow},
+    };
+    for (const Case& c : cases) {
+        auto* r = AddSprite(c.what, {c.x, 0, 0});
+        r->sprite(engine::SpriteStore::GetTexture("Textures/Quarters"));
+        r->transform()->localScale({c.scaleX, 4.1f, 1});  // 65.6 x 32.8 before the turn
+        r->transform()->eulerAngles({0, 0, c.degrees});
+    }
+    Frames(1);
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    std::string error;
+    ASSERT_TRUE(device->ReadPixels(rgba, w, h, error)) << error;
+    const Pixel background = At(rgba, w, 2, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int cx = 160 + static_cast<int>(c.x);
+        EXPECT_EQ(At(rgba, w, cx - 8, 74), c.topLeft);
+        EXPECT_EQ(At(rgba, w, cx + 8, 74), c.topRight);
+        EXPECT_EQ(At(rgba, w, cx - 8, 106), c.bottomLeft);
+        EXPECT_EQ(At(rgba, w, cx + 8, 106), c.bottomRight);
+        // The footprint is tall, not wide.
+        EXPECT_EQ(At(rgba, w, cx - 14, 61), c.topLeft);
+        EXPECT_EQ(At(rgba, w, cx + 13, 120), c.bottomRight);
+        EXPECT_EQ(At(rgba, w, cx - 20, 90), background) << "beside it";
+        EXPECT_EQ(At(rgba, w, cx, 54), background) << "above it";
+    }
+    engine::RenderSystem::Get().SetDevice(nullptr);
+}
+
 // Rectangles that meet at fractions of a pixel (the slices of a scaled frame) leave no pixel between
 // them undrawn, and do not overlap.
 TEST_F(RenderTest, SoftwareDeviceLeavesNoSeamBetweenNeighbouringRectangles) {
