@@ -222,18 +222,25 @@ void SdlDevice::Blit(SDL_Texture* t, const std::vector<Vertex>& v) {
         // edges between pixels it mirrors them about a diagonal instead of turning them.
         Orientation o = OrientationOf(Growth(c, &Vertex::u), Growth(c, &Vertex::v));
         int flip = o.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
+        SDL_FPoint pivot{};
         if (o.degrees == 180) {
             // Both mirrors are the same half turn, and exact.
             flip ^= SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL;
             o.degrees = 0;
         } else if (o.degrees != 0) {
-            // Turned a quarter about the centre, the unturned rectangle covers the footprint.
-            dst = {x0 + (dst.w - dst.h) * 0.5f, y0 + (dst.h - dst.w) * 0.5f, dst.h, dst.w};
+            // Turned by a quarter about a point k pixels from its corner, the rectangle with its sides
+            // swapped lands on the footprint; with k whole, the corners and the point are whole pixels
+            // (about the centre they would be half pixels, which the renderer cuts down).
+            const float fw = dst.w, fh = dst.h;
+            const float k = std::floor((o.degrees == 90 ? fw : fh) * 0.5f);
+            dst = o.degrees == 90 ? SDL_FRect{x0 + fw - 2 * k, y0, fh, fw}
+                                  : SDL_FRect{x0, y0 + fh - 2 * k, fh, fw};
+            pivot = {k, k};
         }
         if (flip == SDL_FLIP_NONE && o.degrees == 0)
             SDL_RenderCopyF(renderer_, t, &src, &dst);
         else
-            SDL_RenderCopyExF(renderer_, t, &src, &dst, o.degrees, nullptr,
+            SDL_RenderCopyExF(renderer_, t, &src, &dst, o.degrees, o.degrees ? &pivot : nullptr,
                               static_cast<SDL_RendererFlip>(flip));
     }
 }

@@ -1,3 +1,4 @@
+#include <array>
 #include <utility>
 
 #include "engine/render/LineRenderer.h"
@@ -163,6 +164,48 @@ TEST_F(RenderTest, SoftwareDeviceTurnsSpritesByQuarters) {
         EXPECT_EQ(At(rgba, w, cx - 20, 90), background) << "beside it";
         EXPECT_EQ(At(rgba, w, cx, 54), background) << "above it";
     }
+    engine::RenderSystem::Get().SetDevice(nullptr);
+}
+
+// A small sprite turned by quarters on edges between pixels covers the same whole pixels whichever
+// way it is turned or mirrored: the turned copy lands on the footprint, not a pixel or two beside it.
+TEST_F(RenderTest, SoftwareDeviceTurnsSmallSpritesOntoTheirFootprint) {
+    auto device = engine::SdlDevice::Offscreen(320, 180);
+    ASSERT_TRUE(device);
+    engine::RenderSystem::Get().SetDevice(device.get());
+    AddCamera()->orthographicSize(90);
+    struct Case {
+        float degrees, scaleX;
+    };
+    const Case cases[] = {{0, 1}, {90, 1}, {270, 1}, {90, -1}, {270, -1}};
+    std::vector<std::array<int, 4>> boxes;  // first and last column and row drawn
+    for (const Case& c : cases) {
+        auto* r = AddSprite("Turned", {-6.67f, 0, 0});
+        r->sprite(engine::SpriteStore::GetTexture("Textures/Red"));
+        r->transform()->eulerAngles({0, 0, c.degrees});
+        // 21.3 x 13.3 upright, 13.3 wide and 21.3 high when turned (as a 32 x 20 sprite at 2/3).
+        if (c.degrees == 0)
+            r->transform()->localScale({1.666f, 2.666f, 1});
+        else
+            r->transform()->localScale({c.scaleX * 2.666f, 1.666f, 1});
+        Frames(1);
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        std::string error;
+        ASSERT_TRUE(device->ReadPixels(rgba, w, h, error)) << error;
+        std::array<int, 4> box{w, -1, h, -1};
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (At(rgba, w, x, y) == Pixel{255, 0, 0}) {
+                    box = {std::min(box[0], x), std::max(box[1], x), std::min(box[2], y),
+                           std::max(box[3], y)};
+                }
+        boxes.push_back(box);
+        engine::World::DestroyImmediate(r->gameObject());
+    }
+    // Edges at x 146.7 .. 160 and y 79.3 .. 100.7: 13 columns and 22 rows.
+    for (size_t i = 0; i < boxes.size(); ++i)
+        EXPECT_EQ(boxes[i], (std::array<int, 4>{147, 159, 79, 100})) << "case " << i;
     engine::RenderSystem::Get().SetDevice(nullptr);
 }
 
