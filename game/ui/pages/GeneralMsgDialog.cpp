@@ -198,7 +198,7 @@ void GeneralMsgDialog::OnDismiss(const PageDataPtr&) {
 
 void GeneralMsgDialog::DontCloseOnThisTap() {
     timeFlag = engine::Time::realtimeSinceStartup();
-    CancelInvoke("DelayClose");
+    closeAt_ = -1;
 }
 
 void GeneralMsgDialog::OnTapBackgroud() {
@@ -206,8 +206,15 @@ void GeneralMsgDialog::OnTapBackgroud() {
 }
 
 void GeneralMsgDialog::ScheduleClose() {
-    if (engine::Time::realtimeSinceStartup() - timeFlag > kTouchGuard)
-        Invoke("DelayClose", kCloseDelay, [this] { DelayClose(); });
+    if (engine::Time::realtimeSinceStartup() - timeFlag <= kTouchGuard) return;
+    const double at = engine::Time::realtimeAsDouble() + kCloseDelay;
+    if (closeAt_ < 0 || at < closeAt_) closeAt_ = at;
+}
+
+void GeneralMsgDialog::Update() {
+    if (closeAt_ < 0 || engine::Time::realtimeAsDouble() < closeAt_ - engine::kTimeEpsilon) return;
+    closeAt_ = -1;
+    DelayClose();
 }
 
 void GeneralMsgDialog::OnTap(engine::TapGesture*) {

@@ -82,6 +82,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    void Update() override;
 
 protected:
     void OnCreate(const PageDataPtr&) override {}
@@ -95,6 +96,9 @@ private:
     void OnDrag(engine::DragGesture*);
     void ScheduleClose();
     void DelayClose();
+    // Real time of the pending delayed close (negative: none); real time, so a touch closes the
+    // bubble also while the game is paused.
+    double closeAt_ = -1;
 };
 
 // A single-look bubble page base: the same arrow, panel, offsets and direction rule, without

@@ -7,6 +7,7 @@
 #include "engine/base/Quaternion.h"
 #include "engine/gui/UIWidget.h"
 #include "engine/scene/World.h"
+#include "engine/time/Time.h"
 #include "game/ui/binding/DataContext.h"
 #include "game/ui/pages/GeneralMsgDialog.h"
 #include "game/ui/widgets/GestureEventHub.h"
@@ -169,6 +170,20 @@ TEST_F(Bubble, ATapBesideClosesAfterADelayWithTheShrink) {
     Settle();
     EXPECT_FALSE(Shown());
     EXPECT_FLOAT_EQ(Scale(), 0.2f);
+}
+
+// The game paused (time scale 0.00001): the touch guard, the close delay and the shrink all run on
+// real time.
+TEST_F(Bubble, ATapClosesItWhileTheGameIsPaused) {
+    engine::Time::timeScale(0.00001f);
+    Show({0, 0, 0});
+    Run(0.2);
+    Tap();
+    Run(0.05);
+    EXPECT_FALSE(Dialog().isActive);
+    Settle();
+    EXPECT_FALSE(Shown());
+    engine::Time::timeScale(1);
 }
 
 TEST_F(Bubble, HideClosesWithOrWithoutTweenAndIgnoresAClosedBubble) {
