@@ -135,6 +135,46 @@ void SdlDevice::Geometry(SDL_Texture* t, const Vertex* v, size_t quads) {
                           static_cast<int>(quads * 6), sizeof(int));
 }
 
+namespace {
+
+// A quarter-turn axis of the device: (±1, 0) or (0, ±1).
+struct Axis {
+    int x, y;
+    bool operator==(const Axis&) const = default;
+};
+
+// The device axis along which the texture coordinate `value` grows over a quad's corners.
+Axis Growth(const Vertex* c, float Vertex::*value) {
+    for (int k : {1, 3}) {
+        const float d = c[k].*value - c[0].*value;
+        if (std::fabs(d) < 1e-6f) continue;
+        const float dx = (c[k].x - c[0].x) * d, dy = (c[k].y - c[0].y) * d;
+        return std::fabs(dx) > std::fabs(dy) ? Axis{dx > 0 ? 1 : -1, 0} : Axis{0, dy > 0 ? 1 : -1};
+    }
+    return {1, 0};
+}
+
+// How a rectangle copy shows the image of an upright quad whose u grows along `u` and v along `v`:
+// mirrored left to right or not, then turned clockwise on the screen by 0, 90, 180 or 270 degrees.
+struct Orientation {
+    int degrees;
+    bool mirrored;
+};
+Orientation OrientationOf(Axis u, Axis v) {
+    for (int degrees = 0; degrees < 360; degrees += 90)
+        for (bool mirrored : {false, true}) {
+            Axis a{mirrored ? -1 : 1, 0}, b{0, 1};
+            for (int turn = 0; turn < degrees; turn += 90) {
+                a = {-a.y, a.x};  // a quarter turn clockwise, rows running down
+                b = {-b.y, b.x};
+            }
+            if (a == u && b == v) return {degrees, mirrored};
+        }
+    return {0, false};
+}
+
+}  // namespace
+
 void SdlDevice::Blit(SDL_Texture* t, const std::vector<Vertex>& v) {
     int tw = 1, th = 1;
     if (t) SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
@@ -146,20 +186,23 @@ void SdlDevice::Blit(SDL_Texture* t, const std::vector<Vertex>& v) {
     auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
     for (size_t q = 0; q + 3 < v.size(); q += 4) {
         const Vertex* c = &v[q];
-        // Upright: the bottom and top edges level, the sides plumb.
+        // Upright: every edge level or plumb, whichever way a quarter turn or a mirror put the corners.
         // Corners of different colours (soft edges) need geometry too.
-        if (!same(c[0].y, c[1].y) || !same(c[2].y, c[3].y) || !same(c[1].x, c[2].x) ||
-            !same(c[0].x, c[3].x) || c[0].color != c[1].color || c[0].color != c[2].color ||
+        const bool level =
+            same(c[0].y, c[1].y) && same(c[2].y, c[3].y) && same(c[1].x, c[2].x) && same(c[0].x, c[3].x);
+        const bool plumb =
+            same(c[0].x, c[1].x) && same(c[2].x, c[3].x) && same(c[1].y, c[2].y) && same(c[0].y, c[3].y);
+        if (!(level || plumb) || c[0].color != c[1].color || c[0].color != c[2].color ||
             c[0].color != c[3].color) {
             Geometry(t, c, 1);
             continue;
         }
         // Edges on whole pixels: the software renderer cuts the position and the size down apart, which
         // left a pixel gap between neighbouring rectangles (the seams of a sliced sprite).
-        const float x0 = std::round(std::min(c[0].x, c[1].x)), x1 = std::round(std::max(c[0].x, c[1].x));
-        const float y0 = std::round(std::min(c[0].y, c[3].y)), y1 = std::round(std::max(c[0].y, c[3].y));
+        const float x0 = std::round(std::min(c[0].x, c[2].x)), x1 = std::round(std::max(c[0].x, c[2].x));
+        const float y0 = std::round(std::min(c[0].y, c[2].y)), y1 = std::round(std::max(c[0].y, c[2].y));
         if (x1 <= x0 || y1 <= y0) continue;
-        const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+        SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
         if (!t) {
             SDL_SetRenderDrawColor(renderer_, c[0].color.r, c[0].color.g, c[0].color.b, c[0].color.a);
             SDL_RenderFillRectF(renderer_, &dst);
@@ -170,19 +213,35 @@ void SdlDevice::Blit(SDL_Texture* t, const std::vector<Vertex>& v) {
             SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
             SDL_SetTextureAlphaMod(t, tint.a);
         }
-        const float u0 = std::min(c[0].u, c[1].u), u1 = std::max(c[0].u, c[1].u);
-        const float w0 = std::min(c[0].v, c[3].v), w1 = std::max(c[0].v, c[3].v);
+        const float u0 = std::min(c[0].u, c[2].u), u1 = std::max(c[0].u, c[2].u);
+        const float w0 = std::min(c[0].v, c[2].v), w1 = std::max(c[0].v, c[2].v);
         const SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(w0 * th)),
                            static_cast<int>(std::lround((u1 - u0) * tw)),
                            static_cast<int>(std::lround((w1 - w0) * th))};
-        // The image runs the other way along an axis than the corners: mirrored.
-        int flip = SDL_FLIP_NONE;
-        if ((c[1].x - c[0].x) * (c[1].u - c[0].u) < 0) flip |= SDL_FLIP_HORIZONTAL;
-        if ((c[3].y - c[0].y) * (c[3].v - c[0].v) < 0) flip |= SDL_FLIP_VERTICAL;
-        if (flip == SDL_FLIP_NONE)
+        // Quarter turns too: SDL's own geometry path copies such quads as rectangles as well, and on
+        // edges between pixels it mirrors them about a diagonal instead of turning them.
+        Orientation o = OrientationOf(Growth(c, &Vertex::u), Growth(c, &Vertex::v));
+        int flip = o.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
+        SDL_FPoint pivot{};
+        if (o.degrees == 180) {
+            // Both mirrors are the same half turn, and exact.
+            flip ^= SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL;
+            o.degrees = 0;
+        } else if (o.degrees != 0) {
+            // Turned by a quarter about a point k pixels from its corner, the rectangle with its sides
+            // swapped lands on the footprint; with k whole, the corners and the point are whole pixels
+            // (about the centre they would be half pixels, which the renderer cuts down).
+            const float fw = dst.w, fh = dst.h;
+            const float k = std::floor((o.degrees == 90 ? fw : fh) * 0.5f);
+            dst = o.degrees == 90 ? SDL_FRect{x0 + fw - 2 * k, y0, fh, fw}
+                                  : SDL_FRect{x0, y0 + fh - 2 * k, fh, fw};
+            pivot = {k, k};
+        }
+        if (flip == SDL_FLIP_NONE && o.degrees == 0)
             SDL_RenderCopyF(renderer_, t, &src, &dst);
         else
-            SDL_RenderCopyExF(renderer_, t, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+            SDL_RenderCopyExF(renderer_, t, &src, &dst, o.degrees, o.degrees ? &pivot : nullptr,
+                              static_cast<SDL_RendererFlip>(flip));
     }
 }
 

@@ -14,8 +14,9 @@ namespace engine {
 
 // Draws through an SDL renderer: the window's (accelerated when available) or a software renderer
 // into a surface (screenshots without a display). The accelerated path sends each batch as one
-// piece of geometry; the software one copies upright quads as rectangles (its blitter is many
-// times faster than its triangles) and only turned or sheared ones as geometry. Textures are read from their
+// piece of geometry; the software one copies upright quads as rectangles, mirrored or turned by
+// quarters as their corners say (its blitter is many times faster than its triangles), and only
+// quads at other angles or sheared as geometry. Textures are read from their
 // files on first use, SVG rasterised at its own size, and kept for the device's life; one that cannot be read
 // is logged once and draws nothing. Sampling is nearest-pixel on every path, so the window and the offscreen
 // picture agree.

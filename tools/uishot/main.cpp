@@ -12,12 +12,16 @@
 // "then" sets more values after the first frames (two, or "after") and draws "frames" more.
 // A popup panel stays hidden until raised: a sample raises it with
 //   {"popup": {"content": "...", "cancel": "...", "ok": "..."}} ("ok" left out: the cancel button alone).
+// --time SECONDS opens the page as the game does, through the page controller with the sample's
+// option bag ("bag": {"text": "..."}), so its bring-in plays, and steps the World that many seconds
+// before the picture (instead of the sample's "seconds").
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -39,13 +43,15 @@
 #include "game/ui/binding/DataContext.h"
 #include "game/ui/bindings/SampleModel.h"
 #include "game/ui/overlays/PopupPanel.h"
+#include "game/ui/pages/BasePage.h"
+#include "game/ui/pages/PageController.h"
 
 namespace {
 
 int Usage() {
     std::fprintf(stderr,
                  "usage: uishot TEMPLATE FILE.png [--content DIR] [--size WIDTHxHEIGHT] [--sample FILE] "
-                 "[--model FIXTURE.json]\n");
+                 "[--model FIXTURE.json] [--time SECONDS]\n");
     return 2;
 }
 
@@ -153,6 +159,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::string content = std::filesystem::is_directory("content", ec) ? "content" : SK_SOURCE_DIR "/content";
     int width = 1280, height = 720;
+    double openFor = -1;  // --time: seconds after the controller opened the page
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--content" && i + 1 < args.size()) {
             content = args[++i];
@@ -164,6 +171,10 @@ int main(int argc, char** argv) {
             samplePath = args[++i];
         } else if (args[i] == "--model" && i + 1 < args.size()) {
             fixturePath = args[++i];
+        } else if (args[i] == "--time" && i + 1 < args.size()) {
+            char* end = nullptr;
+            openFor = std::strtod(args[++i].c_str(), &end);
+            if (end == args[i].c_str() || *end || !(openFor >= 0 && openFor <= 600)) return Usage();
         } else if (!args[i].empty() && args[i][0] == '-') {
             return Usage();
         } else if (templatePath.empty()) {
@@ -193,8 +204,11 @@ int main(int argc, char** argv) {
         sample = engine::Json::parse(in, nullptr, false);
         if (!sample.is_object()) return Fail(samplePath + ": not a JSON object");
     }
-    const double seconds = sample.value("seconds", 0.0);
+    double seconds = sample.value("seconds", 0.0);
     if (!(seconds >= 0 && seconds <= 600)) return Fail(samplePath + ": \"seconds\" must be 0 to 600");
+    if (openFor >= 0) seconds = openFor;
+    const Json bagJson = sample.value("bag", Json::object());
+    if (!bagJson.is_object()) return Fail(samplePath + ": \"bag\" must be an object of options");
     // Two frames at least: the first lays widgets out, the second draws them settled.
     const int sampleFrames = std::max(2, static_cast<int>(std::ceil(seconds * 30 - 1e-9)));
 
@@ -220,6 +234,14 @@ int main(int argc, char** argv) {
         }
         engine::Transform* camera = root->transform()->Find("Camera");
         engine::SceneObject* page = engine::Instantiate(*t, camera);
+        if (openFor >= 0) {
+            // Placed under the page's name, the controller takes this instance for the page.
+            const std::string name = templatePath.substr(templatePath.rfind('/') + 1);
+            if (!page->GetComponent<BasePage>()) return Fail(templatePath + " is no page to open");
+            page->name(name);
+            Pages::PageController::inst()->ShowPopPage(
+                name, std::make_shared<PageData>(PageData::FromJson(bagJson)));
+        }
         std::unique_ptr<Weft::Context> model;
         // The model the fixture's values go into: a sample model, or a page that is its own model.
         Weft::IContext* target = nullptr;

@@ -41,6 +41,14 @@ PageDataPtr BubbleBag() {
                           engine::Vector3(1, 1, 1));
 }
 
+// A text the bag leaves out shows as null, not as an empty text.
+void SetText(Weft::Property<std::string>& p, const PageData& bag, const char* key) {
+    if (bag.ContainsKey(key))
+        p.SetValue(bag.Get<std::string>(key));
+    else
+        p.SetNull();
+}
+
 // How far an edge span [lo, hi] must move to lie within [-half, half], capped at `cap`; 0 when inside.
 float Slide(float lo, float hi, float half, float cap) {
     if (hi > half) return -std::min(cap, hi - half);
@@ -79,15 +87,16 @@ void DirectionPopMsgDialogData::SetDirection(PopMsgDialogDirection d) {
     PlaceBubble(arrowheadTrans.get(), backgoundTrans.get(), *this, d);
 }
 
-void RestrictBackgroundView(engine::Transform* panel, PopMsgDialogDirection d) {
-    if (!panel || !panel->parent()) return;
+void RestrictBackgroundView(engine::Transform* root, engine::Transform* panel, PopMsgDialogDirection d) {
+    if (!root || !panel) return;
     auto* widget = panel->gameObject()->GetComponent<engine::UIWidget>();
     if (!widget) return;
     const engine::Vector2 pivot = widget->pivotOffset();
     const engine::Vector2 e{widget->width() * 0.5f, widget->height() * 0.5f};
     const engine::Vector2 c{(0.5f - pivot.x) * widget->width(), (0.5f - pivot.y) * widget->height()};
-    const engine::Vector3 p = panel->localPosition();
-    const engine::Vector3 r = panel->parent()->localPosition();
+    // The panel may stand below a look's own group: its place is taken in the root's space.
+    const engine::Vector3 p = root->InverseTransformPoint(panel->position());
+    const engine::Vector3 r = root->localPosition();
     UIRootManager* screen = UIRootManager::inst();
     engine::Vector3 moved = p;
     if (d == PopMsgDialogDirection::Top || d == PopMsgDialogDirection::Bottom) {
@@ -97,7 +106,7 @@ void RestrictBackgroundView(engine::Transform* panel, PopMsgDialogDirection d) {
         const float mid = p.y + r.y + c.y;
         moved.y += Slide(mid - e.y, mid + e.y, screen->ActiveHeight() * 0.5f, kMaxSlide * e.y);
     }
-    panel->localPosition(moved);
+    if (moved != p) panel->position(root->TransformPoint(moved));
 }
 
 // ---- the bubble ----
@@ -128,7 +137,7 @@ GeneralMsgDialog* GeneralMsgDialog::ShowDialogWithLayout(engine::Vector3 pos, co
     if (!bubble) return nullptr;
     bubble->SetDirection(direct);
     page->transform()->position(pos);
-    RestrictBackgroundView(bubble->ActiveLayout().backgoundTrans.get(), direct);
+    RestrictBackgroundView(page->transform(), bubble->ActiveLayout().backgoundTrans.get(), direct);
     return bubble;
 }
 
@@ -174,8 +183,8 @@ void GeneralMsgDialog::OnBringIn(const PageDataPtr& data) {
     DontCloseOnThisTap();
     isActive = true;
     const PageData& bag = *data;
-    model.Title(bag.GetOr<std::string>("title", ""));
-    model.Msg(bag.GetOr<std::string>("msg", ""));
+    SetText(model.TitleProperty(), bag, "title");
+    SetText(model.MsgProperty(), bag, "msg");
     layout = bag.ContainsKey("layout") ? static_cast<GeneralMsgDialogLayout>(bag.GetInt("layout"))
                                        : GeneralMsgDialogLayout::Layout1;
     hideWhenTapSelf = bag.GetOr("hideWhenTapSelf", false);
@@ -189,7 +198,7 @@ void GeneralMsgDialog::OnDismiss(const PageDataPtr&) {
 
 void GeneralMsgDialog::DontCloseOnThisTap() {
     timeFlag = engine::Time::realtimeSinceStartup();
-    CancelInvoke("DelayClose");
+    closeAt_ = -1;
 }
 
 void GeneralMsgDialog::OnTapBackgroud() {
@@ -197,8 +206,15 @@ void GeneralMsgDialog::OnTapBackgroud() {
 }
 
 void GeneralMsgDialog::ScheduleClose() {
-    if (engine::Time::realtimeSinceStartup() - timeFlag > kTouchGuard)
-        Invoke("DelayClose", kCloseDelay, [this] { DelayClose(); });
+    if (engine::Time::realtimeSinceStartup() - timeFlag <= kTouchGuard) return;
+    const double at = engine::Time::realtimeAsDouble() + kCloseDelay;
+    if (closeAt_ < 0 || at < closeAt_) closeAt_ = at;
+}
+
+void GeneralMsgDialog::Update() {
+    if (closeAt_ < 0 || engine::Time::realtimeAsDouble() < closeAt_ - engine::kTimeEpsilon) return;
+    closeAt_ = -1;
+    DelayClose();
 }
 
 void GeneralMsgDialog::OnTap(engine::TapGesture*) {

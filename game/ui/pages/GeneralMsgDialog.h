@@ -33,9 +33,9 @@ struct DirectionPopMsgDialogData {
 bool PlaceBubble(engine::Transform* arrow, engine::Transform* panel, const DirectionPopMsgDialogData& offsets,
                  PopMsgDialogDirection d);
 
-// Slides `panel` (a child of the bubble root) so it stays inside the active screen, by at most 80 % of
-// its half size; the arrow stays.
-void RestrictBackgroundView(engine::Transform* panel, PopMsgDialogDirection d);
+// Slides `panel` (below the bubble's `root`, whose parent is the UI camera) so it stays inside the
+// active screen, by at most 80 % of its half size; the arrow stays.
+void RestrictBackgroundView(engine::Transform* root, engine::Transform* panel, PopMsgDialogDirection d);
 
 class GeneralMsgDialogModel : public Weft::Context {
     WEFT_CONTEXT(GeneralMsgDialogModel, Weft::Context)
@@ -82,6 +82,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    void Update() override;
 
 protected:
     void OnCreate(const PageDataPtr&) override {}
@@ -95,6 +96,9 @@ private:
     void OnDrag(engine::DragGesture*);
     void ScheduleClose();
     void DelayClose();
+    // Real time of the pending delayed close (negative: none); real time, so a touch closes the
+    // bubble also while the game is paused.
+    double closeAt_ = -1;
 };
 
 // A single-look bubble page base: the same arrow, panel, offsets and direction rule, without

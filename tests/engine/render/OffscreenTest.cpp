@@ -1,3 +1,4 @@
+#include <array>
 #include <utility>
 
 #include "engine/render/LineRenderer.h"
@@ -109,6 +110,102 @@ TEST_F(RenderTest, SoftwareDeviceMirrorsAndTurnsSprites) {
         {"turned, right half", 280, 130, {255, 0, 0}}, {"line", 160, 90, {0, 255, 0}},
     };
     for (const Probe& p : probes) EXPECT_EQ(At(rgba, w, p.x, p.y), p.expected) << p.what;
+    engine::RenderSystem::Get().SetDevice(nullptr);
+}
+
+// Quarter turns, plain and mirrored, on edges between pixels (as a scaled UI has them): each quarter
+// of the picture lands where the turn takes it (the software renderer's own copy of such a quad
+// mirrors it about a diagonal instead).
+TEST_F(RenderTest, SoftwareDeviceTurnsSpritesByQuarters) {
+    // Quarters of 8 x 4: red top left, blue top right, green bottom left, yellow bottom right.
+    WriteText(
+        dir / "resources/Textures/Quarters.svg",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="8">)"
+        R"(<rect width="8" height="4" fill="#ff0000"/><rect x="8" width="8" height="4" fill="#0000ff"/>)"
+        R"(<rect y="4" width="8" height="4" fill="#00ff00"/>)"
+        R"(<rect x="8" y="4" width="8" height="4" fill="#ffff00"/></svg>)");
+    auto device = engine::SdlDevice::Offscreen(320, 180);
+    ASSERT_TRUE(device);
+    engine::RenderSystem::Get().SetDevice(device.get());
+    AddCamera()->orthographicSize(90);
+    struct Case {
+        const char* what;
+        float x, degrees, scaleX;
+        Pixel topLeft, topRight, bottomLeft, bottomRight;  // of the footprint, 32.8 x 65.6
+    };
+    const Pixel red{255, 0, 0}, blue{0, 0, 255}, green{0, 255, 0}, yellow{255, 255, 0};
+    const Case cases[] = {
+        {"a quarter turn left", -100, 90, 4.1f, blue, yellow, red, green},
+        {"a quarter turn right", 0, 270, 4.1f, green, red, yellow, blue},
+        {"mirrored, then a quarter turn left", 100, 90, -4.1f, red, green, blue, yellow},
+    };
+    for (const Case& c : cases) {
+        auto* r = AddSprite(c.what, {c.x, 0, 0});
+        r->sprite(engine::SpriteStore::GetTexture("Textures/Quarters"));
+        r->transform()->localScale({c.scaleX, 4.1f, 1});  // 65.6 x 32.8 before the turn
+        r->transform()->eulerAngles({0, 0, c.degrees});
+    }
+    Frames(1);
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    std::string error;
+    ASSERT_TRUE(device->ReadPixels(rgba, w, h, error)) << error;
+    const Pixel background = At(rgba, w, 2, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int cx = 160 + static_cast<int>(c.x);
+        EXPECT_EQ(At(rgba, w, cx - 8, 74), c.topLeft);
+        EXPECT_EQ(At(rgba, w, cx + 8, 74), c.topRight);
+        EXPECT_EQ(At(rgba, w, cx - 8, 106), c.bottomLeft);
+        EXPECT_EQ(At(rgba, w, cx + 8, 106), c.bottomRight);
+        // The footprint is tall, not wide.
+        EXPECT_EQ(At(rgba, w, cx - 14, 61), c.topLeft);
+        EXPECT_EQ(At(rgba, w, cx + 13, 120), c.bottomRight);
+        EXPECT_EQ(At(rgba, w, cx - 20, 90), background) << "beside it";
+        EXPECT_EQ(At(rgba, w, cx, 54), background) << "above it";
+    }
+    engine::RenderSystem::Get().SetDevice(nullptr);
+}
+
+// A small sprite turned by quarters on edges between pixels covers the same whole pixels whichever
+// way it is turned or mirrored: the turned copy lands on the footprint, not a pixel or two beside it.
+TEST_F(RenderTest, SoftwareDeviceTurnsSmallSpritesOntoTheirFootprint) {
+    auto device = engine::SdlDevice::Offscreen(320, 180);
+    ASSERT_TRUE(device);
+    engine::RenderSystem::Get().SetDevice(device.get());
+    AddCamera()->orthographicSize(90);
+    struct Case {
+        float degrees, scaleX;
+    };
+    const Case cases[] = {{0, 1}, {90, 1}, {270, 1}, {90, -1}, {270, -1}};
+    std::vector<std::array<int, 4>> boxes;  // first and last column and row drawn
+    for (const Case& c : cases) {
+        auto* r = AddSprite("Turned", {-6.67f, 0, 0});
+        r->sprite(engine::SpriteStore::GetTexture("Textures/Red"));
+        r->transform()->eulerAngles({0, 0, c.degrees});
+        // 21.3 x 13.3 upright, 13.3 wide and 21.3 high when turned (as a 32 x 20 sprite at 2/3).
+        if (c.degrees == 0)
+            r->transform()->localScale({1.666f, 2.666f, 1});
+        else
+            r->transform()->localScale({c.scaleX * 2.666f, 1.666f, 1});
+        Frames(1);
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        std::string error;
+        ASSERT_TRUE(device->ReadPixels(rgba, w, h, error)) << error;
+        std::array<int, 4> box{w, -1, h, -1};
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (At(rgba, w, x, y) == Pixel{255, 0, 0}) {
+                    box = {std::min(box[0], x), std::max(box[1], x), std::min(box[2], y),
+                           std::max(box[3], y)};
+                }
+        boxes.push_back(box);
+        engine::World::DestroyImmediate(r->gameObject());
+    }
+    // Edges at x 146.7 .. 160 and y 79.3 .. 100.7: 13 columns and 22 rows.
+    for (size_t i = 0; i < boxes.size(); ++i)
+        EXPECT_EQ(boxes[i], (std::array<int, 4>{147, 159, 79, 100})) << "case " << i;
     engine::RenderSystem::Get().SetDevice(nullptr);
 }
 
