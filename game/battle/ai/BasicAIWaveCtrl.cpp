@@ -13,12 +13,14 @@
 #include "game/battle/state/FightStatusDataMgr.h"
 #include "game/battle/state/FightTimeMgr.h"
 #include "game/battle/state/grid/BuildingGridMgr.h"
+#include "game/battle/units/anim/SpriteFade.h"
 #include "game/battle/units/common/BaseBody.h"
 #include "game/battle/units/common/BaseBodyMaker.h"
 #include "game/battle/units/common/BattlefieldUnitsMgr.h"
 #include "game/battle/units/common/BeHitInfo.h"
 #include "game/core/base/MyDebug.h"
 #include "game/core/events/Messenger.h"
+#include "game/core/util/Util.h"
 #include "game/data/records/LocalUserProfile.h"
 #include "game/data/tables/units/UnitBasicAttrMgr.h"
 #include "game/data/tables/units/UnitInfoMgr.h"
@@ -277,7 +279,10 @@ engine::Task BasicAIWaveCtrl::AddFortCorotine() {
             float middle = 0;
             if (!grid->CheckIfCanPlaceBuilding(-1, grid->GetCeilCenter(curCeilIdx), needCeilNum, middle))
                 continue;
-            BaseBodyMaker::inst().CreateFortUnit(*unitCode, "AI", GetLevel(), -1, middle);
+            engine::SceneObject* fort =
+                BaseBodyMaker::inst().CreateFortUnit(*unitCode, "AI", GetLevel(), -1, middle);
+            // A fort that appears where the player looks fades in rather than popping up.
+            if (fort && Util::IsVisiableInMainCamera({middle, 0, 0})) fort->AddComponent<SpriteFadeIn>();
             curCeilIdx += static_cast<int>(std::ceil(needCeilNum * 0.5f)) - 1;  // the loop adds the last one
             createSuc = true;
         }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "game/battle/units/anim/SpriteFade.h"
+#include "tests/game/core/support/MainCamera.h"
+
 #include "engine/base/Random.h"
 #include "game/battle/units/common/BeHitInfo.h"
 #include "tests/game/battle/ai/AIFixture.h"
@@ -289,6 +292,30 @@ TEST_F(WaveCtrl, FortsTakeFreeCellsBehindTheFront) {
         EXPECT_NEAR(enemyMade[1].time - enemyMade[0].time, 1, 0.04f);
         EXPECT_FLOAT_EQ(ctrl->curEnergy, 60 - 2 * c.cost);
         EXPECT_TRUE(ctrl->IsInvoking("AddFort"));
+    }
+}
+
+// A fort built where the main camera looks fades in; one built out of view just appears.
+TEST_F(WaveCtrl, FortsInViewFadeIn) {
+    for (bool inView : {true, false}) {
+        SCOPED_TRACE(inView ? "in view" : "out of view");
+        TearDown();
+        SetUp();
+        enemyMade.clear();
+        core_test::MakeMainCamera(*world_, inView ? 2800.0f : 0.0f, 1920);
+        BasicAIWaveCtrl* ctrl = Battle(
+            GameMode::Normal, ai_test::LevelRow(R"("lvAdd": 0, "lvAddProb": 1, "interval": 1000,
+                                                            "amt": 1, "amtProb": 1, "group": "E1@1")",
+                                                R"("interval": 8, "group": "C2", "amt": 1, "amtProb": 1)",
+                                                R"("enMax": 100, "enSpd": 0, "emer": "20,30")"));
+        ASSERT_TRUE(ctrl->IsInvoking("AddFort"));
+        std::vector<engine::Ref<SpriteFadeIn>> fades;
+        for (int i = 0; i < 6 * 30 && enemyMade.empty(); ++i) Frames(1);
+        ASSERT_EQ(enemyMade.size(), 1u);
+        for (SpriteFadeIn* f : world_->FindObjectsOfType<SpriteFadeIn>()) fades.emplace_back(f);
+        EXPECT_EQ(fades.size(), inView ? 1u : 0u);
+        Frames(4);
+        EXPECT_TRUE(world_->FindObjectsOfType<SpriteFadeIn>().empty()) << "it removes itself";
     }
 }
 
