@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/render/Camera.h"
 #include "engine/scene/World.h"
 #include "engine/script/LuaHost.h"
 #include "game/battle/field/teams/Teams.h"
@@ -80,6 +81,15 @@ void BattleScript::Register(engine::LuaHost& host) {
         TeamB* team = TeamB::Inst();
         if (!team) throw std::runtime_error("no opposing side in the scene");
         team->AddMember(unitCode, nullptr, "Menu", level, team->GetDefaultInitPosition(unitCode), {});
+    });
+    // Test runs only: the main camera's rig to x, for a picture of the fighting (the battle camera
+    // that follows the front belongs to the battle screen).
+    host.RegisterFunction("battle.LookAt", [](double x) {
+        engine::Camera* cam = engine::Camera::main();
+        if (!cam) throw std::runtime_error("no main camera");
+        engine::Transform* rig = cam->transform()->root();
+        const engine::Vector3 p = rig->position();
+        rig->position({static_cast<float>(x), p.y, p.z});
     });
     host.RegisterFunction("battle.Status", [] {
         RunningTeamA();

@@ -134,16 +134,17 @@ void T4_3::Aim() {
     const engine::Vector3 gunPos = Flat(gun ? gun->position() : transform()->position());
     const float a = CalcGunAngle(gunPos, Flat(attackTarget_()->position()));
     const float m = -0.5f * a;
+    const float turnA = vehicle_steps::PartTurn(*this, a), turnM = vehicle_steps::PartTurn(*this, m);
     // A non-positive turning speed would make the tween endless: such a gun aims at once.
     if (gun && aimSpd > 0 && Util::IsVisiableInMainCamera(gun->position())) {
         if (mount) {
             engine::Tweens::Kill(mount);
-            engine::Tweens::LocalRotate(mount, {0, 0, m}, std::fabs(m) / aimSpd)
+            engine::Tweens::LocalRotate(mount, {0, 0, turnM}, std::fabs(m) / aimSpd)
                 .SetEase(engine::Ease::Linear);
         }
         engine::Tweens::Kill(gun);
         engine::Ref<T4_3> self(this);
-        engine::Tweens::LocalRotate(gun, {0, 0, a}, std::fabs(a) / aimSpd)
+        engine::Tweens::LocalRotate(gun, {0, 0, turnA}, std::fabs(a) / aimSpd)
             .SetEase(engine::Ease::Linear)
             .OnComplete([self] {
                 if (T4_3* u = self.get()) u->IsAimed();
@@ -152,8 +153,8 @@ void T4_3::Aim() {
     }
     StopMomentum();
     AddDownForce();
-    if (mount) mount->localEulerAngles({0, 0, m});
-    if (gun) gun->localEulerAngles({0, 0, a});
+    if (mount) mount->localEulerAngles({0, 0, turnM});
+    if (gun) gun->localEulerAngles({0, 0, turnA});
     IsAimed();
 }
 

@@ -56,7 +56,7 @@ void T5_2::ResetDirection(int dir) {
     transform()->localScale(dir == -1 ? ScaleRight : ScaleLeft);
     if (engine::Transform* gun = gunTrans.get()) {
         engine::Tweens::Kill(gun);
-        gun->localEulerAngles({0, 0, 90});
+        gun->localEulerAngles({0, 0, vehicle_steps::PartTurn(*this, 90)});
     }
     attackTarget_(nullptr);
     isAiming = false;
@@ -160,7 +160,7 @@ void T5_2::RecoverGun() {
     }
     engine::Tweens::Kill(gun);
     engine::Ref<T5_2> self(this);
-    engine::Tweens::LocalRotate(gun, {0, 0, 90}, aimSpd > 0 ? 90 / aimSpd : 0)
+    engine::Tweens::LocalRotate(gun, {0, 0, vehicle_steps::PartTurn(*this, 90)}, aimSpd > 0 ? 90 / aimSpd : 0)
         .SetDelay(0.5f)
         .SetEase(engine::Ease::Linear)
         .OnComplete([self] {

@@ -31,4 +31,8 @@ void Halt(BaseBody& unit) {
     unit.AddDownForce();
 }
 
+float PartTurn(const BaseBody& unit, float degrees) {
+    return unit.transform()->localScale().x < 0 ? -degrees : degrees;
+}
+
 }  // namespace vehicle_steps

@@ -16,5 +16,8 @@ bool TargetInReach(const BaseBody& unit, const engine::Transform* target, bool c
 void Drive(BaseBody& unit);
 // Stops and stands: no momentum, not walking, pressed to the ground.
 void Halt(BaseBody& unit);
+// A part's local turn as the hull's picture means it. A child of a mirrored hull (scale x -1) keeps
+// its own turn unmirrored in this engine, so the same picture needs the opposite turn there.
+float PartTurn(const BaseBody& unit, float degrees);
 
 }  // namespace vehicle_steps

@@ -141,6 +141,8 @@ TEST_F(T4Test, EmptySalvoRecordsTheShotAndLaunchesNothing) {
     EXPECT_TRUE(world_->FindObjectsOfType<T4_3_Missle>().empty());
 }
 
+// Either side: the barrel ends raised towards the target (its fire point above the pivot and ahead),
+// the mount turned half the barrel's way back; on screen it turns there, otherwise it snaps.
 TEST_F(T4Test, AimTurnsOnScreenAndSnapsOffScreenOrWithoutTurningSpeed) {
     struct Case {
         const char* name;
@@ -152,30 +154,39 @@ TEST_F(T4Test, AimTurnsOnScreenAndSnapsOffScreenOrWithoutTurningSpeed) {
         {"off screen", 5000, 60, false},
         {"on screen, no turning speed", 0, 0, false},
     };
-    for (const Case& c : cases) {
-        engine::Camera* cam = core_test::MakeMainCamera(*world_, c.cameraX, 1920);
-        T4_3* t = MakeT4(1, 0);
-        Seconds(2.6);
-        TestE1* foe = SpawnDeployed<TestE1>(-1, 300, 1);
-        foe->transform()->position({300, 300, 0});  // high up: a steep barrel
-        t->aimSpd = c.aimSpd;
-        t->attackTarget_(foe->transform());
-        t->Aim();
-        EXPECT_EQ(t->isAimed, !c.turns) << c.name;
-        const float a = t->gunTrans->localEulerAngles().z;
-        if (c.turns) {
-            EXPECT_NEAR(a, 0, 1e-3) << c.name;
-            Seconds(1.5);
-            EXPECT_TRUE(t->isAimed) << c.name;
+    for (int dir : {1, -1}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (dir == 1 ? ", facing right" : ", facing left"));
+            engine::Camera* cam = core_test::MakeMainCamera(*world_, c.cameraX, 1920);
+            T4_3* t = MakeT4(dir, 0);
+            Seconds(2.6);
+            TestE1* foe = SpawnDeployed<TestE1>(-dir, 300.0f * dir, 1);
+            foe->transform()->position({300.0f * dir, 300, 0});  // high up: a steep barrel
+            t->aimSpd = c.aimSpd;
+            t->attackTarget_(foe->transform());
+            t->Aim();
+            EXPECT_EQ(t->isAimed, !c.turns);
+            if (c.turns) {
+                EXPECT_NEAR(Wrap(t->gunTrans->localEulerAngles().z), 0, 1e-3);
+                Seconds(1.5);
+                EXPECT_TRUE(t->isAimed);
+            }
+            const engine::Vector3 pivot = t->gunTrans->position();
+            const engine::Vector3 muzzle = t->gunTrans->Find("firePos")->position();
+            const engine::Vector3 to = muzzle - pivot;
+            EXPECT_GT(to.x * static_cast<float>(dir), 0) << "the barrel points ahead";
+            EXPECT_GT(to.y, 0) << "and up";
+            // The slope from the barrel's pivot to the foe plus the base 10 (the body stands level).
+            const float slope = std::atan2(300 - pivot.y, std::fabs(300.0f * dir - pivot.x)) * 57.29578f;
+            EXPECT_NEAR(std::atan2(to.y, std::fabs(to.x)) * 57.29578f, slope + 10, 0.5f);
+            const float gun = t->gunTrans->localEulerAngles().z, mount = t->zhijiaTrans->localEulerAngles().z;
+            auto signedAngle = [](float z) { return z > 180 ? z - 360 : z; };
+            EXPECT_NEAR(signedAngle(mount), -0.5f * signedAngle(gun), 0.05f);
+            t->SelfDestroy();
+            engine::World::Destroy(foe->gameObject());
+            engine::World::Destroy(cam->gameObject());
+            Frames(2);
         }
-        const float end = Wrap(t->gunTrans->localEulerAngles().z);
-        EXPECT_LT(end, 360 - 10 + 0.01f) << c.name;
-        EXPECT_GT(end, 270 - 0.01f) << c.name;
-        EXPECT_NEAR(Wrap(t->zhijiaTrans->localEulerAngles().z), -0.5f * (end - 360), 0.05f) << c.name;
-        t->SelfDestroy();
-        engine::World::Destroy(foe->gameObject());
-        engine::World::Destroy(cam->gameObject());
-        Frames(2);
     }
 }
 

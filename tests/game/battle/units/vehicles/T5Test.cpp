@@ -164,7 +164,8 @@ TEST_F(T5Test, LosingTheTargetWhileRaisingLowersTheLauncherStillLoaded) {
     Seconds(3);
     EXPECT_TRUE(Heard("at T5_Fire").empty()) << "the shot was called off";
     EXPECT_TRUE(t->isMissleOk);
-    EXPECT_NEAR(t->gunTrans->localEulerAngles().z, 90, 0.05f) << "lying down again";
+    const engine::Vector3 mouth = t->gunTrans->up();
+    EXPECT_NEAR(mouth.x, 1, 1e-3) << "lying down again, the mouth ahead";
     EXPECT_TRUE(t->misslePic->enabled());
     EXPECT_TRUE(world_->FindObjectsOfType<T5_2_Missle>().empty());
 }
