@@ -1,15 +1,26 @@
 #include "game/battle/units/super/SuperWeaponMaker.h"
 
+#include "engine/base/Quaternion.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/scene/World.h"
 #include "engine/scenescript/SceneScript.h"
 #include "engine/script/ScriptMath.h"
+#include "game/battle/units/super/M3.h"
 #include "game/battle/units/super/SuperEvents.h"
 #include "game/core/base/MyDebug.h"
 #include "game/core/events/Messenger.h"
+#include "game/core/pools/ObjectPoolManager.h"
+#include "game/core/sound/So.h"
 
 SK_REGISTER(SuperWeaponMaker) {}
+
+namespace {
+void PlayAt(const char* id, engine::Vector3 pos) {
+    if (So* so = So::und()) so->PlayClipByID(id, pos);
+}
+}  // namespace
 
 SuperWeaponMaker* SuperWeaponMaker::instance() {
     engine::Ref<SuperWeaponMaker>& ref = _instance.get();
@@ -37,6 +48,17 @@ void SuperWeaponMaker::MakeSuperWeaponByName(const std::string& _name, int _leve
         instance()->MakeM6(_level, _direction, _tarPos);
 }
 
+template <typename W>
+W* SuperWeaponMaker::TakePooled(std::shared_ptr<const engine::Template>& ref, const char* path, int level,
+                                int dir, engine::Vector3 tarPos) {
+    if (!ref) ref = engine::Resources::Load<engine::Template>(path);
+    engine::SceneObject* o =
+        ObjectPoolManager::createPooled(ref, engine::Vector3::Zero(), engine::Quaternion::Identity());
+    W* weapon = o ? o->GetComponent<W>() : nullptr;
+    if (weapon) weapon->Init(level, dir, tarPos);
+    return weapon;
+}
+
 void SuperWeaponMaker::MakeM1(int _level, int _direction, engine::Vector3 tarPos) {
     SKIRMISH_PATCHABLE(SuperWeaponMaker, MakeM1, _level, _direction, tarPos);
     NotBuilt("M1");
@@ -49,7 +71,8 @@ void SuperWeaponMaker::MakeM2(int _level, int _direction, engine::Vector3 tarPos
 
 void SuperWeaponMaker::MakeM3(int _level, int _direction, engine::Vector3 tarPos) {
     SKIRMISH_PATCHABLE(SuperWeaponMaker, MakeM3, _level, _direction, tarPos);
-    NotBuilt("M3");
+    TakePooled<M3>(M3_ref, kM3Path, _level, _direction, tarPos);
+    PlayAt("M3_Fire", tarPos);
 }
 
 void SuperWeaponMaker::NotBuilt(const char* code) {

@@ -8,6 +8,7 @@
 #include "engine/scene/PerWorld.h"
 #include "engine/scene/Ref.h"
 #include "engine/script/Patch.h"
+#include "engine/time/Task.h"
 
 // The one way a super weapon enters a battle: announces every order and makes the weapon of the code.
 // It keeps no list of what it made; each weapon ends itself.
@@ -44,6 +45,10 @@ public:
     void OnApplicationQuit() override;
 
 private:
+    // A weapon of a pooled template, taken at the origin and given its Init.
+    template <typename W>
+    W* TakePooled(std::shared_ptr<const engine::Template>& ref, const char* path, int level, int dir,
+                  engine::Vector3 tarPos);
     static void NotBuilt(const char* code);
 
     static inline engine::PerWorld<engine::Ref<SuperWeaponMaker>> _instance;

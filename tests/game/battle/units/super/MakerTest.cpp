@@ -24,14 +24,17 @@ TEST_F(Makers, EveryNameIsAnnouncedAndOnlyExactCodesFire) {
     EXPECT_TRUE(TakeErrors().empty());
 }
 
-TEST_F(Makers, TheMakerIsFoundOrMade) {
+TEST_F(Makers, TheMakerIsFoundOrMadeAndForgetsItsTemplatesWithItself) {
     SuperWeaponMaker* placed = world_->CreateObject("placed")->AddComponent<SuperWeaponMaker>();
     EXPECT_EQ(SuperWeaponMaker::instance(), placed);
+    SuperWeaponMaker::MakeSuperWeaponByName("M3", 1, 1, {500, 0, 0});
+    EXPECT_NE(placed->M3_ref, nullptr);
     engine::World::Destroy(placed->gameObject());
     Frames(1);
     SuperWeaponMaker* made = SuperWeaponMaker::instance();
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->gameObject()->name(), "SuperWeaponMaker");
+    EXPECT_EQ(made->M3_ref, nullptr);
 }
 
 }  // namespace
