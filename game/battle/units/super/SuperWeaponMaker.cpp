@@ -1,12 +1,14 @@
 #include "game/battle/units/super/SuperWeaponMaker.h"
 
 #include "engine/base/Quaternion.h"
+#include "engine/base/Random.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/scene/World.h"
 #include "engine/scenescript/SceneScript.h"
 #include "engine/script/ScriptMath.h"
+#include "game/battle/units/super/M1.h"
 #include "game/battle/units/super/M3.h"
 #include "game/battle/units/super/SuperEvents.h"
 #include "game/core/base/MyDebug.h"
@@ -61,12 +63,18 @@ W* SuperWeaponMaker::TakePooled(std::shared_ptr<const engine::Template>& ref, co
 
 void SuperWeaponMaker::MakeM1(int _level, int _direction, engine::Vector3 tarPos) {
     SKIRMISH_PATCHABLE(SuperWeaponMaker, MakeM1, _level, _direction, tarPos);
-    NotBuilt("M1");
+    StartTask(InnerMakeM1(_level, _direction, tarPos), "InnerMakeM1");
 }
 
 void SuperWeaponMaker::MakeM2(int _level, int _direction, engine::Vector3 tarPos) {
     SKIRMISH_PATCHABLE(SuperWeaponMaker, MakeM2, _level, _direction, tarPos);
     NotBuilt("M2");
+}
+
+engine::Task SuperWeaponMaker::InnerMakeM1(int _level, int _direction, engine::Vector3 tarPos) {
+    TakePooled<M1>(M1_ref, kM1Path, _level, _direction, tarPos);
+    co_await engine::WaitSeconds(engine::Random::Range(0.3f, 0.8f));
+    PlayAt("M1_Fire", tarPos);
 }
 
 void SuperWeaponMaker::MakeM3(int _level, int _direction, engine::Vector3 tarPos) {
