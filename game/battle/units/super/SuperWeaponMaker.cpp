@@ -9,6 +9,7 @@
 #include "engine/scenescript/SceneScript.h"
 #include "engine/script/ScriptMath.h"
 #include "game/battle/units/super/M1.h"
+#include "game/battle/units/super/M2.h"
 #include "game/battle/units/super/M3.h"
 #include "game/battle/units/super/SuperEvents.h"
 #include "game/core/base/MyDebug.h"
@@ -68,13 +69,19 @@ void SuperWeaponMaker::MakeM1(int _level, int _direction, engine::Vector3 tarPos
 
 void SuperWeaponMaker::MakeM2(int _level, int _direction, engine::Vector3 tarPos) {
     SKIRMISH_PATCHABLE(SuperWeaponMaker, MakeM2, _level, _direction, tarPos);
-    NotBuilt("M2");
+    StartTask(InnerMakeM2(_level, _direction, tarPos), "InnerMakeM2");
 }
 
 engine::Task SuperWeaponMaker::InnerMakeM1(int _level, int _direction, engine::Vector3 tarPos) {
     TakePooled<M1>(M1_ref, kM1Path, _level, _direction, tarPos);
     co_await engine::WaitSeconds(engine::Random::Range(0.3f, 0.8f));
     PlayAt("M1_Fire", tarPos);
+}
+
+engine::Task SuperWeaponMaker::InnerMakeM2(int _level, int _direction, engine::Vector3 tarPos) {
+    TakePooled<M2>(M2_ref, kM2Path, _level, _direction, tarPos);
+    co_await engine::WaitSeconds(engine::Random::Range(0.3f, 0.8f));
+    PlayAt("M2_Fire", tarPos);
 }
 
 void SuperWeaponMaker::MakeM3(int _level, int _direction, engine::Vector3 tarPos) {

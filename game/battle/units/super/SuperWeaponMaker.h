@@ -46,6 +46,7 @@ public:
 
 private:
     engine::Task InnerMakeM1(int _level, int _direction, engine::Vector3 tarPos);
+    engine::Task InnerMakeM2(int _level, int _direction, engine::Vector3 tarPos);
     // A weapon of a pooled template, taken at the origin and given its Init.
     template <typename W>
     W* TakePooled(std::shared_ptr<const engine::Template>& ref, const char* path, int level, int dir,

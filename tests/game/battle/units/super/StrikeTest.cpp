@@ -5,6 +5,7 @@
 
 #include "engine/physics/Collider2D.h"
 #include "game/battle/units/super/M1.h"
+#include "game/battle/units/super/M2.h"
 #include "game/battle/units/super/SuperWeaponMaker.h"
 #include "game/core/pools/ObjectPoolManager.h"
 #include "tests/game/battle/units/super/SuperFixture.h"
@@ -119,6 +120,63 @@ TEST_F(Strikes, HeadlessTheGuidedMissileKillsTheGroundUnitsItsBlastReaches) {
     Seconds(1.2f);
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_EQ(heard.back(), nullptr);
+}
+
+TEST_F(Strikes, TheMissileStrikeExplodesAtTheTargetOrFirstOnTheTerrain) {
+    struct Case {
+        const char* name;
+        Vector3 target;
+        bool early;
+    } cases[] = {{"target in the air", {500, 300, 0}, false},
+                 {"target under the ground", {500, -200, 0}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        M2* m = Fire<M2>("M2", c.target);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->transform()->position(), Vector3(500 - 1920, 600, 0));
+        Seconds(0.5f);
+        EXPECT_FALSE(m->isExploded);
+        int frames = 15;
+        while (!m->isExploded && frames < 60) {
+            Frames(1);
+            ++frames;
+        }
+        ASSERT_TRUE(m->isExploded);
+        const Vector3 at = m->transform()->position();
+        if (c.early) {
+            EXPECT_LT(frames, 30);
+            EXPECT_LT(at.x, 500);
+            EXPECT_NEAR(at.y, 0, 50);  // its 72-long box touches first, found at the next step
+        } else {
+            EXPECT_NEAR(frames, 30, 1);
+            EXPECT_LT(Vector3::Distance(at, c.target), 1);
+        }
+        EXPECT_FALSE(m->gameObject()->activeSelf());
+        EXPECT_TRUE(ObjectPoolManager::registered()->IsIdle(m->gameObject()));
+        Seconds(1);
+        EXPECT_FALSE(m->gameObject()->activeSelf()) << "the curve's end does not explode it again";
+    }
+}
+
+// Eleven soldiers and an aircraft inside the blast: ten colliders are hit, the aircraft may be one
+// (no tag test); 240 kills a soldier; an aircraft takes 240 × 0.5.
+TEST_F(Strikes, HeadlessTheMissileStrikeHitsTenOfTheEnemiesInItsRadius) {
+    std::vector<TestE1*> soldiers = Row<TestE1>(420, 15, 11, 310);
+    TestF1* plane = Unit<TestF1>(800, 300);
+    plane->gameObject()->tag(BaseData::SKY_TAG);
+    TestE1* far = Unit<TestE1>(1000, 300);
+    Fire<M2>("M2", {500, 300, 0});
+    Seconds(1.1f);
+    EXPECT_EQ(Alive(soldiers), 1);
+    EXPECT_EQ(status->uKills, 10);
+    EXPECT_FLOAT_EQ(plane->health_, 150) << "300 away: outside the radius";
+    EXPECT_FLOAT_EQ(far->health_, 100);
+
+    TestF1* close = Unit<TestF1>(-1480, 320);
+    close->gameObject()->tag(BaseData::SKY_TAG);
+    Fire<M2>("M2", {-1500, 300, 0});
+    Seconds(1.1f);
+    EXPECT_FLOAT_EQ(close->health_, 150 - 120);
 }
 
 TEST_F(Strikes, TwoFiringsInOneFrameAreTwoWeaponsOfOneTemplate) {
