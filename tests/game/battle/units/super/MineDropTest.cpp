@@ -35,6 +35,7 @@ TEST_F(MineDrops, TheMineDropLaysOneMineAFrameAndRemovesItself) {
         int level, mines;
     } cases[] = {{1, 5}, {2, 0}, {3, 1}};
     float tx = -3000;
+    std::shared_ptr<const engine::Template> mineTemplate;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         tx += 1500;
@@ -68,6 +69,9 @@ TEST_F(MineDrops, TheMineDropLaysOneMineAFrameAndRemovesItself) {
         }
         Frames(1);
         EXPECT_FALSE(drop);
+        // Every drop lays the one mine template the first loaded.
+        if (!mineTemplate) mineTemplate = M3::mineRef.get();
+        EXPECT_EQ(M3::mineRef.get(), mineTemplate);
     }
     EXPECT_TRUE(TakeErrors().empty());
 }

@@ -57,8 +57,19 @@ public:
     }
 };
 
+// Takes what a bomb trigger forwards.
+class BombReceiver : public engine::Behaviour {
+    SK_COMPONENT(BombReceiver, engine::Behaviour)
+public:
+    void OnBombUnitTrigger(engine::Collider2D* c) { got.push_back(c); }
+    std::vector<engine::Collider2D*> got;
+};
+
 }  // namespace
 
+SK_REGISTER(BombReceiver) {
+    t.Message("OnBombUnitTrigger", &BombReceiver::OnBombUnitTrigger);
+}
 SK_REGISTER(TestWeapon) {}
 SK_REGISTER(HitProbe) {}
 SK_REGISTER(TestLayer) {}
@@ -379,6 +390,18 @@ TEST_F(Mines, AMineNothingSetsOffExplodesFortySecondsAfterItWasLaid) {
     EXPECT_FALSE(m->exploded);
     Seconds(0.2f);
     EXPECT_FALSE(m);
+}
+
+TEST_F(Mines, ABombTriggerForwardsEachContactToItsReceiverOnly) {
+    BombReceiver* receiver = world_->CreateObject("bomber")->AddComponent<BombReceiver>();
+    engine::SceneObject* child = world_->CreateObject("trigger");
+    auto* trigger = child->AddComponent<BombUnitTrigger>();
+    auto* box = Unit<TestE1>(500)->GetComponent<engine::Collider2D>();
+    trigger->OnTriggerEnter2D(box);  // no receiver set: nothing
+    EXPECT_TRUE(receiver->got.empty());
+    trigger->msgReceiver = receiver->gameObject();
+    trigger->OnTriggerEnter2D(box);
+    EXPECT_EQ(receiver->got, std::vector<engine::Collider2D*>{box});
 }
 
 }  // namespace
