@@ -11,6 +11,7 @@
 #include "game/battle/field/teams/Teams.h"
 #include "game/battle/state/FightStatusDataMgr.h"
 #include "game/battle/state/FightTimeMgr.h"
+#include "game/battle/units/super/SuperWeaponMaker.h"
 #include "game/core/base/Json.h"
 #include "game/data/records/LocalUserProfile.h"
 
@@ -90,6 +91,11 @@ void BattleScript::Register(engine::LuaHost& host) {
         engine::Transform* rig = cam->transform()->root();
         const engine::Vector3 p = rig->position();
         rig->position({static_cast<float>(x), p.y, p.z});
+    });
+    // A super weapon of the player's side fired at a point, as the HUD drops one.
+    host.RegisterFunction("battle.FireSuperWeapon", [](const std::string& code, int level, float x, float y) {
+        if (RunningTeamA().isGameOver) throw std::runtime_error("the battle is over");
+        SuperWeaponMaker::MakeSuperWeaponByName(code, level, 1, {x, y, 0});
     });
     host.RegisterFunction("battle.Status", [] {
         RunningTeamA();
