@@ -47,9 +47,10 @@ bench: deps
 fuzz: deps
 	@bash scripts/fuzz.sh
 
-# A PNG of every page template under content/resources/UIs/ in build/shots/, with an index.html.
+# A PNG of every page template under content/resources/UIs/ and of every battle script under
+# tools/shots/battle/ in build/shots/, with an index.html.
 shots: configure
-	@cmake --build --preset release -j $(JOBS) --target uishot
+	@cmake --build --preset release -j $(JOBS) --target uishot skirmish
 	@bash scripts/shots.sh build/release build/shots
 
 format:

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A picture of every page template under content/resources/UIs/ (tools/uishot, offscreen), each with
 # its sample from tools/uishot/samples/ and its view-model fixture from tools/uishot/fixtures/ when
-# there are, and an index.html showing them side by side.
+# there are, a picture of each battle script under tools/shots/battle/ (the game headless, seeded,
+# the last frame of the script), and an index.html showing them side by side.
 #   scripts/shots.sh BUILD_DIR [OUT_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,6 +28,16 @@ while IFS= read -r file; do
     names+=("$name")
 done < <(find content/resources/UIs -name '*.json' | LC_ALL=C sort)
 
+skirmish=$build/game/skirmish
+[[ -x $skirmish ]] || { echo "shots: no $skirmish (build the skirmish target first)" >&2; exit 1; }
+while IFS= read -r script; do
+    name=battle-$(basename "$script" .lua)
+    user=$(mktemp -d)
+    "$skirmish" --headless --seed 11 --script "$script" --user-dir "$user" --screenshot "$out/$name.png" >/dev/null
+    rm -rf "$user"
+    names+=("$name")
+done < <(find tools/shots/battle -name '*.lua' 2>/dev/null | LC_ALL=C sort)
+
 {
     echo '<!doctype html><meta charset="utf-8"><title>Page shots</title>'
     echo '<style>body{background:#222;color:#ddd;font:14px sans-serif;margin:16px}'
@@ -37,4 +48,4 @@ done < <(find content/resources/UIs -name '*.json' | LC_ALL=C sort)
     done
     echo '</main>'
 } >"$out/index.html"
-echo "shots: ${#names[@]} pages in $out/index.html"
+echo "shots: ${#names[@]} pictures in $out/index.html"

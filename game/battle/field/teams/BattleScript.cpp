@@ -1,4 +1,5 @@
 #include "game/battle/field/teams/BattleScript.h"
+#include "game/battle/units/common/BaseBodyMaker.h"
 
 #include <optional>
 #include <stdexcept>
@@ -91,6 +92,14 @@ void BattleScript::Register(engine::LuaHost& host) {
         engine::Transform* rig = cam->transform()->root();
         const engine::Vector3 p = rig->position();
         rig->position({static_cast<float>(x), p.y, p.z});
+    });
+    // A fort of a side (1 the player's, -1 the enemy's) on the building grid at x, as the HUD or the
+    // enemy's fort waves build one.
+    host.RegisterFunction("battle.BuildFort", [](const std::string& code, int side, float x) {
+        if (RunningTeamA().isGameOver) throw std::runtime_error("the battle is over");
+        if (side != 1 && side != -1) throw std::runtime_error("a side is 1 or -1");
+        if (!BaseBodyMaker::inst().CreateFortUnit(code, side == 1 ? "Menu" : "AI", 1, side, x))
+            throw std::runtime_error("no fort '" + code + "'");
     });
     // A super weapon of the player's side fired at a point, as the HUD drops one.
     host.RegisterFunction("battle.FireSuperWeapon", [](const std::string& code, int level, float x, float y) {
