@@ -173,9 +173,10 @@ void ParseGroups(const char* text, std::vector<std::vector<std::string>>& groups
     groups.clear();
     counts.clear();
     for (const std::string& group : DataUtil::ParseStringList(text, ';')) {
-        const std::vector<std::string> parts = DataUtil::ParseStringList(group, '*');
-        groups.push_back(DataUtil::ParseStringList(parts[0], '/'));
-        counts.push_back(std::stoi(parts[1]));
+        if (group.empty()) continue;
+        const std::size_t star = group.find('*');
+        groups.push_back(DataUtil::ParseStringList(group.substr(0, star), '/'));
+        counts.push_back(std::stoi(group.substr(star + 1)));
     }
 }
 

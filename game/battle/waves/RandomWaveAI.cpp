@@ -36,6 +36,7 @@ constexpr int BigWave = 3;  // a wave above this is announced
 void ParseSlot(const std::string& slot, std::vector<std::string>& codes, std::vector<int>& levels,
                std::vector<std::string>* forts, std::vector<int>* fortLevels) {
     for (const std::string& entry : DataUtil::ParseStringList(slot, '&')) {
+        if (entry.empty()) continue;
         const std::vector<std::string> parts = DataUtil::ParseStringList(entry, ',');
         auto level = parts.size() == 2 ? KV::NumberParse::Int32(parts[1]) : KV::NumberParse::Int32("");
         if (parts.size() != 2 || parts[0].empty() || !level.ok()) {
