@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/scene/PerWorld.h"
+#include "game/data/tables/GameEtcCfgMgr.h"
 
 namespace {
 struct Port {
@@ -49,4 +50,22 @@ bool BattleScreen::IsFinishPageCompleted() {
 void BattleScreen::ResetFinishPage() {
     port->finishPageCompleted = false;
     port->waiting.clear();
+}
+
+float BattlefieldMsgNotifier::WaveStartDelayTime() {
+    return GameEtcCfgMgr::Inst().WaveStartDelayTime();
+}
+
+float BattlefieldMsgNotifier::WaveFixedWaitTime() {
+    return GameEtcCfgMgr::Inst().WaveFixedWaitTime();
+}
+
+float BattlefieldMsgNotifier::InfoTotalTime() {
+    const GameEtcCfgMgr& etc = GameEtcCfgMgr::Inst();
+    return etc.TimeInfoFadein() + etc.TimeInfoFadeout() + etc.TimeInfoSustain();
+}
+
+float BattlefieldMsgNotifier::XpTotalTime() {
+    const GameEtcCfgMgr& etc = GameEtcCfgMgr::Inst();
+    return etc.TimeRewardFadein() + etc.TimeRewardFadeout() + etc.TimeRewardSustain();
 }

@@ -24,6 +24,14 @@ public:
     virtual void FinishGameInTime(GameMode, BattleResult, float /*delayTime*/) {}
     virtual void TrainOver(BattleResult, float /*popResultPageDelay*/) {}
     virtual void UpdateScore(int /*playerScore*/, int /*enemyScore*/) {}
+    // The wave label of the zombie mode.
+    virtual void UpdateWaveTitle(int /*wave*/) {}
+    // Centre banners of a wave's start and of its completion, shown `delay` seconds later; a newer
+    // banner replaces a pending one.
+    virtual void ShowWaveInfo(int /*wave*/, float /*delay*/) {}
+    virtual void ShowWaveCompeleteInfo(int /*wave*/, float /*delay*/) {}
+    // A line of the battle message list, faded out after a while.
+    virtual void Message(const std::string& /*message*/, engine::Color) {}
     // Starts the clock label's refresh (every 0.5 s, the first after 0.1 s).
     virtual void RepeatUpdateDisplayTime() {}
     virtual bool HasTextMsg() { return false; }
@@ -68,6 +76,25 @@ struct BattlefieldMsgNotifier {
     static void RepeatUpdateDisplayTime() { BattleScreen::Current().RepeatUpdateDisplayTime(); }
     static void UpdateScore(int playerScore, int enemyScore) {
         BattleScreen::Current().UpdateScore(playerScore, enemyScore);
+    }
+    static void UpdateWaveTitle(int wave) { BattleScreen::Current().UpdateWaveTitle(wave); }
+    static void ShowWaveInfo(int wave, float delay) { BattleScreen::Current().ShowWaveInfo(wave, delay); }
+    static void ShowWaveCompeleteInfo(int wave, float delay) {
+        BattleScreen::Current().ShowWaveCompeleteInfo(wave, delay);
+    }
+
+    // The banner timings of the game settings, in seconds: the wait before a wave starts, the fixed
+    // wait after a cleared one, and how long an info banner and a reward banner take in all (fade in,
+    // hold, fade out).
+    static float WaveStartDelayTime();
+    static float WaveFixedWaitTime();
+    static float InfoTotalTime();
+    static float XpTotalTime();
+};
+
+struct MessageManager {
+    static void Message(const std::string& message, engine::Color color) {
+        BattleScreen::Current().Message(message, color);
     }
 };
 

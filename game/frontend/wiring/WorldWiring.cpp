@@ -8,6 +8,7 @@
 #include "game/battle/field/teams/FieldReaders.h"
 #include "game/battle/state/FightStatusDataMgr.h"
 #include "game/battle/units/weapons/BulletManager.h"
+#include "game/battle/waves/WavesScript.h"
 #include "game/core/layers/PhysicsLayerTable.h"
 #include "game/core/sound/BGMController.h"
 #include "game/core/sound/SoundSettings.h"
@@ -77,6 +78,7 @@ void WorldWiring::Install(const std::string& contentDir) {
     InstallHooks();
     // Test scripts run a battle without the menu pages.
     BattleScript::Register(engine::LuaHost::Instance());
+    WavesScript::Register(engine::LuaHost::Instance());
     InstallCrashReporter();
 }
 
@@ -85,6 +87,7 @@ const std::vector<WorldWiring::Awaiting>& WorldWiring::AwaitingHooks() {
         {"FightStatusDataMgr.CalcOnlieModeReward", "the script formulas of the online layer (LuaFuncMgr)"},
         {"xUIBtnSound.controllerScheme", "nothing: the UI toolkit has no game-controller input"},
         {"TimeManager.deviceClock", "tests only: the system clock otherwise"},
+        {"BattlefieldUnitsMgr.GetBaseCampCnt", "the camps (Basecamp) of the battle scene"},
     };
     return awaiting;
 }

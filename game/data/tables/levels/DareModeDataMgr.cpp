@@ -3,21 +3,13 @@
 #include <algorithm>
 
 #include "engine/base/Format.h"
-#include "game/core/base/NumberParse.h"
 #include "game/data/store/ConfigReloadList.h"
 #include "game/data/tables/ConfigTable.h"
+#include "game/data/tables/levels/LenientCell.h"
 
 namespace {
 const ConfigReloadList::Entry<DareModeDataMgr> reloadDare(ConfigReloadOrder::DareModeDataMgr,
                                                           "DareModeDataMgr");
-
-// A number or a text that reads as an int; anything else (absent, a fraction, a word) is the default.
-int LenientInt(const Json& row, const char* key, int fallback) {
-    auto it = row.find(key);
-    if (it == row.end() || !(it->is_number() || it->is_string())) return fallback;
-    auto r = KV::NumberParse::Int32(ConfigTable::Text(*it));
-    return r.ok() ? r.value : fallback;
-}
 
 SubtaskCond CondOf(const Json& cell) {
     if (cell.is_string()) return ConfigTable::Member<SubtaskCond>(cell.get<std::string>(), "cond");
@@ -52,15 +44,15 @@ void DareModeDataMgr::LoadConfig() {
         const int stage = ConfigTable::DecimalKey(key);
         const Json& row = ConfigTable::Object(value, "the stage");
         auto stageData = std::make_shared<DareModeStageData>();
-        stageData->itlg = LenientInt(row, "itlg", 0);
+        stageData->itlg = LenientCell::Int(row, "itlg", 0);
         const Json& sub = ConfigTable::Required(row, "sub");
         if (!sub.is_array()) throw ConfigTable::Fault("\"sub\" is not a list");
         for (const Json& cell : sub) {
             const Json& entry = ConfigTable::Object(cell, "a sub-task");
             DareModeSubtask s;
             s.cond = CondOf(ConfigTable::Required(entry, "cond"));
-            s.val = LenientInt(entry, "val", 0);
-            s.rwd = LenientInt(entry, "rwd", 0);
+            s.val = LenientCell::Int(entry, "val", 0);
+            s.rwd = LenientCell::Int(entry, "rwd", 0);
             stageData->sub.push_back(s);
         }
         data[stage] = std::move(stageData);
