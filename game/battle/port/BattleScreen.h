@@ -37,6 +37,9 @@ public:
     virtual bool HasTextMsg() { return false; }
     virtual void DisplayStaticMsg(const std::string&, engine::Color) {}
     virtual void ClearStaticMsg() {}
+    // The centre messages of a camp tower taken by the player and of the player's camp tower lost.
+    virtual void CaptureC1Msg() {}
+    virtual void C1DestroyMsg() {}
     virtual void ShowEtcInfo(const std::string&, float /*fadeIn*/, float /*fadeOut*/, float /*sustain*/) {}
     // The deploy-progress bar of a unit deployed from the menu: it follows the unit and fills over
     // `sustain` seconds.
@@ -105,6 +108,8 @@ struct BattlefieldTextMsg {
         BattleScreen::Current().DisplayStaticMsg(msg, color);
     }
     static void ClearStaticMsg() { BattleScreen::Current().ClearStaticMsg(); }
+    static void Msg_CaptureC1() { BattleScreen::Current().CaptureC1Msg(); }
+    static void Msg_C1Destroy() { BattleScreen::Current().C1DestroyMsg(); }
 };
 
 struct GameMsgTxtPage {

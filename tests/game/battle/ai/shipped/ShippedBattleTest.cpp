@@ -19,36 +19,19 @@
 #include "game/core/layers/PhysicsLayerTable.h"
 #include "game/data/records/LocalUserProfile.h"
 #include "game/data/settings/GameConfigManager.h"
-#include "tests/game/data/tables/support/TablesTestSupport.h"
+#include "tests/game/battle/support/ShippedPackageFixture.h"
 
 namespace {
 
 // Level 1 of the sample package in the shipped scene "1", with the shipped soldiers and towers.
-class ShippedBattle : public tables_test::TablesTest {
+class ShippedBattle : public battle_test::ShippedPackageFixture {
 protected:
     void SetUp() override {
-        TablesTest::SetUp();
-        const std::string content = std::string(SK_SOURCE_DIR) + "/content";
-        GameConfigManager::AssetPath(content + "/settings/GameConfig.json");
-        PhysicsLayerTable layers = PhysicsLayerTable::Load(content + "/" + PhysicsLayerTable::kSettingsPath);
-        engine::Physics2D::Configure(layers.settings());
-        PhysicsLayerTable::Install(std::move(layers));
-        engine::Resources::SetContentDir(content);
-        ASSERT_TRUE(engine::Prefs::Open((dir_ / "prefs.db").string()));
-        ASSERT_TRUE(DataPackLoader::LoadBuiltPackage(std::string(SK_DATAPACK_DIR) + "/ConfigFile.zip"));
-        engine::Random::InitState(3);
+        SetUpShipped(3);
         Messenger<BaseBody*>::AddListener(
             "MSG_CreateUnit", Callback<BaseBody*>([this](BaseBody* b) {
                 if (!b->ifA_()) made.push_back({b->UnitCode(), b->transform()->position().x});
             }));
-    }
-    void TearDown() override {
-        TablesTest::TearDown();
-        engine::Prefs::Close();
-        engine::Resources::SetContentDir("content");
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) world_->Frame(1.0 / 30.0);
     }
 
     struct Made {

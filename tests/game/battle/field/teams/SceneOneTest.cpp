@@ -30,6 +30,8 @@ protected:
         fs::copy(shipped / "resources" / "Atlas", content / "resources" / "Atlas");
         fs::copy(shipped / "resources" / "Prefab" / "Etc", content / "resources" / "Prefab" / "Etc",
                  fs::copy_options::overwrite_existing);
+        fs::copy(shipped / "resources" / "Prefab" / "BattlefieldBG",
+                 content / "resources" / "Prefab" / "BattlefieldBG");
         TakeErrors();
     }
 };

@@ -1,0 +1,20 @@
+-- A battle of scene 6 (its camps, forts and secondary towers) seen as a player pans: the camera at
+-- the far right of its overshoot, with the background's sky, hills and near ground behind the field.
+LocalUserProfile.ChooseGame("Normal", "6")
+battle.LoadScene()
+test.frames(2)
+for _ = 1, 4 do
+  TeamA.AddMember("J1", 1)
+  test.frames(15)
+end
+local rig = test.find("CameraRig")
+test.check(rig ~= nil, "the scene has its camera rig")
+-- The pannable field is 4000 wide with a margin of 100 and an overshoot of 100 beyond it.
+for x = 960, 3560, 40 do
+  rig.position = {x = x, y = 240, z = 0}
+  test.frames(1)
+end
+test.frames(30)
+local status = battle.Status()
+test.check(not status.over, "the battle is still on")
+test.check(test.find("Basecamps/Camp4") ~= nil, "the scene's camps")
