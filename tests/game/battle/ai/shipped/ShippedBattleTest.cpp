@@ -13,6 +13,8 @@
 #include "game/battle/ai/BasicAIWaveCtrl.h"
 #include "game/battle/field/teams/BattlefieldFlagMgr.h"
 #include "game/battle/field/teams/Teams.h"
+#include "game/battle/state/FightStatusDataMgr.h"
+#include "game/battle/state/FightTimeMgr.h"
 #include "game/battle/units/common/BaseBody.h"
 #include "game/battle/units/common/BattlefieldUnitsMgr.h"
 #include "game/core/events/Messenger.h"
@@ -88,6 +90,40 @@ TEST_F(ShippedBattle, TheEnemySendsItsSoldiersFromBehindItsFrontier) {
     EXPECT_LT(leftMost, frontier);
     EXPECT_NE(BattlefieldUnitsMgr::inst()->FindMainTower(-1), nullptr);
     for (const auto& e : TakeErrors()) ADD_FAILURE() << e;
+}
+
+// A whole seeded battle, both sides fed soldiers each frame up to a cap (the enemy's own waves on
+// top): the player wins after about two minutes.
+TEST_F(ShippedBattle, ASeededBattleEndsTheSameWay) {
+    LocalUserProfile::inst()->ChooseGame(GameMode::Normal, "1");
+    {
+        engine::World::CreationScope scope;
+        ASSERT_TRUE(engine::Resources::LoadSceneFile("1"));
+    }
+    Frames(1);
+    const char* const codes[] = {"E1", "E2", "E3", "J1", "J2"};
+    TeamA& a = *TeamA::Inst();
+    TeamB& b = *TeamB::Inst();
+    int turnA = 0, turnB = 2, frames = 0;
+    const auto feed = [&](BaseTeam& team, bool ifA, int cap, int& turn) {
+        if (BattlefieldUnitsMgr::inst()->GetAliveUnitCount(ifA) >= cap) return;
+        const std::string code = codes[turn++ % std::size(codes)];
+        team.AddMember(code, nullptr, "Menu", 1, team.GetDefaultInitPosition(code), {});
+    };
+    for (; frames < 200 * 30 && !a.isGameOver; ++frames) {
+        feed(a, true, 40, turnA);
+        feed(b, false, 30, turnB);
+        Frames(1);
+    }
+    // Figures of a run of the tree before the units' search index: a change that keeps the rules
+    // of the search keeps them.
+    const FightStatusDataMgr& status = *FightStatusDataMgr::inst();
+    EXPECT_TRUE(status.IsFinished());
+    EXPECT_EQ(status.BattleResult(), BattleResult::Win);
+    EXPECT_EQ(frames, 3772);
+    EXPECT_FLOAT_EQ(FightTimeMgr::Inst()->TotalFightTime(), 126);
+    EXPECT_EQ(status.uKills, 209);
+    EXPECT_EQ(status.uLost, 126);
 }
 
 }  // namespace
