@@ -1,8 +1,10 @@
-// A battle frame at 300 live units: both sides of mixed kinds on flat terrain, each unit keeping its
-// target, searching when it has none, walking on and firing bullets or splashes, the way the unit
-// kinds drive their root. One benchmark iteration is one frame; 300 of them make one run.
+// A battle frame at 300 (and 600, 1,000, 2,000) live units: both sides of mixed kinds on flat
+// terrain, each unit keeping its target, searching when it has none, walking on and firing bullets
+// or splashes, the way the unit kinds drive their root. One benchmark iteration is one frame; 300 of
+// them make one run. The field grows with the armies, so the units stand as densely at every count.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -34,7 +36,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kUnits = 300;
 constexpr int kFrames = 300;
 constexpr double kFrame = 1.0 / 30.0;
 
@@ -141,7 +142,7 @@ void Prepare() {
 }
 
 struct Battle {
-    explicit Battle(bool idle) {
+    Battle(bool idle, int count) {
         Prepare();
         world = std::make_unique<engine::World>();
         // The physics world's step hook, made with the physics world, comes between this one and
@@ -158,13 +159,14 @@ struct Battle {
         engine::SceneObject* ground = world->CreateObject("Terrain");
         ground->layer(lm.Layer_Terrain());
         ground->transform()->position({0, -50, 0});
-        ground->AddComponent<engine::BoxCollider2D>()->size({8000, 100});
+        const float rank = 250.0f + 8.0f * static_cast<float>(count / 2);
+        ground->AddComponent<engine::BoxCollider2D>()->size({std::max(8000.0f, 2 * rank + 500), 100});
         world->AddHook(engine::FramePhase::PhysicsStep,
                        [] { meter.physics += Clock::now() - meter.physicsStart; });
 
         BattlefieldUnitsMgr::inst();
         FightStatusDataMgr::inst();
-        for (int i = 0; i < kUnits; ++i) {
+        for (int i = 0; i < count; ++i) {
             const Kind& kind = kKinds[(i / 2) % std::size(kKinds)];
             const int dir = i % 2 == 0 ? 1 : -1;
             const bool air = kind.code[0] == 'F';
@@ -213,7 +215,8 @@ double PerFrameMicros(Clock::duration d) {
 }
 
 void Run(benchmark::State& state, bool idle) {
-    Battle battle(idle);
+    const int count = static_cast<int>(state.range(0));
+    Battle battle(idle, count);
     for (auto _ : state) battle.Frame();
     state.counters["frame_us"] = PerFrameMicros(meter.frames);
     state.counters["units_us"] = PerFrameMicros(meter.units);
@@ -224,6 +227,7 @@ void Run(benchmark::State& state, bool idle) {
     int alive = 0;
     for (BenchUnit* u : battle.units) alive += u->health_ > 0 ? 1 : 0;
     state.counters["alive"] = alive;
+    state.counters["frame_us_per_unit"] = PerFrameMicros(meter.frames) / count;
 }
 
 // The units' steps, their hits and the engine frame with the physics step.
@@ -237,7 +241,13 @@ void BM_BattleFrameIdle(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BattleFrame)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BattleFrameIdle)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattleFrame)
+    ->Arg(300)
+    ->Arg(600)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Iterations(kFrames)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattleFrameIdle)->Arg(300)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
