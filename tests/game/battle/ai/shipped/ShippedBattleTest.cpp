@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "game/core/layers/PhysicsLayerTable.h"
 #include "game/data/records/LocalUserProfile.h"
 #include "game/data/settings/GameConfigManager.h"
+#include "tests/game/battle/support/LinearTargetSearch.h"
 #include "tests/game/data/tables/support/TablesTestSupport.h"
 
 namespace {
@@ -51,6 +53,33 @@ protected:
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world_->Frame(1.0 / 30.0);
+    }
+
+    // A whole seeded battle, both sides fed soldiers each frame up to a cap (the enemy's own waves on
+    // top), to its end; calls `afterFrame` after each frame. Returns the frames it took.
+    int RunFedBattle(const std::function<void()>& afterFrame) {
+        LocalUserProfile::inst()->ChooseGame(GameMode::Normal, "1");
+        {
+            engine::World::CreationScope scope;
+            EXPECT_TRUE(engine::Resources::LoadSceneFile("1"));
+        }
+        Frames(1);
+        const char* const codes[] = {"E1", "E2", "E3", "J1", "J2"};
+        TeamA& a = *TeamA::Inst();
+        TeamB& b = *TeamB::Inst();
+        int turnA = 0, turnB = 2, frames = 0;
+        const auto feed = [&](BaseTeam& team, bool ifA, int cap, int& turn) {
+            if (BattlefieldUnitsMgr::inst()->GetAliveUnitCount(ifA) >= cap) return;
+            const std::string code = codes[turn++ % std::size(codes)];
+            team.AddMember(code, nullptr, "Menu", 1, team.GetDefaultInitPosition(code), {});
+        };
+        for (; frames < 200 * 30 && !a.isGameOver; ++frames) {
+            feed(a, true, 40, turnA);
+            feed(b, false, 30, turnB);
+            Frames(1);
+            afterFrame();
+        }
+        return frames;
     }
 
     struct Made {
@@ -92,29 +121,9 @@ TEST_F(ShippedBattle, TheEnemySendsItsSoldiersFromBehindItsFrontier) {
     for (const auto& e : TakeErrors()) ADD_FAILURE() << e;
 }
 
-// A whole seeded battle, both sides fed soldiers each frame up to a cap (the enemy's own waves on
-// top): the player wins after about two minutes.
+// The player wins after about two minutes.
 TEST_F(ShippedBattle, ASeededBattleEndsTheSameWay) {
-    LocalUserProfile::inst()->ChooseGame(GameMode::Normal, "1");
-    {
-        engine::World::CreationScope scope;
-        ASSERT_TRUE(engine::Resources::LoadSceneFile("1"));
-    }
-    Frames(1);
-    const char* const codes[] = {"E1", "E2", "E3", "J1", "J2"};
-    TeamA& a = *TeamA::Inst();
-    TeamB& b = *TeamB::Inst();
-    int turnA = 0, turnB = 2, frames = 0;
-    const auto feed = [&](BaseTeam& team, bool ifA, int cap, int& turn) {
-        if (BattlefieldUnitsMgr::inst()->GetAliveUnitCount(ifA) >= cap) return;
-        const std::string code = codes[turn++ % std::size(codes)];
-        team.AddMember(code, nullptr, "Menu", 1, team.GetDefaultInitPosition(code), {});
-    };
-    for (; frames < 200 * 30 && !a.isGameOver; ++frames) {
-        feed(a, true, 40, turnA);
-        feed(b, false, 30, turnB);
-        Frames(1);
-    }
+    const int frames = RunFedBattle([] {});
     // Figures of a run of the tree before the units' search index: a change that keeps the rules
     // of the search keeps them.
     const FightStatusDataMgr& status = *FightStatusDataMgr::inst();
@@ -124,6 +133,27 @@ TEST_F(ShippedBattle, ASeededBattleEndsTheSameWay) {
     EXPECT_FLOAT_EQ(FightTimeMgr::Inst()->TotalFightTime(), 126);
     EXPECT_EQ(status.uKills, 209);
     EXPECT_EQ(status.uLost, 126);
+}
+
+// Between the frames of such a battle every unit's search answers as the walk over every unit.
+// (The searches' line casts bring the physics world up to date between frames, so this battle goes
+// another way than the one above.)
+TEST_F(ShippedBattle, SearchesAnswerAsTheWalkOverEveryUnitThroughABattle) {
+    int searches = 0, found = 0, mismatches = 0;
+    RunFedBattle([&] {
+        for (const engine::Ref<BaseBody>& ref : BattlefieldUnitsMgr::inst()->AllUnits()) {
+            BaseBody* u = ref.get();
+            if (!u || !u->gameObject()->activeInHierarchy()) continue;
+            const float searched = u->lastVarifyTargetTime;
+            engine::Transform* t = u->SearchTarget();
+            mismatches += t != battle_test::LinearSearchTarget(*u) ? 1 : 0;
+            found += t ? 1 : 0;
+            ++searches;
+            u->lastVarifyTargetTime = searched;
+        }
+    });
+    EXPECT_EQ(mismatches, 0) << "of " << searches;
+    EXPECT_GT(found, 10000);
 }
 
 }  // namespace
