@@ -10,6 +10,7 @@
 #include "engine/base/Quaternion.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/scene/World.h"
+#include "engine/script/LuaHost.h"
 #include "engine/time/Time.h"
 #include "game/battle/units/common/BaseBody.h"
 #include "tests/game/battle/support/BattleFixture.h"
@@ -233,6 +234,21 @@ TEST_F(TargetSearch, AnswersAsTheWalkOverEveryUnitOnRandomFields) {
     }
     EXPECT_GT(found, searches / 4);  // the fields are not empty of answers
     EXPECT_LT(found, searches);
+}
+
+// A script's range test may take a unit anywhere on the field: the search asks it about all.
+TEST_F(TargetSearch, APatchedRangeTestIsAskedAboutEveryUnit) {
+    TestT1* me = SpawnDeployed<TestT1>(1, 0);
+    TestE1* behindFar = SpawnDeployed<TestE1>(-1, -1500);
+    SpawnDeployed<TestE1>(-1, 1900);
+    Frames(1);
+    ASSERT_EQ(me->SearchTarget(), nullptr);
+    engine::LuaHost::Reset();
+    engine::LuaHost::Instance().Run(
+        R"(patch.set("BaseBody", "IsInAttackRange", function(self, a, b) return b.x < 0 end))", "range");
+    EXPECT_EQ(me->SearchTarget(), behindFar->transform());
+    engine::LuaHost::Destroy();
+    EXPECT_EQ(me->SearchTarget(), nullptr);
 }
 
 TEST_F(TargetSearch, SearchesEveryOneToFiveFramesWhileWithoutTarget) {
