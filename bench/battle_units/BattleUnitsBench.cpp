@@ -1,10 +1,12 @@
-// A battle frame at 300 live units: both sides of mixed kinds on flat terrain, each unit keeping its
-// target, searching when it has none, walking on and firing bullets or splashes, the way the unit
-// kinds drive their root; the aircraft are the game's own. One benchmark iteration is one frame; 300
-// of them make one run. The tanks run has the vehicle kinds as the game's own tanks from the
-// shipped templates.
+// A battle frame at 300 (and 600, 1,000, 2,000) live units: both sides of mixed kinds on flat
+// terrain, each unit keeping its target, searching when it has none, walking on and firing bullets
+// or splashes, the way the unit kinds drive their root; the aircraft are the game's own. One
+// benchmark iteration is one frame; 300 of them make one run. The field grows with the armies, so
+// the units stand as densely at every count. The tanks run has the vehicle kinds as the game's own
+// tanks from the shipped templates.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -41,7 +43,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kUnits = 300;
 constexpr int kFrames = 300;
 constexpr double kFrame = 1.0 / 30.0;
 
@@ -207,7 +208,7 @@ void Prepare() {
 }
 
 struct Battle {
-    explicit Battle(bool idle, bool tanks = false) {
+    Battle(bool idle, int count, bool tanks = false) {
         Prepare();
         world = std::make_unique<engine::World>();
         // The physics world's step hook, made with the physics world, comes between this one and
@@ -224,7 +225,8 @@ struct Battle {
         engine::SceneObject* ground = world->CreateObject("Terrain");
         ground->layer(lm.Layer_Terrain());
         ground->transform()->position({0, -50, 0});
-        ground->AddComponent<engine::BoxCollider2D>()->size({8000, 100});
+        const float rank = 250.0f + 8.0f * static_cast<float>(count / 2);
+        ground->AddComponent<engine::BoxCollider2D>()->size({std::max(8000.0f, 2 * rank + 500), 100});
         world->AddHook(engine::FramePhase::PhysicsStep,
                        [] { meter.physics += Clock::now() - meter.physicsStart; });
 
@@ -232,7 +234,7 @@ struct Battle {
         engine::Resources::SetContentDir(std::string(SK_SOURCE_DIR) + "/content");
         BattlefieldUnitsMgr::inst();
         FightStatusDataMgr::inst();
-        for (int i = 0; i < kUnits; ++i) {
+        for (int i = 0; i < count; ++i) {
             const Kind& kind = kKinds[(i / 2) % std::size(kKinds)];
             const int dir = i % 2 == 0 ? 1 : -1;
             const bool air = kind.code[0] == 'F';
@@ -317,7 +319,8 @@ double PerFrameMicros(Clock::duration d) {
 }
 
 void Run(benchmark::State& state, bool idle, bool tanks = false) {
-    Battle battle(idle, tanks);
+    const int count = static_cast<int>(state.range(0));
+    Battle battle(idle, count, tanks);
     for (auto _ : state) battle.Frame();
     state.counters["frame_us"] = PerFrameMicros(meter.frames);
     state.counters["units_us"] = PerFrameMicros(meter.units);
@@ -326,6 +329,7 @@ void Run(benchmark::State& state, bool idle, bool tanks = false) {
     state.counters["rest_us"] = PerFrameMicros(meter.frames - meter.units - meter.physics);
     state.counters["revived_per_frame"] = static_cast<double>(battle.revived) / kFrames;
     state.counters["alive"] = battle.Alive();
+    state.counters["frame_us_per_unit"] = PerFrameMicros(meter.frames) / count;
 }
 
 // The units' steps, their hits and the engine frame with the physics step.
@@ -343,8 +347,14 @@ void BM_BattleFrameIdle(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BattleFrame)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BattleFrameTanks)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BattleFrameIdle)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattleFrame)
+    ->Arg(300)
+    ->Arg(600)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Iterations(kFrames)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattleFrameTanks)->Arg(300)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattleFrameIdle)->Arg(300)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -36,6 +36,7 @@ void BaseBody::Awake() {
 }
 
 void BaseBody::ifA_(bool a) {
+    if (a != mIfA && BattlefieldUnitsMgr::Exist()) BattlefieldUnitsMgr::inst()->UnitChangedSide();
     mIfA = a;
     BodyColorMaker::SetColorWithTeam(gameObject(), a);
 }

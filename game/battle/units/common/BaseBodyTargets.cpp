@@ -10,6 +10,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scenescript/SceneScript.h"
+#include "engine/script/Patch.h"
 #include "engine/script/ScriptMath.h"
 #include "engine/time/Time.h"
 #include "game/battle/units/common/BaseBody.h"
@@ -31,6 +32,79 @@ bool TagSuits(const engine::SceneObject& o, int attackType) {
 
 engine::Vector2 Xy(engine::Vector3 v) {
     return {v.x, v.y};
+}
+
+// The candidate's object when it is a living, active enemy open to attack.
+engine::SceneObject* Enemy(const BaseBody& me, const BaseBody* body) {
+    if (!body || body->IgnoreAttack || body->ifA_() == me.ifA_() || body->health_ <= 0) return nullptr;
+    engine::SceneObject* o = body->gameObject();
+    return o->activeSelf() ? o : nullptr;
+}
+
+// Every unit in the registry's order; cheap tests first, so the line cast runs only for candidates
+// that could win.
+engine::Transform* SearchAllUnits(const BaseBody& me, const BattlefieldUnitsMgr& mgr, engine::Vector3 own) {
+    const int terrain = LayerMgr::Inst().LayerMaks_Terrain();
+    engine::Transform* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (const engine::Ref<BaseBody>& ref : mgr.AllUnits()) {
+        engine::SceneObject* o = Enemy(me, ref.get());
+        if (!o) continue;
+        engine::Transform* t = o->transform();
+        const engine::Vector3 pos = t->position();
+        const float d = std::abs(pos.x - own.x);
+        if (d > bestDistance) continue;
+        if (!me.IsInAttackRange(own, pos)) continue;
+        if (!TagSuits(*o, me.attackType)) continue;
+        if (engine::Physics2D::Linecast(Xy(own), Xy(pos), terrain)) continue;
+        best = t;
+        bestDistance = d;
+    }
+    return best;
+}
+
+// The same answer from the units near enough along x. Of the candidates that pass every test but
+// the line of sight, the walk above keeps the nearest in the clear, the later one among equals; so
+// they are cast to in that order, and the first in the clear wins. The walk casts whenever any
+// candidate passes the cheap tests, and so does this (a cast brings the physics world up to date).
+engine::Transform* SearchNearUnits(const BaseBody& me, BattlefieldUnitsMgr& mgr, engine::Vector3 own) {
+    const float reach = me.attackRangeMax;
+    if (!std::isfinite(own.x) || !(reach >= 0)) return nullptr;  // no distance can pass the range test
+    // The range test's own rounding of the distance.
+    const float slack = (std::abs(own.x) + reach) * 1e-5f;
+    float lo = own.x - reach - slack, hi = own.x + reach + slack;
+    if (me.direction_ > 0) lo = own.x;
+    if (me.direction_ < 0) hi = own.x;
+    static std::vector<TargetIndex::Unit> near;
+    near.clear();
+    mgr.UnitsNearX(!me.ifA_(), lo, hi, near);
+
+    struct Candidate {
+        float d;
+        uint64_t order;
+        engine::Transform* t;
+        engine::Vector2 at;
+    };
+    static std::vector<Candidate> found;
+    found.clear();
+    for (const TargetIndex::Unit& u : near) {
+        engine::SceneObject* o = Enemy(me, u.body);
+        if (!o) continue;
+        engine::Transform* t = o->transform();
+        const engine::Vector3 pos = t->position();
+        const float d = std::abs(pos.x - own.x);
+        if (!(d <= std::numeric_limits<float>::max())) continue;  // the walk's first best distance
+        if (!me.IsInAttackRange(own, pos)) continue;
+        if (!TagSuits(*o, me.attackType)) continue;
+        found.push_back({d, u.order, t, Xy(pos)});
+    }
+    std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
+        return a.d < b.d || (a.d == b.d && a.order > b.order);
+    });
+    const int terrain = LayerMgr::Inst().LayerMaks_Terrain();
+    for (const Candidate& c : found)
+        if (!engine::Physics2D::Linecast(Xy(own), c.at, terrain)) return c.t;
+    return nullptr;
 }
 
 }  // namespace
@@ -62,25 +136,10 @@ engine::Transform* BaseBody::SearchTarget() {
     BattlefieldUnitsMgr* mgr = BattlefieldUnitsMgr::inst();
     if (!mgr) return nullptr;
     const engine::Vector3 own = transform()->position();
-    const int terrain = LayerMgr::Inst().LayerMaks_Terrain();
-    engine::Transform* best = nullptr;
-    float bestDistance = std::numeric_limits<float>::max();
-    // Cheap tests first: the line cast runs only for candidates that could win.
-    for (const engine::Ref<BaseBody>& ref : mgr->AllUnits()) {
-        const BaseBody* body = ref.get();
-        if (!body || body->IgnoreAttack || body->mIfA == mIfA || body->health_ <= 0) continue;
-        engine::SceneObject* o = body->gameObject();
-        if (!o->activeSelf()) continue;
-        engine::Transform* t = o->transform();
-        const engine::Vector3 pos = t->position();
-        const float d = std::abs(pos.x - own.x);
-        if (d > bestDistance) continue;
-        if (!IsInAttackRange(own, pos)) continue;
-        if (!TagSuits(*o, attackType)) continue;
-        if (engine::Physics2D::Linecast(Xy(own), Xy(pos), terrain)) continue;
-        best = t;
-        bestDistance = d;
-    }
+    // A script's range test may take units anywhere along the field: it is asked about every unit.
+    const bool rangePatched = engine::detail::PatchSlotOf<BaseBody, "IsInAttackRange">::slot.Filled();
+    engine::Transform* best =
+        rangePatched ? SearchAllUnits(*this, *mgr, own) : SearchNearUnits(*this, *mgr, own);
     lastVarifyTargetTime = engine::Time::time();
     return best;
 }

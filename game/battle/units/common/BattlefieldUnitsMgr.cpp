@@ -18,11 +18,14 @@ void BattlefieldUnitsMgr::AddBaseBody(BaseBody* baseBody) {
         return;
     }
     allUnits.emplace_back(baseBody);
+    index.Add(baseBody);
 }
 
 void BattlefieldUnitsMgr::RemoveBaseBody(BaseBody* baseBody) {
     auto it = std::find(allUnits.begin(), allUnits.end(), baseBody);
-    if (it != allUnits.end()) allUnits.erase(it);
+    if (it == allUnits.end()) return;
+    allUnits.erase(it);
+    index.Remove(baseBody);
 }
 
 void BattlefieldUnitsMgr::RemoveTrans1(bool _ifA, int _key) {
@@ -60,6 +63,7 @@ void BattlefieldUnitsMgr::Init() {
 void BattlefieldUnitsMgr::Clear() {
     Init();
     allUnits.clear();
+    index.Clear();
 }
 
 bool BattlefieldUnitsMgr::Living(const BaseBody* b) {

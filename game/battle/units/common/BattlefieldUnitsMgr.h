@@ -5,6 +5,7 @@
 #include "engine/base/Vector3.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
+#include "game/battle/units/common/TargetIndex.h"
 #include "game/core/singletons/ComponentSingleton.h"
 
 class BaseBody;
@@ -39,7 +40,13 @@ public:
     TransMap& GetTeamATrans2() { return teamATrans2; }
     TransMap& GetTeamBTrans2() { return teamBTrans2; }
     TransMap& GetBasecampTrans() { return baseTrans; }
-    UnitList& AllUnits() { return allUnits; }
+    const UnitList& AllUnits() const { return allUnits; }
+    // The units of a side that may stand within [lo, hi] along x now, with their places in the list
+    // (see TargetIndex); the caller tests each on its position.
+    void UnitsNearX(bool ifA, float lo, float hi, std::vector<TargetIndex::Unit>& out) {
+        index.Collect(ifA, lo, hi, out);
+    }
+    void UnitChangedSide() { index.Invalidate(); }
 
     // Living (health above 0) units whose objects are active in the hierarchy.
     std::vector<BaseBody*> GetAliveUnits() const;
@@ -64,5 +71,6 @@ private:
     static bool Living(const BaseBody* b);
 
     UnitList allUnits;
+    TargetIndex index;  // the same units, by side and x
     TransMap teamATrans, teamBTrans, teamATrans2, teamBTrans2, baseTrans;
 };

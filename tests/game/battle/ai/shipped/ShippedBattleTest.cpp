@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,13 +14,17 @@
 #include "game/battle/ai/BasicAIWaveCtrl.h"
 #include "game/battle/field/teams/BattlefieldFlagMgr.h"
 #include "game/battle/field/teams/Teams.h"
+#include "game/battle/state/FightStatusDataMgr.h"
+#include "game/battle/state/FightTimeMgr.h"
 #include "game/battle/units/common/BaseBody.h"
 #include "game/battle/units/common/BattlefieldUnitsMgr.h"
 #include "game/core/events/Messenger.h"
 #include "game/core/layers/PhysicsLayerTable.h"
 #include "game/data/records/LocalUserProfile.h"
 #include "game/data/settings/GameConfigManager.h"
+#include "tests/game/battle/support/LinearTargetSearch.h"
 #include "tests/game/battle/support/ShippedPackageFixture.h"
+#include "tests/game/data/tables/support/TablesTestSupport.h"
 
 namespace {
 
@@ -32,6 +37,33 @@ protected:
             "MSG_CreateUnit", Callback<BaseBody*>([this](BaseBody* b) {
                 if (!b->ifA_()) made.push_back({b->UnitCode(), b->transform()->position().x});
             }));
+    }
+
+    // A whole seeded battle, both sides fed soldiers each frame up to a cap (the enemy's own waves on
+    // top), to its end; calls `afterFrame` after each frame. Returns the frames it took.
+    int RunFedBattle(const std::function<void()>& afterFrame) {
+        LocalUserProfile::inst()->ChooseGame(GameMode::Normal, "1");
+        {
+            engine::World::CreationScope scope;
+            EXPECT_TRUE(engine::Resources::LoadSceneFile("1"));
+        }
+        Frames(1);
+        const char* const codes[] = {"E1", "E2", "E3", "J1", "J2"};
+        TeamA& a = *TeamA::Inst();
+        TeamB& b = *TeamB::Inst();
+        int turnA = 0, turnB = 2, frames = 0;
+        const auto feed = [&](BaseTeam& team, bool ifA, int cap, int& turn) {
+            if (BattlefieldUnitsMgr::inst()->GetAliveUnitCount(ifA) >= cap) return;
+            const std::string code = codes[turn++ % std::size(codes)];
+            team.AddMember(code, nullptr, "Menu", 1, team.GetDefaultInitPosition(code), {});
+        };
+        for (; frames < 200 * 30 && !a.isGameOver; ++frames) {
+            feed(a, true, 40, turnA);
+            feed(b, false, 30, turnB);
+            Frames(1);
+            afterFrame();
+        }
+        return frames;
     }
 
     struct Made {
@@ -71,6 +103,41 @@ TEST_F(ShippedBattle, TheEnemySendsItsSoldiersFromBehindItsFrontier) {
     EXPECT_LT(leftMost, frontier);
     EXPECT_NE(BattlefieldUnitsMgr::inst()->FindMainTower(-1), nullptr);
     for (const auto& e : TakeErrors()) ADD_FAILURE() << e;
+}
+
+// The player wins after about two minutes.
+TEST_F(ShippedBattle, ASeededBattleEndsTheSameWay) {
+    const int frames = RunFedBattle([] {});
+    // Figures of a run of the tree before the units' search index: a change that keeps the rules
+    // of the search keeps them.
+    const FightStatusDataMgr& status = *FightStatusDataMgr::inst();
+    EXPECT_TRUE(status.IsFinished());
+    EXPECT_EQ(status.BattleResult(), BattleResult::Win);
+    EXPECT_EQ(frames, 3772);
+    EXPECT_FLOAT_EQ(FightTimeMgr::Inst()->TotalFightTime(), 126);
+    EXPECT_EQ(status.uKills, 209);
+    EXPECT_EQ(status.uLost, 126);
+}
+
+// Between the frames of such a battle every unit's search answers as the walk over every unit.
+// (The searches' line casts bring the physics world up to date between frames, so this battle goes
+// another way than the one above.)
+TEST_F(ShippedBattle, SearchesAnswerAsTheWalkOverEveryUnitThroughABattle) {
+    int searches = 0, found = 0, mismatches = 0;
+    RunFedBattle([&] {
+        for (const engine::Ref<BaseBody>& ref : BattlefieldUnitsMgr::inst()->AllUnits()) {
+            BaseBody* u = ref.get();
+            if (!u || !u->gameObject()->activeInHierarchy()) continue;
+            const float searched = u->lastVarifyTargetTime;
+            engine::Transform* t = u->SearchTarget();
+            mismatches += t != battle_test::LinearSearchTarget(*u) ? 1 : 0;
+            found += t ? 1 : 0;
+            ++searches;
+            u->lastVarifyTargetTime = searched;
+        }
+    });
+    EXPECT_EQ(mismatches, 0) << "of " << searches;
+    EXPECT_GT(found, 10000);
 }
 
 }  // namespace

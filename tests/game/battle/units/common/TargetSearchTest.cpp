@@ -3,15 +3,18 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/base/Quaternion.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/scene/World.h"
+#include "engine/script/LuaHost.h"
 #include "engine/time/Time.h"
 #include "game/battle/units/common/BaseBody.h"
 #include "tests/game/battle/support/BattleFixture.h"
+#include "tests/game/battle/support/LinearTargetSearch.h"
 
 using namespace battle_test;
 
@@ -20,11 +23,12 @@ namespace {
 class TargetSearch : public BattleFixture {
 protected:
     // A wall on the terrain layer at x, from just below the ground's top up to y = height.
-    void Wall(float x, float height) {
+    engine::SceneObject* Wall(float x, float height) {
         engine::SceneObject* w = world_->CreateObject("Wall");
         w->layer(PhysicsLayerTable::Current().NameToLayer("Terrain"));
         w->transform()->position({x, (height - 10) / 2, 0});
         w->AddComponent<engine::BoxCollider2D>()->size({20, height + 10});
+        return w;
     }
 };
 
@@ -124,6 +128,126 @@ TEST_F(TargetSearch, TerrainBetweenBlocksTheLineOfSight) {
     Wall(150, 40);  // hides the soldier; the line to the plane passes above it
     EXPECT_EQ(me->SearchTarget(), plane->transform());
     Wall(100, 400);
+    EXPECT_EQ(me->SearchTarget(), nullptr);
+}
+
+// Seeded random fields, changed between searches the ways a battle changes them: every unit's
+// search answers as the walk over every unit does, ties and hidden candidates included.
+TEST_F(TargetSearch, AnswersAsTheWalkOverEveryUnitOnRandomFields) {
+    std::mt19937 rng(20261228);
+    const auto chance = [&](double p) { return std::bernoulli_distribution(p)(rng); };
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    // Coarse places, so that ties are common.
+    const auto place = [&]() { return 25.0f * static_cast<float>(pick(-60, 60)); };
+    std::vector<TestUnit*> units;
+    const auto spawn = [&]() {
+        const int dir = chance(0.5) ? 1 : -1;
+        TestUnit* u = nullptr;
+        switch (pick(0, 4)) {
+            case 0:
+                u = SpawnDeployed<TestE1>(dir, place());
+                break;
+            case 1:
+                u = SpawnDeployed<TestT1>(dir, place());
+                break;
+            case 2:
+                u = SpawnDeployed<TestT2>(dir, place());
+                break;
+            case 3:
+                u = SpawnDeployed<TestX9>(dir, place());
+                break;
+            default:
+                u = SpawnDeployed<TestF1>(dir, 0);
+                u->transform()->position({place(), 300, 0});
+        }
+        u->attackType = pick(0, 4);
+        if (chance(0.2)) u->direction_ = 0;  // looks both ways
+        if (chance(0.1)) u->attackRangeMax = std::numeric_limits<float>::infinity();
+        if (chance(0.1)) u->attackRangeMax = -1;
+        units.push_back(u);
+    };
+    const auto spoil = [&](TestUnit* u) {
+        switch (pick(0, 9)) {
+            case 0:
+                u->health_ = 0;
+                break;
+            case 1:
+                u->IgnoreAttack = !u->IgnoreAttack;
+                break;
+            case 2:
+                u->gameObject()->SetActive(!u->gameObject()->activeSelf());
+                break;
+            case 3:
+                u->gameObject()->tag(chance(0.5) ? "Untagged" : "sky");
+                break;
+            case 4:
+                u->ifA_(!u->ifA_());
+                break;
+            case 5:
+                u->SelfDestroy();
+                break;  // leaves the registry, object kept
+            case 6:
+                if (BattlefieldUnitsMgr::inst()) {  // back at the end of the list
+                    registry->RemoveBaseBody(u);
+                    registry->AddBaseBody(u);
+                }
+                break;
+            default: {
+                engine::Vector3 p = u->transform()->position();
+                p.x = place();
+                u->transform()->position(p);  // a jump, seen from the next frame on
+            }
+        }
+    };
+    int searches = 0, found = 0;
+    const auto compare = [&](const char* phase, int round) {
+        for (TestUnit* me : units) {
+            if (!me->gameObject()->activeSelf()) continue;
+            engine::Transform* expected = LinearSearchTarget(*me);
+            ASSERT_EQ(me->SearchTarget(), expected) << phase << " round " << round;
+            ++searches;
+            found += expected ? 1 : 0;
+        }
+    };
+    for (int round = 0; round < 30; ++round) {
+        for (int i = 0; i < 40; ++i) spawn();
+        engine::SceneObject* wall = chance(0.5) ? Wall(place(), static_cast<float>(pick(20, 400))) : nullptr;
+        Frames(1);
+        compare("fresh", round);
+        // Within one frame: units die, leave, come back, turn coat and walk a little.
+        for (int step = 0; step < 4; ++step) {
+            for (int i = 0; i < 6; ++i) {
+                TestUnit* u = units[static_cast<size_t>(pick(0, static_cast<int>(units.size()) - 1))];
+                if (pick(0, 9) < 7) spoil(u);
+                engine::Vector3 p = u->transform()->position();
+                p.x += static_cast<float>(pick(-20, 20));
+                u->transform()->position(p);
+            }
+            if (chance(0.3)) spawn();
+            compare("same frame", round);
+        }
+        Frames(1);
+        compare("next frame", round);
+        for (TestUnit* u : units) engine::World::Destroy(u->gameObject());
+        units.clear();
+        if (wall) engine::World::Destroy(wall);
+    }
+    EXPECT_GT(found, searches / 4);  // the fields are not empty of answers
+    EXPECT_LT(found, searches);
+}
+
+// A script's range test may take a unit anywhere on the field: the search asks it about all.
+TEST_F(TargetSearch, APatchedRangeTestIsAskedAboutEveryUnit) {
+    TestT1* me = SpawnDeployed<TestT1>(1, 0);
+    TestE1* behindFar = SpawnDeployed<TestE1>(-1, -1500);
+    SpawnDeployed<TestE1>(-1, 1900);
+    Frames(1);
+    ASSERT_EQ(me->SearchTarget(), nullptr);
+    engine::LuaHost::Reset();
+    engine::LuaHost::Instance().Run(
+        R"(patch.set("BaseBody", "IsInAttackRange", function(self, a, b) return b.x < 0 end))", "range");
+    EXPECT_EQ(me->SearchTarget(), behindFar->transform());
+    engine::LuaHost::Destroy();
     EXPECT_EQ(me->SearchTarget(), nullptr);
 }
 
