@@ -9,6 +9,7 @@
 #include "engine/scene/TypeBuilder.h"
 #include "engine/scene/World.h"
 #include "engine/script/ScriptMath.h"
+#include "engine/tween/Tweens.h"
 #include "game/battle/port/BattleScreen.h"
 #include "game/battle/state/FightStatusDataMgr.h"
 #include "game/battle/units/anim/SpriteFade.h"
@@ -158,4 +159,15 @@ void BaseAircraft::LiftTo(float height) {
     engine::Vector3 p = transform()->position();
     p.y = height + static_cast<float>(engine::Random::Range(-10, 10));
     transform()->position(p);
+}
+
+void BaseAircraft::ReturnGun(engine::Transform* gun, engine::Vector3 flightEuler) {
+    if (!gun) return;
+    // "Nearly there" is measured from 0 whatever the flight angle, as the kinds always did.
+    if (Util::IsVisiableInMainCamera(gun->position()) && !Util::IsSmallAngle(gun->localEulerAngles().z)) {
+        engine::Tweens::Kill(gun);
+        engine::Tweens::LocalRotate(gun, flightEuler, 0.5f).SetDelay(0.5f).SetEase(engine::Ease::Linear);
+        return;
+    }
+    gun->localEulerAngles(flightEuler);
 }

@@ -1,11 +1,14 @@
 #pragma once
+#include <cmath>
 #include <string>
 
 #include "engine/base/Vector3.h"
 #include "engine/script/Patch.h"
 #include "engine/time/Task.h"
 #include "engine/time/Time.h"
+#include "engine/tween/Tweens.h"
 #include "game/battle/units/common/BaseBody.h"
+#include "game/core/util/Util.h"
 
 // The root of every unit that flies: the air tag, the side's layer and the deploy wait; the target
 // search; death with the aircraft burst, its explosion sound and the destruction of the object.
@@ -42,7 +45,20 @@ protected:
     // The per-frame step the fighters share: hover and attack while a target is held, else search
     // and fly on. onLost runs when a hovering aircraft finds nothing.
     template <class Attack, class Lost>
-    void FlightStep(Attack&& attack, Lost&& onLost);
+    void FlightStep(Attack&& attack, Lost&& onLost) {
+        FlightStep(attack, onLost, [] {});
+    }
+    // The same with afterVerify run once the held target was re-checked.
+    template <class Attack, class Lost, class Verified>
+    void FlightStep(Attack&& attack, Lost&& onLost, Verified&& afterVerify);
+    // The aim of the aircraft that turn a gun: the shot checks from the gun, then the gun turned to
+    // Kind::CalAng's angle (smoothly while on screen, at once off screen or without a turn speed)
+    // and kind->Fire() once it points there.
+    template <class Kind>
+    void AimGunAndFire(Kind* kind, engine::Transform* gun);
+    // The gun back to its flight angle: after 0.5 s over 0.5 s on screen, at once off screen or
+    // when it is within 5 degrees of 0.
+    void ReturnGun(engine::Transform* gun, engine::Vector3 flightEuler);
     // The checks before a shot from `from` (range measured from rangeFrom); false when the target
     // was dropped. The line of fire is cast again only after either side moved more than 1 in x.
     bool KeepTargetForShot(engine::Vector3 from, engine::Vector3 rangeFrom);
@@ -51,10 +67,11 @@ protected:
     void StopFlying() { ifWalking_ = false; }
 };
 
-template <class Attack, class Lost>
-void BaseAircraft::FlightStep(Attack&& attack, Lost&& onLost) {
+template <class Attack, class Lost, class Verified>
+void BaseAircraft::FlightStep(Attack&& attack, Lost&& onLost, Verified&& afterVerify) {
     if (isDeploying_) return;
     TryVarifyTarget();
+    afterVerify();
     if (attackTarget_()) {
         StopFlying();
         if (engine::Time::time() - lastAttackTime_ > attackInterval_) attack();
@@ -71,4 +88,33 @@ void BaseAircraft::FlightStep(Attack&& attack, Lost&& onLost) {
     if (ifWalking_ && !isForceStop)
         transform()->Translate(
             {static_cast<float>(direction_) * moveSpeed * engine::Time::deltaTime(), 0, 0});
+}
+
+template <class Kind>
+void BaseAircraft::AimGunAndFire(Kind* kind, engine::Transform* gun) {
+    const engine::Vector3 gunPos = gun ? gun->position() : transform_->position();
+    if (!KeepTargetForShot(gunPos, transform_->position())) return;
+    engine::Transform* target = attackTarget_();
+    lastAttackTime_ = engine::Time::time();
+    const engine::Vector3 tarPos = target->position();
+    const float angle = Kind::CalAng({gunPos.x, gunPos.y, 0}, {tarPos.x, tarPos.y, 0}, direction_);
+    targetBeforeFire = target;
+    if (!gun) {
+        kind->Fire();
+        return;
+    }
+    // A turn speed of 0 or less would make the turn last for ever: the gun turns at once.
+    if (aimSpd > 0 && Util::IsVisiableInMainCamera(gun->position()) &&
+        Util::IsNeedToRotateSmooth(gun->eulerAngles().z, angle)) {
+        engine::Tweens::Kill(gun);
+        engine::Ref<Kind> self(kind);
+        engine::Tweens::Rotate(gun, {0, 0, angle}, std::fabs(angle) / aimSpd)
+            .SetEase(engine::Ease::Linear)
+            .OnComplete([self] {
+                if (Kind* u = self.get()) u->Fire();
+            });
+        return;
+    }
+    gun->eulerAngles({0, 0, angle});
+    kind->Fire();
 }

@@ -66,32 +66,7 @@ float BaseF1::CalAng(engine::Vector3 curPos, engine::Vector3 tarPos, int dir) {
 
 void BaseF1::Aim() {
     SKIRMISH_PATCHABLE(BaseF1, Aim);
-    engine::Transform* gun = gunTrans.get();
-    const engine::Vector3 gunPos = gun ? gun->position() : transform_->position();
-    if (!KeepTargetForShot(gunPos, transform_->position())) return;
-    engine::Transform* target = attackTarget_();
-    lastAttackTime_ = engine::Time::time();
-    const engine::Vector3 tarPos = target->position();
-    const float angle = CalAng({gunPos.x, gunPos.y, 0}, {tarPos.x, tarPos.y, 0}, direction_);
-    targetBeforeFire = target;
-    if (!gun) {
-        Fire();
-        return;
-    }
-    // A turn speed of 0 or less would make the turn last for ever: the gun turns at once.
-    if (aimSpd > 0 && Util::IsVisiableInMainCamera(gun->position()) &&
-        Util::IsNeedToRotateSmooth(gun->eulerAngles().z, angle)) {
-        engine::Tweens::Kill(gun);
-        engine::Ref<BaseF1> self(this);
-        engine::Tweens::Rotate(gun, {0, 0, angle}, std::fabs(angle) / aimSpd)
-            .SetEase(engine::Ease::Linear)
-            .OnComplete([self] {
-                if (BaseF1* u = self.get()) u->Fire();
-            });
-        return;
-    }
-    gun->eulerAngles({0, 0, angle});
-    Fire();
+    AimGunAndFire(this, gunTrans.get());
 }
 
 void BaseF1::Fire() {
@@ -121,12 +96,5 @@ void BaseF1::Fire() {
 
 void BaseF1::RecoverGun() {
     SKIRMISH_PATCHABLE(BaseF1, RecoverGun);
-    engine::Transform* gun = gunTrans.get();
-    if (!gun) return;
-    if (Util::IsVisiableInMainCamera(gun->position()) && !Util::IsSmallAngle(gun->localEulerAngles().z)) {
-        engine::Tweens::Kill(gun);
-        engine::Tweens::LocalRotate(gun, {0, 0, 0}, 0.5f).SetDelay(0.5f).SetEase(engine::Ease::Linear);
-        return;
-    }
-    gun->localEulerAngles({0, 0, 0});
+    ReturnGun(gunTrans.get(), {0, 0, 0});
 }

@@ -2,9 +2,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/base/Quaternion.h"
 #include "engine/base/Vector3.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/physics/RigidBody2D.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -83,6 +85,12 @@ public:
     // The same power on every enemy collider within expRange of (x, y), at most DmgEffCnt of them;
     // a delay of 0 hits within the call.
     void SimulateBaseMissletHit(engine::Vector3 tarPos, float expRange, int cnt, float _power, float delay);
+    // The enemy colliders (no triggers) within range of centre's (x, y), nearest first, at most
+    // capacity of them; as handles, since hitting one may destroy another.
+    std::vector<engine::Ref<engine::Collider2D>> EnemyCollidersAround(engine::Vector3 centre, float range,
+                                                                      int capacity) const;
+    // One blast on body with this unit's hit record, which is then reset for the next body.
+    void HitWithOwnRecord(BaseBody* body, float power);
 
     const std::string& UnitCode() const { return unitCode; }
     bool ifA_() const { return mIfA; }

@@ -219,23 +219,29 @@ engine::Task BaseBody::SplashTask(engine::Vector3 tarPos, float expRange, int cn
         engine::WaitSeconds wait(delay);
         co_await wait;
     }
-    const int capacity = std::clamp(DmgEffCnt, 0, kMaxSplashBuffer);
-    if (capacity > 0) {
-        std::vector<engine::Collider2D*> found(static_cast<size_t>(capacity));
-        const int n = engine::Physics2D::OverlapCircle(Xy(tarPos), expRange, found, enermyLayerMask_, false);
-        // Hits may destroy what the buffer points at: hold handles.
-        std::vector<engine::Ref<engine::Collider2D>> hits(found.begin(), found.begin() + n);
-        int bodiesHit = 0;
-        for (const engine::Ref<engine::Collider2D>& ref : hits) {
-            engine::Collider2D* c = ref.get();
-            if (!c) continue;
-            BaseBody* body = c->gameObject()->GetComponent<BaseBody>();
-            if (!body) continue;
-            body->BeHit(GetAttackScale(body->DefenceType) * power * static_cast<float>(cnt), beHitInfo.get());
-            if (beHitInfo) beHitInfo->ResetInfo();
-            if (++bodiesHit >= DmgEffCnt) break;
-        }
+    int bodiesHit = 0;
+    for (const engine::Ref<engine::Collider2D>& ref : EnemyCollidersAround(tarPos, expRange, DmgEffCnt)) {
+        engine::Collider2D* c = ref.get();
+        if (!c) continue;
+        BaseBody* body = c->gameObject()->GetComponent<BaseBody>();
+        if (!body) continue;
+        HitWithOwnRecord(body, GetAttackScale(body->DefenceType) * power * static_cast<float>(cnt));
+        if (++bodiesHit >= DmgEffCnt) break;
     }
     engine::NextFrame next;
     co_await next;
+}
+
+std::vector<engine::Ref<engine::Collider2D>> BaseBody::EnemyCollidersAround(engine::Vector3 centre,
+                                                                            float range, int capacity) const {
+    capacity = std::clamp(capacity, 0, kMaxSplashBuffer);
+    if (capacity == 0) return {};
+    std::vector<engine::Collider2D*> found(static_cast<size_t>(capacity));
+    const int n = engine::Physics2D::OverlapCircle(Xy(centre), range, found, enermyLayerMask_, false);
+    return {found.begin(), found.begin() + n};
+}
+
+void BaseBody::HitWithOwnRecord(BaseBody* body, float power) {
+    body->BeHit(power, beHitInfo.get());
+    if (beHitInfo) beHitInfo->ResetInfo();
 }

@@ -1,10 +1,10 @@
--- Every vehicle and aircraft kind deployed on both sides of level 1: the battle goes on, they fight,
+-- Every vehicle, aircraft and bomb or flame kind deployed on both sides of level 1: the battle goes on, they fight,
 -- and nothing logs an error (the run fails on any).
 LocalUserProfile.ChooseGame("Normal", "1")
 battle.LoadScene()
 test.frames(2)
 
-local kinds = {"T1", "T2", "T3", "T4", "T5", "F1", "F2"}
+local kinds = {"T1", "T2", "T3", "T4", "T5", "T6", "F1", "F2", "F3", "J3", "J4"}
 for round = 1, 2 do
   for _, code in ipairs(kinds) do
     TeamA.AddMember(code, 1)
