@@ -47,11 +47,10 @@ public:
 private:
     engine::Task InnerMakeM1(int _level, int _direction, engine::Vector3 tarPos);
     engine::Task InnerMakeM2(int _level, int _direction, engine::Vector3 tarPos);
-    // A weapon of a pooled template, taken at the origin and given its Init.
+    // A weapon of a template, from the pools or instanced directly, taken at the origin and given its Init.
     template <typename W>
-    W* TakePooled(std::shared_ptr<const engine::Template>& ref, const char* path, int level, int dir,
-                  engine::Vector3 tarPos);
-    static void NotBuilt(const char* code);
+    W* Take(std::shared_ptr<const engine::Template>& ref, const char* path, bool pooled, int level, int dir,
+            engine::Vector3 tarPos);
 
     static inline engine::PerWorld<engine::Ref<SuperWeaponMaker>> _instance;
 };

@@ -18,14 +18,6 @@ using engine::Vector3;
 
 class Strikes : public SuperFixture {
 protected:
-    template <typename W>
-    W* Fire(const char* code, Vector3 target, int dir = 1) {
-        const size_t before = world_->FindObjectsOfType<W>().size();
-        SuperWeaponMaker::MakeSuperWeaponByName(code, 1, dir, target);
-        auto all = world_->FindObjectsOfType<W>();
-        EXPECT_EQ(all.size(), before + 1);
-        return all.empty() ? nullptr : all.back();
-    }
     static engine::Collider2D* BoxOf(BaseBody* u) { return u->GetComponent<engine::Collider2D>(); }
 };
 
