@@ -15,6 +15,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/RigidBody2D.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/scene/World.h"
@@ -136,7 +137,6 @@ void Prepare() {
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root);
     engine::DataFolder::SetRoot(root / "data");
-    GameConfigManager::AssetPath(std::string(SK_SOURCE_DIR) + "/content/settings/GameConfig.json");
     if (!engine::Prefs::Open((root / "prefs.db").string())) throw std::runtime_error("no preference store");
 }
 
@@ -144,13 +144,16 @@ struct Battle {
     explicit Battle(bool idle) {
         Prepare();
         world = std::make_unique<engine::World>();
+        // The World's, like the one of the game's own run.
+        engine::Resources::SetContentDir(engine::Resources::FoundContentDir());
+        GameConfigManager::AssetPath(engine::Resources::ContentDir() + "/settings/GameConfig.json");
         // The physics world's step hook, made with the physics world, comes between this one and
         // the one after the ground.
         world->AddHook(engine::FramePhase::PhysicsStep, [] { meter.physicsStart = Clock::now(); });
         if (!DataPackLoader::LoadBuiltPackage(std::string(SK_DATAPACK_DIR) + "/ConfigFile.zip"))
             throw std::runtime_error("the package did not load");
-        PhysicsLayerTable layers = PhysicsLayerTable::Load(std::string(SK_SOURCE_DIR) + "/content/" +
-                                                           PhysicsLayerTable::kSettingsPath);
+        PhysicsLayerTable layers =
+            PhysicsLayerTable::Load(engine::Resources::ContentDir() + "/" + PhysicsLayerTable::kSettingsPath);
         engine::Physics2D::Configure(layers.settings());
         PhysicsLayerTable::Install(std::move(layers));
         const LayerMgr& lm = LayerMgr::Inst();
