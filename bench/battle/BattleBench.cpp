@@ -53,13 +53,12 @@ void Prepare() {
 std::unique_ptr<engine::World> StartBattle() {
     auto world = std::make_unique<engine::World>();
     // Both are the World's.
-    const std::string content = std::string(SK_SOURCE_DIR) + "/content";
+    const std::string content = engine::Resources::FoundContentDir();
     GameConfigManager::AssetPath(content + "/settings/GameConfig.json");
     engine::Resources::SetContentDir(content);
     if (!DataPackLoader::LoadBuiltPackage(std::string(SK_DATAPACK_DIR) + "/ConfigFile.zip"))
         throw std::runtime_error("the package did not load");
-    PhysicsLayerTable layers =
-        PhysicsLayerTable::Load(std::string(SK_SOURCE_DIR) + "/content/" + PhysicsLayerTable::kSettingsPath);
+    PhysicsLayerTable layers = PhysicsLayerTable::Load(content + "/" + PhysicsLayerTable::kSettingsPath);
     engine::Physics2D::Configure(layers.settings());
     PhysicsLayerTable::Install(std::move(layers));
     engine::Random::InitState(7);

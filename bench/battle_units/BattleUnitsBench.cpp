@@ -203,7 +203,6 @@ void Prepare() {
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root);
     engine::DataFolder::SetRoot(root / "data");
-    GameConfigManager::AssetPath(std::string(SK_SOURCE_DIR) + "/content/settings/GameConfig.json");
     if (!engine::Prefs::Open((root / "prefs.db").string())) throw std::runtime_error("no preference store");
 }
 
@@ -211,13 +210,16 @@ struct Battle {
     Battle(bool idle, int count, bool tanks = false) {
         Prepare();
         world = std::make_unique<engine::World>();
+        // The World's, like the one of the game's own run.
+        engine::Resources::SetContentDir(engine::Resources::FoundContentDir());
+        GameConfigManager::AssetPath(engine::Resources::ContentDir() + "/settings/GameConfig.json");
         // The physics world's step hook, made with the physics world, comes between this one and
         // the one after the ground.
         world->AddHook(engine::FramePhase::PhysicsStep, [] { meter.physicsStart = Clock::now(); });
         if (!DataPackLoader::LoadBuiltPackage(std::string(SK_DATAPACK_DIR) + "/ConfigFile.zip"))
             throw std::runtime_error("the package did not load");
-        PhysicsLayerTable layers = PhysicsLayerTable::Load(std::string(SK_SOURCE_DIR) + "/content/" +
-                                                           PhysicsLayerTable::kSettingsPath);
+        PhysicsLayerTable layers =
+            PhysicsLayerTable::Load(engine::Resources::ContentDir() + "/" + PhysicsLayerTable::kSettingsPath);
         engine::Physics2D::Configure(layers.settings());
         PhysicsLayerTable::Install(std::move(layers));
         const LayerMgr& lm = LayerMgr::Inst();

@@ -35,7 +35,7 @@ struct Page {
 
     Page() {
         Log::SetConsole(false);
-        Resources::SetContentDir(SK_SOURCE_DIR "/content");
+        Resources::SetContentDir(Resources::FoundContentDir());
         RenderSystem::Get().SetDevice(device.get());
         UIRoot* root = UIRoot::Create();
         camera = root->transform()->Find("Camera")->gameObject()->GetComponent<UICamera>();

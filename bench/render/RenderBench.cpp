@@ -29,7 +29,7 @@ struct Battle {
 
     Battle() {
         Log::SetConsole(false);
-        Resources::SetContentDir(SK_SOURCE_DIR "/content");
+        Resources::SetContentDir(Resources::FoundContentDir());
         RenderSystem::Get().SetDevice(device.get());
         SceneObject* cam = world.CreateObject("Camera");
         cam->tag("MainCamera");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
 #include "engine/storage/DataFolder.h"
 #include "game/data/settings/GameConfigManager.h"
@@ -20,7 +21,7 @@ namespace {
 
 const std::filesystem::path kPackage = std::string(SK_DATAPACK_DIR) + "/ConfigFile.zip";
 
-// A data folder of its own and the repository's settings (which say whether the package is enciphered).
+// A data folder of its own.
 void Prepare() {
     static bool done = false;
     if (done) return;
@@ -29,13 +30,18 @@ void Prepare() {
     const auto root = std::filesystem::temp_directory_path() / "skirmish-bench-tables";
     std::filesystem::remove_all(root);
     engine::DataFolder::SetRoot(root);
-    GameConfigManager::AssetPath(std::string(SK_SOURCE_DIR) + "/content/settings/GameConfig.json");
+}
+
+// The checkout's settings (which say whether the package is enciphered), for a World just made.
+void UseCheckoutSettings() {
+    GameConfigManager::AssetPath(engine::Resources::FoundContentDir() + "/settings/GameConfig.json");
 }
 
 void WholePackage(benchmark::State& state) {
     Prepare();
     for (auto _ : state) {
         engine::World world;  // a fresh run: the first package reloads every manager
+        UseCheckoutSettings();
         if (!DataPackLoader::LoadBuiltPackage(kPackage)) throw std::runtime_error("the package did not load");
     }
 }
@@ -46,6 +52,7 @@ void SameTablesByNlohmann(benchmark::State& state) {
     std::vector<std::string> tables;
     {
         engine::World world;
+        UseCheckoutSettings();
         if (!DataPackLoader::LoadBuiltPackage(kPackage)) throw std::runtime_error("the package did not load");
         for (const auto& [name, bytes] : ConfigFileAssetManager::inst()->ConfigFileData()) {
             std::string text(bytes->begin(), bytes->end());

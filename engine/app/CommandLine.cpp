@@ -1,10 +1,10 @@
 // The command line: flags, their values and the combinations refused.
 #include <cstdint>
-#include <filesystem>
 #include <iostream>
 #include <stdexcept>
 
 #include "engine/app/App.h"
+#include "engine/resources/Resources.h"
 #include "engine/storage/DataFolder.h"
 
 namespace engine {
@@ -110,11 +110,7 @@ std::optional<AppOptions> ParseCommandLine(const std::vector<std::string>& args)
         if (!framesGiven && o.script.empty()) o.frames = 1;
     }
     if (o.userDir.empty()) o.userDir = DefaultUserDir();
-    if (o.contentDir.empty()) {
-        // Run from anywhere in a checkout: the content folder of the source tree is the fallback.
-        std::error_code ec;
-        o.contentDir = std::filesystem::is_directory("content", ec) ? "content" : SK_SOURCE_DIR "/content";
-    }
+    if (o.contentDir.empty()) o.contentDir = Resources::FoundContentDir();
     return o;
 }
 

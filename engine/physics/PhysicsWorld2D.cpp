@@ -222,6 +222,7 @@ void PhysicsWorld2D::AddCollider(Collider2D* c) {
     if (c->rec_) return;
     auto rec = std::make_unique<ColliderRec>();
     rec->collider = c;
+    rec->transform = c->transform();
     rec->order = -static_cast<int64_t>(c->GetInstanceID());  // ids count down as objects are made
     c->rec_ = rec.get();
     c->world_ = this;
@@ -393,7 +394,7 @@ void PhysicsWorld2D::Refresh(ColliderRec& rec, bool full) {
             return;
         }
     }
-    const Transform* t = c->transform();
+    const Transform* t = rec.transform;
     const uint64_t version = t->version();
     const uint64_t key = c->ShapeKey();
     const bool moved = version != rec.version;
@@ -459,7 +460,7 @@ void PhysicsWorld2D::Sync(bool full) {
         if (!c) continue;
         if (!c->built)
             Build(*c);
-        else if (full || c->body->transform != c->collider->transform())
+        else if (full || c->body->transform != c->transform)
             Refresh(*c, full);  // between steps a body's own colliders only move with it
     }
     for (size_t i = 0; i < bodies_.size(); ++i)

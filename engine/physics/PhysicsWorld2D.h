@@ -41,7 +41,8 @@ struct BodyRec {
 
 struct ColliderRec {
     Collider2D* collider = nullptr;
-    int64_t order = 0;  // creation order of the component
+    Transform* transform = nullptr;  // the collider's, kept for the walks of every step
+    int64_t order = 0;               // creation order of the component
     BodyRec* body = nullptr;
     std::vector<b2Fixture*> fixtures;
     std::vector<Shape> shapes;  // what the fixtures hold, in the body's frame

@@ -142,6 +142,11 @@ const std::string& Resources::ContentDir() {
     return ContentDirRef();
 }
 
+std::string Resources::FoundContentDir() {
+    std::error_code ec;
+    return std::filesystem::is_directory("content", ec) ? "content" : SK_SOURCE_DIR "/content";
+}
+
 bool Resources::IsValidPath(std::string_view path) {
     if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
         path.find('\0') != std::string_view::npos)

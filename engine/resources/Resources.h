@@ -26,6 +26,9 @@ public:
     // Default "content".
     static void SetContentDir(std::string dir);
     static const std::string& ContentDir();
+    // The content folder of a run from anywhere in a checkout: "content" under the working folder
+    // when there is one, else the source tree's.
+    static std::string FoundContentDir();
 
     static std::shared_ptr<Resource> Load(std::string_view path) { return Load(path, ResourceKind::Any); }
     template <typename T>

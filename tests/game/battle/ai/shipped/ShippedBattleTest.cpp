@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -138,6 +140,45 @@ TEST_F(ShippedBattle, SearchesAnswerAsTheWalkOverEveryUnitThroughABattle) {
     });
     EXPECT_EQ(mismatches, 0) << "of " << searches;
     EXPECT_GT(found, 10000);
+}
+
+// Both sides fed soldiers up to a cap under a fixed seed, so walking, standing to fire, dying and
+// new units go on all through the battle; its end is a fingerprint of every unit's physics and
+// targeting. The expected figures are what this test printed on the tree before bodies could
+// sleep and before the library's step timer was replaced (the same in repeated, shuffled runs):
+// those changes must not move them.
+TEST_F(ShippedBattle, ACrowdedSeededBattleEndsAsBefore) {
+    engine::Random::InitState(7);
+    LocalUserProfile::inst()->ChooseGame(GameMode::Normal, "1");
+    {
+        engine::World::CreationScope scope;
+        ASSERT_TRUE(engine::Resources::LoadSceneFile("1"));
+    }
+    Frames(1);
+    const char* const kinds[] = {"E1", "E2", "E3", "J1", "J2"};
+    int turns[2] = {0, 2};
+    auto feed = [&](BaseTeam& team, bool ifA) {
+        if (BattlefieldUnitsMgr::inst()->GetAliveUnitCount(ifA) >= 60) return;
+        const std::string code = kinds[turns[ifA]++ % std::size(kinds)];
+        team.AddMember(code, nullptr, "Menu", 1, team.GetDefaultInitPosition(code), {});
+    };
+    int frames = 0;
+    for (; frames < 200 * 30 && !TeamA::Inst()->isGameOver; ++frames) {
+        feed(*TeamA::Inst(), true);
+        feed(*TeamB::Inst(), false);
+        Frames(1);
+    }
+    FightStatusDataMgr& status = *FightStatusDataMgr::inst();
+    ASSERT_TRUE(status.IsFinished());
+    std::printf("result %d, frames %d, time %.9g, kills %d, lost %d\n",
+                static_cast<int>(status.BattleResult()), frames, FightTimeMgr::Inst()->TotalFightTime(),
+                status.uKills, status.uLost);
+    EXPECT_EQ(status.BattleResult(), BattleResult::Planish);  // both main towers stand at the time limit
+    EXPECT_EQ(frames, 5386);
+    EXPECT_FLOAT_EQ(FightTimeMgr::Inst()->TotalFightTime(), 180.0f);
+    EXPECT_EQ(status.uKills, 407);
+    EXPECT_EQ(status.uLost, 471);
+    for (const auto& e : TakeErrors()) ADD_FAILURE() << e;
 }
 
 }  // namespace

@@ -71,6 +71,9 @@ TEST_F(Duel, AGunshipDestroysAGunFortThatCannotShootUp) {
     BaseC2* fort = Make<BaseC2>("C2", -1, 0);
     ASSERT_TRUE(f && fort);
     ASSERT_EQ(fort->attackType, 1);
+    // Read now: the fort's object is gone once it falls.
+    const float fortHp = fort->initHealth_;
+    const UnitDefenceType fortDefence = fort->DefenceType;
     float firstAim = -1;
     for (int i = 0; i < 900 && killed.empty(); ++i) {
         if (firstAim < 0 && f->lastAttackTime_ > 0) firstAim = f->lastAttackTime_;
@@ -80,8 +83,8 @@ TEST_F(Duel, AGunshipDestroysAGunFortThatCannotShootUp) {
     EXPECT_EQ(killed[0], fort);
     EXPECT_EQ(f->health_, f->initHealth_) << "nothing fired back";
     const double frame = 0.1, interval = f->attackInterval_;
-    const double perBurst = f->attack_ * f->GetAttackScale(fort->DefenceType);
-    const int bursts = static_cast<int>(std::ceil(fort->initHealth_ / perBurst));
+    const double perBurst = f->attack_ * f->GetAttackScale(fortDefence);
+    const int bursts = static_cast<int>(std::ceil(fortHp / perBurst));
     const double turn = 90 / f->aimSpd + interval;
     const double flight = std::hypot(f->attackRangeMax * 1.2, 300.0) / BaseBody::BulletMoveSpeed;
     const double killTime = engine::Time::time() - firstAim;
@@ -97,6 +100,9 @@ TEST_F(Duel, AMissileFortBringsDownTwoBombers) {
     BaseF2* a = Make<BaseF2>("F2", 1, -1300);
     BaseF2* b = Make<BaseF2>("F2", 1, -1450);
     ASSERT_TRUE(fort && a && b);
+    // Read now: a bomber's object is gone once it falls.
+    const float bomberHp = a->initHealth_;
+    const UnitDefenceType bomberDefence = a->DefenceType;
     for (int i = 0; i < 1200 && killed.size() < 2; ++i) Seconds(0.05);
     ASSERT_EQ(killed.size(), 2u);
     EXPECT_NE(std::find(killed.begin(), killed.end(), a), killed.end());
@@ -104,8 +110,8 @@ TEST_F(Duel, AMissileFortBringsDownTwoBombers) {
     EXPECT_GT(fort->health_, 0) << "the fort stands";
     // A rack of attackCnt missiles a volley shares the volley's attack; the bombers take the
     // fort's scale for aircraft. Both need at least this many volleys, a reload apart.
-    const double perVolley = fort->attack_ * fort->GetAttackScale(a->DefenceType);
-    const int volleys = static_cast<int>(std::ceil(a->initHealth_ / perVolley));
+    const double perVolley = fort->attack_ * fort->GetAttackScale(bomberDefence);
+    const int volleys = static_cast<int>(std::ceil(bomberHp / perVolley));
     EXPECT_GE(engine::Time::time(), (2 * volleys - 1) * fort->attackInterval_ * 0.25);
 }
 
