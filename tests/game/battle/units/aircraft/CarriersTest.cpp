@@ -124,6 +124,22 @@ TEST_F(Carriers, NeitherCarrierIsATargetNorTakesHits) {
     }
 }
 
+TEST_F(Carriers, ScriptsReachTheFlightStepsUnderTheKindsNames) {
+    engine::LuaHost::Instance().Run(R"(
+        patch.set("F4", "SetDestX", function(self, dest) heard(string.format("F4 to %g", dest.x)) end)
+        patch.set("F5", "DropTank", function(self) heard("F5 lets go") end)
+    )",
+                                    "carriers test");
+    F4* troops = Send<F4>("S1", 1, 700);
+    F5* lifter = Send<F5>("S2", 1, 400);
+    ASSERT_TRUE(troops && lifter);
+    EXPECT_EQ(Heard("F4 "), std::vector<std::string>{"F4 to 700"}) << "the team's message reaches the slot";
+    EXPECT_FALSE(engine::Tweens::IsTweening(troops->gameObject()));
+    Seconds(6);
+    EXPECT_EQ(Heard("F5 "), std::vector<std::string>{"F5 lets go"}) << "the cargo's call too";
+    EXPECT_TRUE(lifter->transform()->Find("Line")) << "the patch took the release's place";
+}
+
 // The soldiers the troop carrier lets out, with the game time each appeared.
 struct Dropped {
     BaseBody* unit;
@@ -330,9 +346,10 @@ TEST_F(Carriers, WhatTheyBringFightsForTheirSide) {
         double down = -1, over = -1;
         for (int i = 0; i < 400 && over < 0; ++i) {
             Seconds(frame);
-            const bool isDown =
-                troops ? troops->_dropStatus == F4::DROP_IN_ACTION::OK : tank->transform()->parent() == side;
-            if (down < 0 && isDown) down = engine::Time::time();
+            // Read only until then: the carrier is gone before the fight is over.
+            if (down < 0 && (troops ? troops->_dropStatus == F4::DROP_IN_ACTION::OK
+                                    : tank->transform()->parent() == side))
+                down = engine::Time::time();
             if (!killed.empty()) over = engine::Time::time();
         }
         ASSERT_GT(down, 0) << c.code;
