@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
 #include "engine/script/LuaHost.h"
+#include "engine/script/ScriptMath.h"
 #include "game/battle/field/teams/Teams.h"
 #include "game/battle/state/FightStatusDataMgr.h"
 #include "game/battle/state/FightTimeMgr.h"
@@ -43,6 +44,10 @@ const char* ResultName(BattleResult r) {
     return "";
 }
 
+engine::Vector3 DropPoint(std::optional<double> x) {
+    return {x ? static_cast<float>(*x) : 0.0f, 0, 0};
+}
+
 TeamA& RunningTeamA() {
     TeamA* team = TeamA::Inst();
     if (!team) throw std::runtime_error("no battle is running (no TeamA in the scene)");
@@ -71,19 +76,24 @@ void BattleScript::Register(engine::LuaHost& host) {
         if (!world || !world->LoadScene(scene))
             throw std::runtime_error("the battle scene '" + scene + "' cannot be loaded");
     });
-    // A player unit at its born place, as the HUD deploys it.
-    host.RegisterFunction("TeamA.AddMember", [](const std::string& unitCode, int level) {
-        TeamA& team = RunningTeamA();
-        if (team.isGameOver) throw std::runtime_error("the battle is over");
-        team.AddMember(unitCode, nullptr, "Menu", level, team.GetDefaultInitPosition(unitCode), {});
-    });
+    // A player unit at its born place, as the HUD deploys it; a drop carrier flies to the x given
+    // (0 without one).
+    host.RegisterFunction("TeamA.AddMember",
+                          [](const std::string& unitCode, int level, std::optional<double> dropX) {
+                              TeamA& team = RunningTeamA();
+                              if (team.isGameOver) throw std::runtime_error("the battle is over");
+                              team.AddMember(unitCode, nullptr, "Menu", level,
+                                             team.GetDefaultInitPosition(unitCode), DropPoint(dropX));
+                          });
     // An opposing unit at its side's born place, as the enemy's waves field it.
-    host.RegisterFunction("TeamB.AddMember", [](const std::string& unitCode, int level) {
-        if (RunningTeamA().isGameOver) throw std::runtime_error("the battle is over");
-        TeamB* team = TeamB::Inst();
-        if (!team) throw std::runtime_error("no opposing side in the scene");
-        team->AddMember(unitCode, nullptr, "Menu", level, team->GetDefaultInitPosition(unitCode), {});
-    });
+    host.RegisterFunction("TeamB.AddMember",
+                          [](const std::string& unitCode, int level, std::optional<double> dropX) {
+                              if (RunningTeamA().isGameOver) throw std::runtime_error("the battle is over");
+                              TeamB* team = TeamB::Inst();
+                              if (!team) throw std::runtime_error("no opposing side in the scene");
+                              team->AddMember(unitCode, nullptr, "Menu", level,
+                                              team->GetDefaultInitPosition(unitCode), DropPoint(dropX));
+                          });
     // Test runs only: the main camera's rig to x, for a picture of the fighting (the battle camera
     // that follows the front belongs to the battle screen).
     host.RegisterFunction("battle.LookAt", [](double x) {

@@ -4,11 +4,14 @@ LocalUserProfile.ChooseGame("Normal", "1")
 battle.LoadScene()
 test.frames(2)
 
-local kinds = {"T1", "T2", "T3", "T4", "T5", "T6", "F1", "F2", "F3", "J3", "J4"}
+local kinds = {"T1", "T2", "T3", "T4", "T5", "T6", "F1", "F2", "F3", "F4", "F5", "J3", "J4"}
+-- The drop carriers' drop points: ahead of each side's base.
+local dropA = {F4 = 900, F5 = 1100}
+local dropB = {F4 = 3100, F5 = 2900}
 for round = 1, 2 do
   for _, code in ipairs(kinds) do
-    TeamA.AddMember(code, 1)
-    TeamB.AddMember(code, 1)
+    TeamA.AddMember(code, 1, dropA[code])
+    TeamB.AddMember(code, 1, dropB[code])
   end
   test.seconds(20)
 end
