@@ -67,6 +67,10 @@ public:
     static constexpr float SupportWorthScale = 3;  // a cluster must be worth more than this × the cost
     // By the attacker object's instance id.
     std::unordered_map<int, MainTowerRetaliateInfo> retaliateInfoDic;
+    // Strikes and drops the support rolls and shots fired back have announced so far.
+    int supportStrikes = 0;
+    int airborneDrops = 0;
+    int retaliationShots = 0;
 
     virtual void AddListener();
     virtual void RemoveListener();

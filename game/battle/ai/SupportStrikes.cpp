@@ -49,6 +49,7 @@ void BasicAIWaveCtrl::SparkSuperWeapon() {
             success = true;
         } else if (GetSuperWeaponTarPosInTeamA(code, target)) {
             StartFireSuperWeapon(code, target);
+            ++supportStrikes;
             success = true;
         } else if (engine::Random::Range(0, 100) < 50 && !supportInfo->AirborneUnits().empty()) {
             // Nothing worth the weapon: half the time a drop goes instead, at the weapon's price.
@@ -163,6 +164,7 @@ void BasicAIWaveCtrl::StartFireSuperWeapon(const std::string& unitCode, engine::
 }
 
 void BasicAIWaveCtrl::StartSupportAirborne(const std::string& supportUnitCode) {
+    ++airborneDrops;
     StartTask(SupportAirborne(supportUnitCode, supportInfo->delay));
 }
 
@@ -219,6 +221,7 @@ void BasicAIWaveCtrl::RecordEnemyInfoMainTowerBeAttack(BeHitInfo* beHitInfo) {
     info.sparkSupperWeaponProb = 0;
     StartFireSuperWeapon(*pick, attacker->transform()->position());
     lastRealRetaliateTime = now;
+    ++retaliationShots;
 }
 
 float BasicAIWaveCtrl::CalcRetaliateLeastEnergy() const {

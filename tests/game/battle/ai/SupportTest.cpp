@@ -254,6 +254,7 @@ TEST_F(Support, ARollWarnsThenStrikesAfterTheDelayAndPaysTheWeapon) {
     EXPECT_TRUE(MarkerXs().empty());
     Frames(4);
     EXPECT_EQ(MarkerXs(), std::vector<float>{1600});
+    EXPECT_EQ(ctrl->supportStrikes, 1);
     EXPECT_FLOAT_EQ(ctrl->curEnergy, 56);
     EXPECT_FLOAT_EQ(ctrl->curSupportCreateProb, 0.5f);
     Frames(3 * 30 - 4);
@@ -340,6 +341,8 @@ TEST_F(Support, ADropIsAnnouncedAtTheEnemysFrontAndComesAfterTheDelay) {
     ctrl->curSupportCreateProb = 1;
     (ctrl->*&Access::SparkSuperWeapon)();
     EXPECT_EQ(MarkerXs(), std::vector<float>{2200});
+    EXPECT_EQ(ctrl->airborneDrops, 1);
+    EXPECT_EQ(ctrl->supportStrikes, 0);
     EXPECT_FLOAT_EQ(ctrl->curEnergy, 54);
     Frames(3 * 30 - 3);
     EXPECT_TRUE(enemyMade.empty());
@@ -383,6 +386,7 @@ TEST_F(Support, HitsOnTheEnemysTowersAreFiredBackAtTheirAttackers) {
         EXPECT_FLOAT_EQ(ctrl->curEnergy, c.energyAfter);
         EXPECT_FLOAT_EQ(info.sparkSupperWeaponProb, c.firedCode ? 0 : 1);
         EXPECT_EQ(MarkerXs().size(), c.firedCode ? 1u : 0u);
+        EXPECT_EQ(ctrl->retaliationShots, c.firedCode ? 1 : 0);
         Frames(3 * 30 + 3);
         ASSERT_EQ(fired.size(), c.firedCode ? 1u : 0u);
         if (c.firedCode) {
