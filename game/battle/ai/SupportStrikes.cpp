@@ -37,28 +37,30 @@ float PosX(const BaseBody* unit) {
 void BasicAIWaveCtrl::SparkSuperWeapon() {
     SKIRMISH_PATCHABLE(BasicAIWaveCtrl, SparkSuperWeapon);
     if (!supportInfo || !supportInfo->HasSupportUnit()) return;
-    bool success = false;
     int cost = 0;
-    if (engine::Random::Range(0.0f, 1.0f) <= curSupportCreateProb) {
+    // Paid only when it launches: the drawn code's cost, also for a drop that went in its place.
+    auto launch = [&] {
         const std::string code = supportInfo->GetUnitCodeByProb().value_or("");
         cost = TrainCost(code);
-        engine::Vector3 target;
-        if (curEnergy < static_cast<float>(cost)) {
-        } else if (IsAirborne(code)) {
+        if (curEnergy < static_cast<float>(cost)) return false;
+        if (IsAirborne(code)) {
             StartSupportAirborne(code);
-            success = true;
-        } else if (GetSuperWeaponTarPosInTeamA(code, target)) {
+            return true;
+        }
+        engine::Vector3 target;
+        if (GetSuperWeaponTarPosInTeamA(code, target)) {
             StartFireSuperWeapon(code, target);
             ++supportStrikes;
-            success = true;
-        } else if (engine::Random::Range(0, 100) < 50 && !supportInfo->AirborneUnits().empty()) {
-            // Nothing worth the weapon: half the time a drop goes instead, at the weapon's price.
-            const auto& airborne = supportInfo->AirborneUnits();
-            StartSupportAirborne(airborne[static_cast<std::size_t>(
-                engine::Random::Range(0, static_cast<int>(airborne.size())))]);
-            success = true;
+            return true;
         }
-    }
+        // Nothing worth the weapon: half the time a drop goes instead.
+        const auto& airborne = supportInfo->AirborneUnits();
+        if (engine::Random::Range(0, 100) >= 50 || airborne.empty()) return false;
+        StartSupportAirborne(
+            airborne[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(airborne.size())))]);
+        return true;
+    };
+    const bool success = engine::Random::Range(0.0f, 1.0f) <= curSupportCreateProb && launch();
     if (success) {
         curSupportCreateProb = supportInfo->suc;
         DecreaseEnergy(static_cast<float>(cost), 0);
