@@ -40,6 +40,9 @@ Callback<bool, BeHitInfo*> MainHitHandler(BasicAIWaveCtrl* c) {
 Callback<bool, BeHitInfo*> SecHitHandler(BasicAIWaveCtrl* c) {
     return Callback<bool, BeHitInfo*>(c, &BasicAIWaveCtrl::OnSecHitedByArmy);
 }
+Callback<BaseBody*> KilledHandler(BasicAIWaveCtrl* c) {
+    return Callback<BaseBody*>(c, &BasicAIWaveCtrl::OnUnitBeKilled);
+}
 
 // Clears the flag when the wave task ends in any way: run out, stopped, or thrown out of.
 struct AddingEnemyGuard {
@@ -59,6 +62,7 @@ void BasicAIWaveCtrl::AddListener() {
     Messenger<BattleResult>::AddListener(BattleEvents::GameOver, GameOverHandler(this));
     Messenger<bool, BeHitInfo*>::AddListener(BattleEvents::MainHitedByArmy, MainHitHandler(this));
     Messenger<bool, BeHitInfo*>::AddListener(BattleEvents::SecHitedByArmy, SecHitHandler(this));
+    Messenger<BaseBody*>::AddListener(BattleEvents::UnitBeKilled, KilledHandler(this));
 }
 
 void BasicAIWaveCtrl::RemoveListener() {
@@ -66,6 +70,7 @@ void BasicAIWaveCtrl::RemoveListener() {
     Messenger<BattleResult>::RemoveListener(BattleEvents::GameOver, GameOverHandler(this));
     Messenger<bool, BeHitInfo*>::RemoveListener(BattleEvents::MainHitedByArmy, MainHitHandler(this));
     Messenger<bool, BeHitInfo*>::RemoveListener(BattleEvents::SecHitedByArmy, SecHitHandler(this));
+    Messenger<BaseBody*>::RemoveListener(BattleEvents::UnitBeKilled, KilledHandler(this));
 }
 
 void BasicAIWaveCtrl::InitAIData(const std::string& levelID) {
@@ -90,8 +95,11 @@ void BasicAIWaveCtrl::InitAIData(const std::string& levelID) {
     if (normalInfo)
         Invoke("AddEnemyMain", normalInfo->interval * CalcFirstNormalWaveIntervalScale(),
                [this] { AddEnemyMain(); });
-    // The support strikes come with the support controller; until then the level has none.
-    if (supportInfo) curSupportCreateProb = supportInfo->suc;
+    if (supportInfo) {
+        curSupportCreateProb = supportInfo->suc;
+        if (supportInfo->HasSupportUnit())
+            Invoke("SparkSuperWeapon", supportInfo->interval * 0.5f, [this] { SparkSuperWeapon(); });
+    }
     if (fortInfo) Invoke("AddFort", fortInfo->interval * 0.5f, [this] { AddFort(); });
 }
 
@@ -299,6 +307,7 @@ void BasicAIWaveCtrl::OnMainHitedByArmy(bool ifA, BeHitInfo* info) {
         StartAddEnemy(GetAmount(), 0, true, info ? info->hitPos : engine::Vector3{});
         ResetEmergencyIntelVal();
     }
+    RecordEnemyInfoMainTowerBeAttack(info);
 }
 
 void BasicAIWaveCtrl::OnSecHitedByArmy(bool ifA, BeHitInfo* info) {
@@ -313,5 +322,6 @@ void BasicAIWaveCtrl::ResetEmergencyIntelVal() {
 void BasicAIWaveCtrl::OnGameOver(BattleResult) {
     StopAllTasks();
     CancelInvoke();
+    ClearRetaliateInfo();
     enabled(false);
 }

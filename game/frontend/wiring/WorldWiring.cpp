@@ -4,6 +4,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "engine/script/LuaHost.h"
+#include "game/battle/ai/AIScript.h"
 #include "game/battle/field/teams/BattleScript.h"
 #include "game/battle/field/teams/FieldReaders.h"
 #include "game/battle/state/FightStatusDataMgr.h"
@@ -79,6 +80,7 @@ void WorldWiring::Install(const std::string& contentDir) {
     // Test scripts run a battle without the menu pages.
     BattleScript::Register(engine::LuaHost::Instance());
     WavesScript::Register(engine::LuaHost::Instance());
+    AIScript::Register(engine::LuaHost::Instance());
     InstallCrashReporter();
 }
 

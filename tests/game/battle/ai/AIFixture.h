@@ -57,15 +57,17 @@ inline tables_test::Tables AITables(const std::string& levelRow) {
     return tables;
 }
 
-// One level "L" of waves: one E1 a wave, rolls every 10 s, energy 10 (regained 0 a second), no forts.
+// One level "L" of waves: one E1 a wave, rolls every 10 s, energy 10 (regained 0 a second), no forts,
+// no support strikes.
 inline std::string LevelRow(
     const std::string& normal = R"("lv": 1, "lvAdd": 0, "lvAddProb": 1, "interval": 10,
                                                            "suc": 0.5, "fai": 0.2, "faiNex": 3, "amt": 1,
                                                            "amtProb": 1, "group": "E1@1")",
     const std::string& fort = R"("interval": 1000, "group": "C2", "amt": 0, "amtProb": 1)",
-    const std::string& etc = R"("enMax": 10, "enSpd": 0, "emer": "20,30")") {
-    return R"("L": {"normal": {)" + normal + R"(}, "support": {"group": ""}, "fort": {)" + fort + "}, " +
-           etc + "}";
+    const std::string& etc = R"("enMax": 10, "enSpd": 0, "emer": "20,30")",
+    const std::string& support = R"("group": "")") {
+    return R"("L": {"normal": {)" + normal + R"(}, "support": {)" + support + R"(}, "fort": {)" + fort +
+           "}, " + etc + "}";
 }
 
 // The teams' battle with the AI tables; every unit TeamB or the factory makes is recorded with the
