@@ -70,7 +70,14 @@ TEST_F(ShippedBattle, TheEnemySendsItsSoldiersFromBehindItsFrontier) {
     EXPECT_EQ(ctrl->GetType().name, std::string("NormalLevelAICtrl"));
     const float frontier = BattlefieldFlagMgr::Inst()->GetFlagPosX(false);
 
-    Frames(60 * 30);
+    // They walk at the player: the leftmost any of them came, watched frame by frame, since the
+    // player's tower shoots down the first ones that arrive.
+    float leftMost = 1e9f;
+    for (int i = 0; i < 60 * 30; ++i) {
+        Frames(1);
+        for (BaseBody* b : BattlefieldUnitsMgr::inst()->GetAliveUnits(false))
+            if (b->UnitCode()[0] == 'E') leftMost = std::min(leftMost, b->transform()->position().x);
+    }
     std::set<std::string> codes;
     int soldiers = 0;
     for (const auto& m : made) {
@@ -81,10 +88,6 @@ TEST_F(ShippedBattle, TheEnemySendsItsSoldiersFromBehindItsFrontier) {
     }
     EXPECT_GE(soldiers, 4);  // a wave every 7.8 s at 60 % after the first
     for (const auto& code : codes) EXPECT_TRUE(code == "E1" || code == "E2") << code;
-    // They walk at the player.
-    float leftMost = 1e9f;
-    for (BaseBody* b : BattlefieldUnitsMgr::inst()->GetAliveUnits(false))
-        if (b->UnitCode()[0] == 'E') leftMost = std::min(leftMost, b->transform()->position().x);
     EXPECT_LT(leftMost, frontier);
     EXPECT_NE(BattlefieldUnitsMgr::inst()->FindMainTower(-1), nullptr);
     for (const auto& e : TakeErrors()) ADD_FAILURE() << e;
