@@ -27,6 +27,8 @@ TeamA.AddMember(cheapest.code, cheapest.level)
 
 local ok, err = pcall(battle.SpendEnergy, math.floor(after) + 1)
 test.check(not ok and tostring(err):find("does not cover", 1, true), "no payment past the energy: " .. tostring(err))
+ok, err = pcall(battle.SpendEnergy, -1)
+test.check(not ok and tostring(err):find("a price is 0 or more", 1, true), "no payment back: " .. tostring(err))
 test.check(battle.Energy() >= after, "a refused payment takes nothing")
 
 test.frames(1)
