@@ -4,18 +4,26 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
 #include "engine/script/LuaHost.h"
 #include "engine/script/ScriptMath.h"
 #include "game/battle/field/teams/Teams.h"
+#include "game/battle/state/BattlefieldPowerMgr.h"
 #include "game/battle/state/FightStatusDataMgr.h"
 #include "game/battle/state/FightTimeMgr.h"
 #include "game/battle/units/super/SuperWeaponMaker.h"
 #include "game/core/base/Json.h"
 #include "game/data/records/LocalUserProfile.h"
+#include "game/data/records/UnitRecords.h"
+#include "game/data/records/UserProfile.h"
+#include "game/data/tables/ExpDataMgr.h"
+#include "game/data/tables/PvpRobotDataMgr.h"
+#include "game/data/tables/units/UnitInfoMgr.h"
 
 namespace {
 
@@ -54,6 +62,12 @@ TeamA& RunningTeamA() {
     return *team;
 }
 
+std::string_view ItemTypeName(ITEM_TYPE type) {
+    for (const auto& [name, t] : KV::EnumMembers<ITEM_TYPE>::members)
+        if (t == type) return name;
+    return "";
+}
+
 }  // namespace
 
 void BattleScript::Register(engine::LuaHost& host) {
@@ -68,6 +82,31 @@ void BattleScript::Register(engine::LuaHost& host) {
                                   throw std::runtime_error("level '" + levID + "' has no battle scene");
                               return profile.BattleScene;
                           });
+    // The robot list's choice: the first robot drawn for the player's medals becomes the opponent of
+    // an online battle on its AI level. Returns the robot and the battle's scene.
+    host.RegisterFunction("LocalUserProfile.ChooseRobot", [] {
+        const std::vector<RobotDetailInfo> robots =
+            PvpRobotDataMgr::Inst().MatchRandomRobot(UserProfile::inst().Medal());
+        if (robots.empty()) throw std::runtime_error("no robot for the player's medals");
+        const RobotDetailInfo& robot = robots.front();
+        LocalUserProfile& profile = *LocalUserProfile::inst();
+        profile.ChooseGame(GameMode::Online, robot.aiLevID);
+        profile.SetRobotDetailInfo(robot);
+        return Json{{"level", robot.level},
+                    {"name", robot.robotName},
+                    {"medal", robot.medal},
+                    {"aiLevID", robot.aiLevID},
+                    {"scene", profile.BattleScene}};
+    });
+    // Test runs only: the profile a sign-in would import, at the least experience of a level (a run
+    // without a sign-in has a profile of level 0, which has nothing unlocked). Returns the level.
+    host.RegisterFunction("LocalUserProfile.SetPlayerLevel", [](int level) {
+        const ExpDataMgr& table = ExpDataMgr::Inst();
+        if (level < 1 || level > table.MaxLevel())
+            throw std::runtime_error("no player level " + std::to_string(level));
+        UserProfile::inst().Exp(table.GetMinExp(level));
+        return UserProfile::inst().Level();
+    });
     // The chosen battle's scene comes at the start of the next frame.
     host.RegisterFunction("battle.LoadScene", [] {
         const std::string scene = LocalUserProfile::inst()->BattleScene;
@@ -123,6 +162,41 @@ void BattleScript::Register(engine::LuaHost& host) {
         return Json{{"over", status->IsFinished()},    {"result", ResultName(status->BattleResult())},
                     {"time", clock->TotalFightTime()}, {"limit", clock->LimitTime()},
                     {"kills", status->uKills},         {"losses", status->uLost}};
+    });
+    // The player's deploy energy, as the HUD's bar shows it.
+    host.RegisterFunction("battle.Energy", [] {
+        RunningTeamA();
+        return BattlefieldPowerMgr::inst()->CurrentPower();
+    });
+    host.RegisterFunction("battle.EnergyCap", [] {
+        RunningTeamA();
+        return BattlefieldPowerMgr::inst()->CurrentLevelMaxPower();
+    });
+    // A deploy's price, paid as a build item pays it before it makes the unit; refused when the
+    // energy does not cover it.
+    host.RegisterFunction("battle.SpendEnergy", [](int cost) {
+        if (RunningTeamA().isGameOver) throw std::runtime_error("the battle is over");
+        if (cost < 0) throw std::runtime_error("a price is 0 or more, got " + std::to_string(cost));
+        BattlefieldPowerMgr& energy = *BattlefieldPowerMgr::inst();
+        if (energy.CurrentPower() < static_cast<float>(cost))
+            throw std::runtime_error("the energy " + std::to_string(energy.CurrentPower()) +
+                                     " does not cover " + std::to_string(cost));
+        energy.AddPower(static_cast<float>(-cost));
+    });
+    // What the player's build items would offer: the units unlocked at the profile's level (army
+    // first, then weapons, each in list order) with the player's level of each, its energy cost and
+    // its build item type.
+    host.RegisterFunction("battle.Unlocked", [] {
+        UnitRecordMgr& records = UnitRecordMgr::inst();
+        Json units = Json::array();
+        for (bool weapons : {false, true})
+            for (const std::string& code :
+                 weapons ? records.GetAllUnlockWeapon(-1) : records.GetAllUnlockArmy(-1))
+                units.push_back({{"code", code},
+                                 {"level", records.GetUnitLevel(code)},
+                                 {"cost", UnitInfoMgr::Inst().GetTrainCost(code)},
+                                 {"type", ItemTypeName(UnitInfoMgr::GetUnitItemType(code))}});
+        return units;
     });
     // The JSON the result post carries once the result page completes (without the server time).
     host.RegisterFunction("battle.ResultPost", [] {

@@ -5,6 +5,10 @@ local cases = {
   {function() TeamA.AddMember("J1", 1) end, "no battle is running"},
   {function() return battle.Status() end, "no battle is running"},
   {function() return battle.ResultPost() end, "no battle is running"},
+  {function() return battle.Energy() end, "no battle is running"},
+  {function() battle.SpendEnergy(1) end, "no battle is running"},
+  {function() LocalUserProfile.SetPlayerLevel(0) end, "no player level 0"},
+  {function() LocalUserProfile.SetPlayerLevel(1000) end, "no player level 1000"},
 }
 for i, case in ipairs(cases) do
   local ok, err = pcall(case[1])

@@ -1,5 +1,6 @@
 -- Level 1, whose enemy keeps M1 strikes for a cluster worth more than three times the weapon: the
--- player masses tanks, the enemy announces a strike on them and fires it the warning's delay later,
+-- player masses two waves of tanks (more would win the battle before the enemy has saved up for
+-- the strike), the enemy announces a strike on them and fires it the warning's delay later,
 -- and nothing logs an error.
 LocalUserProfile.ChooseGame("Normal", "1")
 battle.LoadScene()
@@ -7,7 +8,7 @@ test.frames(2)
 
 local status, support, nextWave, sent = battle.Status(), battle.EnemySupport(), 0, 0
 while not status.over and status.time < 150 and support.strikes == 0 do
-  if status.time >= nextWave then
+  if status.time >= nextWave and sent < 16 then
     for _ = 1, 8 do TeamA.AddMember("T1", 1) end
     sent = sent + 8
     nextWave = nextWave + 10

@@ -87,7 +87,14 @@ TEST_F(ShippedBattle, TheEnemySendsItsSoldiersFromBehindItsFrontier) {
     EXPECT_EQ(ctrl->GetType().name, std::string("NormalLevelAICtrl"));
     const float frontier = BattlefieldFlagMgr::Inst()->GetFlagPosX(false);
 
-    Frames(60 * 30);
+    // They walk at the player: the leftmost any of them came, watched frame by frame, since the
+    // player's tower shoots down the first ones that arrive.
+    float leftMost = 1e9f;
+    for (int i = 0; i < 60 * 30; ++i) {
+        Frames(1);
+        for (BaseBody* b : BattlefieldUnitsMgr::inst()->GetAliveUnits(false))
+            if (b->UnitCode()[0] == 'E') leftMost = std::min(leftMost, b->transform()->position().x);
+    }
     std::set<std::string> codes;
     int soldiers = 0;
     for (const auto& m : made) {
@@ -98,10 +105,6 @@ TEST_F(ShippedBattle, TheEnemySendsItsSoldiersFromBehindItsFrontier) {
     }
     EXPECT_GE(soldiers, 4);  // a wave every 7.8 s at 60 % after the first
     for (const auto& code : codes) EXPECT_TRUE(code == "E1" || code == "E2") << code;
-    // They walk at the player.
-    float leftMost = 1e9f;
-    for (BaseBody* b : BattlefieldUnitsMgr::inst()->GetAliveUnits(false))
-        if (b->UnitCode()[0] == 'E') leftMost = std::min(leftMost, b->transform()->position().x);
     EXPECT_LT(leftMost, frontier);
     EXPECT_NE(BattlefieldUnitsMgr::inst()->FindMainTower(-1), nullptr);
     for (const auto& e : TakeErrors()) ADD_FAILURE() << e;
@@ -110,15 +113,16 @@ TEST_F(ShippedBattle, TheEnemySendsItsSoldiersFromBehindItsFrontier) {
 // The player wins after about two minutes.
 TEST_F(ShippedBattle, ASeededBattleEndsTheSameWay) {
     const int frames = RunFedBattle([] {});
-    // Figures of a run of the tree before the units' search index: a change that keeps the rules
-    // of the search keeps them.
+    // Figures of a run of the tree before the units' search index, taken again after the sample
+    // data's level-1 balance changed: a change that keeps the rules of the search keeps them
+    // (only a change of the shipped level-1 data may take them again).
     const FightStatusDataMgr& status = *FightStatusDataMgr::inst();
     EXPECT_TRUE(status.IsFinished());
     EXPECT_EQ(status.BattleResult(), BattleResult::Win);
-    EXPECT_EQ(frames, 3772);
-    EXPECT_FLOAT_EQ(FightTimeMgr::Inst()->TotalFightTime(), 126);
-    EXPECT_EQ(status.uKills, 209);
-    EXPECT_EQ(status.uLost, 126);
+    EXPECT_EQ(frames, 3831);
+    EXPECT_FLOAT_EQ(FightTimeMgr::Inst()->TotalFightTime(), 128);
+    EXPECT_EQ(status.uKills, 195);
+    EXPECT_EQ(status.uLost, 132);
 }
 
 // Between the frames of such a battle every unit's search answers as the walk over every unit.
@@ -145,8 +149,9 @@ TEST_F(ShippedBattle, SearchesAnswerAsTheWalkOverEveryUnitThroughABattle) {
 // Both sides fed soldiers up to a cap under a fixed seed, so walking, standing to fire, dying and
 // new units go on all through the battle; its end is a fingerprint of every unit's physics and
 // targeting. The expected figures are what this test printed on the tree before bodies could
-// sleep and before the library's step timer was replaced (the same in repeated, shuffled runs):
-// those changes must not move them.
+// sleep and before the library's step timer was replaced (the same in repeated, shuffled runs),
+// taken again after the sample data's level-1 balance changed: only such a data change may move
+// them.
 TEST_F(ShippedBattle, ACrowdedSeededBattleEndsAsBefore) {
     engine::Random::InitState(7);
     LocalUserProfile::inst()->ChooseGame(GameMode::Normal, "1");
@@ -173,11 +178,11 @@ TEST_F(ShippedBattle, ACrowdedSeededBattleEndsAsBefore) {
     std::printf("result %d, frames %d, time %.9g, kills %d, lost %d\n",
                 static_cast<int>(status.BattleResult()), frames, FightTimeMgr::Inst()->TotalFightTime(),
                 status.uKills, status.uLost);
-    EXPECT_EQ(status.BattleResult(), BattleResult::Planish);  // both main towers stand at the time limit
-    EXPECT_EQ(frames, 5386);
-    EXPECT_FLOAT_EQ(FightTimeMgr::Inst()->TotalFightTime(), 180.0f);
-    EXPECT_EQ(status.uKills, 407);
-    EXPECT_EQ(status.uLost, 471);
+    EXPECT_EQ(status.BattleResult(), BattleResult::Win);  // the player takes the enemy's main tower
+    EXPECT_EQ(frames, 3605);
+    EXPECT_FLOAT_EQ(FightTimeMgr::Inst()->TotalFightTime(), 120.5f);
+    EXPECT_EQ(status.uKills, 346);
+    EXPECT_EQ(status.uLost, 205);
     for (const auto& e : TakeErrors()) ADD_FAILURE() << e;
 }
 
