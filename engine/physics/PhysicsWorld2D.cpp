@@ -194,10 +194,14 @@ void PhysicsWorld2D::RemoveBody(RigidBody2D* rb) {
     rb->velocity_ = ToUnits(rec->body->GetLinearVelocity());
     rb->angularVelocity_ = rec->body->GetAngularVelocity() * Mathf::Rad2Deg;
     rb->sleeping_ = !rec->body->IsAwake();
-    // Its colliders become static (or join a body further up) at the next sync.
-    auto colliders = rec->colliders;
-    for (ColliderRec* c : colliders) Detach(*c);
+    // Out of reach first: detaching hands out contact events, and a handler that queries the world
+    // syncs it; that sync must not build one of these colliders onto this body again.
     rb->rec_ = nullptr;
+    // Its colliders become static (or join a body further up) at the next sync.
+    while (!rec->colliders.empty()) {
+        auto colliders = rec->colliders;
+        for (ColliderRec* c : colliders) Detach(*c);
+    }
     rb->world_ = nullptr;
     DestroyBody(rec);
     if (!stepping_) DeliverNow();

@@ -45,9 +45,7 @@ private:
     // Whether the factory has a template for the code; a code without one is skipped with one
     // warning, so a soldier kind still to come does not break the waves.
     bool CanField(const std::string& code);
-    // J3 is held back: a pooled J3 taken again crashes the physics bridge (a stale body of its
-    // bomb trigger) after many lives, as the endless battle shows; it comes back with that fix.
-    std::set<std::string> unfieldable{"J3"};
+    std::set<std::string> unfieldable;
 };
 
 template <>

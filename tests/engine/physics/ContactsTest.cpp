@@ -241,3 +241,31 @@ TEST_F(PhysicsTest, FastTriggerStopsAtTheGroundWhenItsCallbackRemovesIt) {
 
 }  // namespace
 }  // namespace phystest
+
+namespace phystest {
+
+// A unit deactivated inside a trigger: its body goes first, and the exit the zone hears then runs a
+// query, which syncs the world while the unit's collider is still enabled. The collider must not be
+// built back onto the body that is going (its removal a moment later would free it twice).
+TEST_F(PhysicsTest, AQueryInAnExitWhileABodyGoesLeavesNoColliderOnIt) {
+    SceneObject* zone = Box("zone", {0, 0}, {100, 100}, Body::None, kTerrain, true);
+    int queries = 0;
+    zone->AddComponent<ContactProbe>()->onTriggerExit = [&](ContactProbe&, Collider2D*) {
+        std::vector<Collider2D*> found(8);
+        Physics2D::OverlapCircle({0, 0}, 50, found, -1, false);
+        ++queries;
+    };
+    SceneObject* unit = Box("unit", {0, 0}, {20, 20}, Body::Dynamic, kA);
+    BodyOf(unit)->gravityScale(0);
+    Step();
+    unit->SetActive(false);
+    EXPECT_GE(queries, 1);
+    unit->SetActive(true);
+    Step();
+    unit->SetActive(false);
+    World::Destroy(unit);
+    Step(2);
+    EXPECT_GE(queries, 2);
+}
+
+}  // namespace phystest

@@ -1,7 +1,7 @@
 -- Level 1, whose enemy keeps M1 strikes for a cluster worth more than three times the weapon: the
--- player masses two waves of tanks (more would win the battle before the enemy has saved up for
--- the strike), the enemy announces a strike on them and fires it the warning's delay later,
--- and nothing logs an error.
+-- player masses two waves of tanks (more would win the battle first), the script keeps the enemy's
+-- purse full (the tuned level 1 gives it little), the enemy announces a strike on the tanks and fires
+-- it the warning's delay later, and nothing logs an error.
 LocalUserProfile.ChooseGame("Normal", "1")
 battle.LoadScene()
 test.frames(2)
@@ -13,6 +13,7 @@ while not status.over and status.time < 150 and support.strikes == 0 do
     sent = sent + 8
     nextWave = nextWave + 10
   end
+  battle.SetEnemyEnergy(20)  -- a full purse: the strike waits on the cluster alone
   test.frames(1)
   status, support = battle.Status(), battle.EnemySupport()
 end
