@@ -10,8 +10,6 @@
 #include "engine/scene/World.h"
 #include "engine/script/ScriptMath.h"
 #include "engine/tween/Tweens.h"
-#include "game/battle/port/BattleScreen.h"
-#include "game/battle/state/FightStatusDataMgr.h"
 #include "game/battle/units/anim/SpriteFade.h"
 #include "game/battle/units/common/BattlefieldUnitsMgr.h"
 #include "game/battle/units/effects/ExplosionManager.h"
@@ -21,13 +19,6 @@
 #include "game/data/settings/BaseData.h"
 
 SK_REGISTER(BaseAircraft) {}
-
-namespace {
-bool BattleFinished() {
-    const FightStatusDataMgr* status = FightStatusDataMgr::inst();
-    return status && status->IsFinished();
-}
-}  // namespace
 
 void BaseAircraft::InitCommon(const std::string& _unitCode, const std::string& unitTag, int level,
                               int direction) {
@@ -52,31 +43,7 @@ void BaseAircraft::InitCommon(const std::string& _unitCode, const std::string& u
 engine::Task BaseAircraft::OnInitEnd(int direction) {
     engine::WaitSeconds join(JoinDelay);
     co_await join;
-
-    const LayerMgr& layers = LayerMgr::Inst();
-    BattlefieldUnitsMgr* mgr = BattlefieldUnitsMgr::inst();
-    const int id = gameObject()->GetInstanceID();
-    if (direction == 1) {
-        enermyLayerMask_ = layers.LayerMask_B();
-        if (mgr) mgr->AddTransToTeamA2(id, transform());
-        if (So* so = So::und()) so->PlayeUIClip(unitCode + "_Born");
-    } else {
-        enermyLayerMask_ = layers.LayerMask_A();
-        if (mgr) mgr->AddTransToTeamB2(id, transform());
-    }
-    if (BattleFinished())
-        BattlefieldUnitsMgr::LetUnitStopWorking(this);
-    else
-        enabled(true);
-    if (initTag_ == "Menu") DeployTimingPanel::BindObject(this, deployTime_);
-    engine::WaitSeconds deploy(deployTime_ > 0 ? deployTime_ : 0.0f);
-    co_await deploy;
-
-    if (BattleFinished()) {
-        BattlefieldUnitsMgr::LetUnitStopWorking(this);
-        co_return;
-    }
-    isDeploying_ = false;
+    co_await JoinSideAndDeploy(direction);
 }
 
 void BaseAircraft::BuildBody() {

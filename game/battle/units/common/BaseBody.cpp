@@ -9,12 +9,15 @@
 #include "engine/scene/TypeBuilder.h"
 #include "engine/time/Time.h"
 #include "game/battle/port/BattleEvents.h"
+#include "game/battle/port/BattleScreen.h"
 #include "game/battle/state/FightStatusDataMgr.h"
 #include "game/battle/units/common/BaseBodyMaker.h"
 #include "game/battle/units/common/BattlefieldUnitsMgr.h"
 #include "game/battle/units/common/BodyColorMaker.h"
 #include "game/core/base/MyDebug.h"
 #include "game/core/events/Messenger.h"
+#include "game/core/layers/LayerMgr.h"
+#include "game/core/sound/So.h"
 #include "game/core/time/TimeEx.h"
 #include "game/data/records/UnitRecords.h"
 #include "game/data/tables/ExpDataMgr.h"
@@ -264,6 +267,27 @@ bool BaseBody::StopIfBattleFinished() {
     if (!status || !status->IsFinished()) return false;
     BattlefieldUnitsMgr::LetUnitStopWorking(this);
     return true;
+}
+
+engine::Task BaseBody::JoinSideAndDeploy(int direction) {
+    const LayerMgr& layers = LayerMgr::Inst();
+    BattlefieldUnitsMgr* mgr = BattlefieldUnitsMgr::inst();
+    const int id = gameObject()->GetInstanceID();
+    if (direction == 1) {
+        enermyLayerMask_ = layers.LayerMask_B();
+        if (mgr) mgr->AddTransToTeamA2(id, transform());
+        if (So* so = So::und()) so->PlayeUIClip(unitCode + "_Born");
+    } else {
+        enermyLayerMask_ = layers.LayerMask_A();
+        if (mgr) mgr->AddTransToTeamB2(id, transform());
+    }
+    if (!StopIfBattleFinished()) enabled(true);
+    if (initTag_ == "Menu") DeployTimingPanel::BindObject(this, deployTime_);
+    engine::WaitSeconds deploy(deployTime_ > 0 ? deployTime_ : 0.0f);
+    co_await deploy;
+
+    if (StopIfBattleFinished()) co_return;
+    isDeploying_ = false;
 }
 
 void BaseBody::AddToMiniMapTrans() {

@@ -12,6 +12,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/script/Patch.h"
+#include "engine/time/Task.h"
 #include "game/battle/units/common/BeHitInfo.h"
 #include "game/battle/units/common/UnitCategory.h"
 #include "game/data/tables/units/UnitCombineAttr.h"
@@ -59,6 +60,10 @@ public:
     void AddToMiniMapTrans();
     // After the battle's end a deploying unit is stopped instead of set free: true when it was.
     bool StopIfBattleFinished();
+    // The end of a vehicle's or aircraft's deploy wait: the other side's mask, the side's registry
+    // (with the born sound for the player's side), free to act unless the battle is over, the deploy
+    // bar for one the player deployed, then the deploy time.
+    engine::Task JoinSideAndDeploy(int direction);
     bool IsFullHp() const { return initHealth_ <= health_; }
 
     // The current target. Setting it also caches the node's unit component (null without one).

@@ -3,7 +3,6 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/scene/World.h"
-#include "game/battle/port/BattleScreen.h"
 #include "game/battle/units/anim/SpriteFade.h"
 #include "game/battle/units/common/BattlefieldUnitsMgr.h"
 #include "game/battle/units/effects/ExplosionManager.h"
@@ -39,25 +38,7 @@ engine::Task BaseVehicle::OnInitEnd(int direction) {
     AddInitDropForce();
     engine::WaitSeconds stand(StandBeforeEnable);
     co_await stand;
-
-    const LayerMgr& layers = LayerMgr::Inst();
-    BattlefieldUnitsMgr* mgr = BattlefieldUnitsMgr::inst();
-    const int id = gameObject()->GetInstanceID();
-    if (direction == 1) {
-        enermyLayerMask_ = layers.LayerMask_B();
-        if (mgr) mgr->AddTransToTeamA2(id, transform());
-        if (So* so = So::und()) so->PlayeUIClip(unitCode + "_Born");
-    } else {
-        enermyLayerMask_ = layers.LayerMask_A();
-        if (mgr) mgr->AddTransToTeamB2(id, transform());
-    }
-    if (!StopIfBattleFinished()) enabled(true);
-    if (initTag_ == "Menu") DeployTimingPanel::BindObject(this, deployTime_);
-    engine::WaitSeconds deploy(deployTime_ > 0 ? deployTime_ : 0.0f);
-    co_await deploy;
-
-    if (StopIfBattleFinished()) co_return;
-    isDeploying_ = false;
+    co_await JoinSideAndDeploy(direction);
 }
 
 void BaseVehicle::BuildBody() {
