@@ -7,6 +7,7 @@
 #include "game/battle/ai/AIScript.h"
 #include "game/battle/field/teams/BattleScript.h"
 #include "game/battle/field/teams/FieldReaders.h"
+#include "game/battle/hud/root/BattlefieldScreen.h"
 #include "game/battle/state/FightStatusDataMgr.h"
 #include "game/battle/units/weapons/BulletManager.h"
 #include "game/battle/waves/WavesScript.h"
@@ -52,6 +53,8 @@ void InstallHooks() {
     // battle effects ← weapons; forts ← teams and flags.
     BulletManager::InstallGunFire();
     FieldReaders::Install();
+    // battle ← its screen.
+    BattlefieldScreen::Install();
     // icon bindings ← the icon size table.
     Weft::WidgetIconBinding::iconSize.Install(
         [](const std::string& name) { return IconSizeDataManager::inst()->GetIconSize(name); });
