@@ -7,7 +7,9 @@
 #include "game/battle/ai/AIScript.h"
 #include "game/battle/field/teams/BattleScript.h"
 #include "game/battle/field/teams/FieldReaders.h"
+#include "game/battle/hud/bars/BarPanels.h"
 #include "game/battle/hud/root/BattlefieldScreen.h"
+#include "game/battle/hud/zones/ZonesScript.h"
 #include "game/battle/state/FightStatusDataMgr.h"
 #include "game/battle/units/weapons/BulletManager.h"
 #include "game/battle/waves/WavesScript.h"
@@ -84,6 +86,8 @@ void WorldWiring::Install(const std::string& contentDir) {
     BattleScript::Register(engine::LuaHost::Instance());
     WavesScript::Register(engine::LuaHost::Instance());
     AIScript::Register(engine::LuaHost::Instance());
+    Hud::BarPanels::Register(engine::LuaHost::Instance());
+    ZonesScript::Register(engine::LuaHost::Instance());
     InstallCrashReporter();
 }
 
