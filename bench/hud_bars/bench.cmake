@@ -1,0 +1,1 @@
+sk_bench(hud_bars DEPS game_battle_hud_bars game_battle_units_common engine_gui engine_render engine_resources)
