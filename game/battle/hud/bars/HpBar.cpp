@@ -128,6 +128,6 @@ bool HpBar::IsFree() const {
 
 void HpBar::ClearRetation() {
     SKIRMISH_PATCHABLE(HpBar, ClearRetation);
-    if (BaseBody* body = bindBody.get())
-        if (HpBarPanel::Exist()) HpBarPanel::inst()->ForgetBarOf(*body, this);
+    // The unit's link is the panel's entry for it.
+    if (bindBody && HpBarPanel::Exist()) HpBarPanel::inst()->Unfile(*this);
 }

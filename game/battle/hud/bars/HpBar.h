@@ -37,4 +37,9 @@ public:
     bool IsFree() const;
     // Forgets the bar on its unit's side.
     void ClearRetation();
+
+private:
+    friend class HpBarPanel;
+    // The unit the panel filed this bar under; a key only, never followed.
+    const BaseBody* filedUnder = nullptr;
 };

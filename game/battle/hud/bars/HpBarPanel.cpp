@@ -60,22 +60,21 @@ void HpBarPanel::AddHpBar(BaseBody* unit) {
     HpBar* bar = GetIdleHpBar();
     if (!bar) return;
     barOf[unit] = bar;
+    bar->filedUnder = unit;
     bar->BindUnit(unit);
 }
 
 void HpBarPanel::RemoveHpBar(BaseBody* unit) {
     SKIRMISH_PATCHABLE(HpBarPanel, RemoveHpBar, unit);
     if (!unit) return;
-    if (HpBar* bar = BarOf(*unit)) {
-        Recycle(bar);
-        barOf.erase(unit);
-    }
+    if (HpBar* bar = BarOf(*unit)) Recycle(bar);
 }
 
 void HpBarPanel::Recycle(HpBar* bar) {
     SKIRMISH_PATCHABLE(HpBarPanel, Recycle, bar);
     if (!bar) return;
     bar->gameObject()->SetActive(false);
+    Unfile(*bar);
     bar->bindBody.reset();
     freeHpBar.emplace_back(bar);
     auto it = std::find(aliveHpBar.begin(), aliveHpBar.end(), bar);
@@ -112,7 +111,8 @@ HpBar* HpBarPanel::BarOf(const BaseBody& unit) const {
     return bar && bar->bindBody.get() == &unit ? bar : nullptr;
 }
 
-void HpBarPanel::ForgetBarOf(const BaseBody& unit, const HpBar* bar) {
-    auto it = barOf.find(&unit);
-    if (it != barOf.end() && it->second.get() == bar) barOf.erase(it);
+void HpBarPanel::Unfile(HpBar& bar) {
+    auto it = barOf.find(bar.filedUnder);
+    if (it != barOf.end() && it->second.get() == &bar) barOf.erase(it);
+    bar.filedUnder = nullptr;
 }

@@ -28,7 +28,10 @@ public:
     HpBar* GetIdleHpBar();
     // The unit's bar, or null.
     HpBar* BarOf(const BaseBody& unit) const;
-    void ForgetBarOf(const BaseBody& unit, const HpBar* bar);
+    // Drops the unit's link to the bar.
+    void Unfile(HpBar& bar);
+    // Units with a bar filed under them.
+    size_t FiledCount() const { return barOf.size(); }
     const std::vector<engine::Ref<HpBar>>& AliveHpBar() const { return aliveHpBar; }
     size_t FreeCount() const { return freeHpBar.size(); }
     void Release() override {}
@@ -36,6 +39,7 @@ public:
 private:
     std::deque<engine::Ref<HpBar>> freeHpBar;
     std::vector<engine::Ref<HpBar>> aliveHpBar;
-    // The unit's side of the link; an entry counts only while its bar is still bound to that unit.
+    // The unit's side of the link, emptied as bars are recycled; an entry counts only while its
+    // bar is still bound to that unit.
     std::unordered_map<const BaseBody*, engine::Ref<HpBar>> barOf;
 };

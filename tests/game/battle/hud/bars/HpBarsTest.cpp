@@ -141,6 +141,18 @@ TEST_F(HpBars, ADyingUnitsBarIsReusedAndRestyled) {
     EXPECT_EQ(panel->FreeCount(), 0u);
 }
 
+TEST_F(HpBars, AUnitDestroyedLeavesNothingFiledUnderIt) {
+    TestE1* soldier = Spawn<TestE1>(1, 0);
+    soldier->health_ -= 1;
+    Quarters(1);
+    ASSERT_EQ(panel->FiledCount(), 1u);
+    engine::World::Destroy(soldier->gameObject());
+    Quarters(1);
+    EXPECT_TRUE(panel->AliveHpBar().empty());
+    EXPECT_EQ(panel->FreeCount(), 1u);
+    EXPECT_EQ(panel->FiledCount(), 0u);
+}
+
 TEST_F(HpBars, NoInitialHealthFillsNothing) {
     TestT1* tank = Spawn<TestT1>(1, 0);
     tank->initHealth_ = 0;
