@@ -102,3 +102,27 @@ TEST_F(DeployBars, TheScreenHandsDeployBarsToThePanel) {
 }
 
 }  // namespace
+
+namespace {
+
+using Placement = bars_test::BarsFixture;
+
+// The UI root hands its camera over; until then the first UI camera places the bars.
+TEST_F(Placement, BarsGoThroughTheUICameraHandedOver) {
+    engine::UICamera* first = engine::UICamera::First();
+    engine::UIRoot* other = engine::UIRoot::Create();
+    other->transform()->position({5000, 0, 0});
+    engine::UICamera* second =
+        other->transform()->Find("Camera")->gameObject()->GetComponent<engine::UICamera>();
+    world_->Frame(0.25);
+    const engine::Vector3 world{200, 100, 0};
+    EXPECT_EQ(Hud::HudPlacement::HudCamera(), first);
+    EXPECT_FLOAT_EQ(Hud::HudPlacement::WorldToHud(world).x, first->WorldToUI(world, *mainCamera).x);
+    Hud::HudPlacement::HudCamera(second);
+    EXPECT_EQ(Hud::HudPlacement::HudCamera(), second);
+    EXPECT_FLOAT_EQ(Hud::HudPlacement::WorldToHud(world).x, second->WorldToUI(world, *mainCamera).x);
+    EXPECT_NE(Hud::HudPlacement::WorldToHud(world).x, first->WorldToUI(world, *mainCamera).x);
+    EXPECT_FLOAT_EQ(Hud::HudPlacement::WorldToHud(world).z, 0);
+}
+
+}  // namespace
