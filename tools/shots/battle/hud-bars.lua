@@ -1,5 +1,6 @@
 -- Level 1 after a first exchange, near the player's tower: the health bars of the tower and of the
 -- hurt units, and the deploy bars of two fresh deploys filling.
+LocalUserProfile.SetPlayerLevel(3)
 LocalUserProfile.ChooseGame("Normal", "1")
 battle.LoadScene()
 test.frames(2)

@@ -1,5 +1,6 @@
 -- Level 1 mid-fight with a soldier's build item selected: the health bars over the hurt units and
 -- forts of both sides, and the forbidden zone's band from the player's flag frontier on.
+LocalUserProfile.SetPlayerLevel(3)
 LocalUserProfile.ChooseGame("Normal", "1")
 battle.LoadScene()
 test.frames(2)
