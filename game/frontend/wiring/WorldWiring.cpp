@@ -7,6 +7,8 @@
 #include "game/battle/ai/AIScript.h"
 #include "game/battle/field/teams/BattleScript.h"
 #include "game/battle/field/teams/FieldReaders.h"
+#include "game/battle/hud/messages/MessagesScript.h"
+#include "game/battle/hud/minimap/MinimapScript.h"
 #include "game/battle/hud/root/BattlefieldScreen.h"
 #include "game/battle/state/FightStatusDataMgr.h"
 #include "game/battle/units/weapons/BulletManager.h"
@@ -84,6 +86,8 @@ void WorldWiring::Install(const std::string& contentDir) {
     BattleScript::Register(engine::LuaHost::Instance());
     WavesScript::Register(engine::LuaHost::Instance());
     AIScript::Register(engine::LuaHost::Instance());
+    MessagesScript::Register(engine::LuaHost::Instance());
+    MinimapScript::Register(engine::LuaHost::Instance());
     InstallCrashReporter();
 }
 
