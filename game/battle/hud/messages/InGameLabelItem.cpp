@@ -101,27 +101,37 @@ void InGameLabelItem::DismissText() {
     Restart(DismissSequence());
 }
 
+namespace {
+// Seconds of real time since `start`, in doubles: a float clock would end a hold a frame late
+// once the run is a few minutes old.
+double Since(double start) {
+    return engine::Time::realtimeAsDouble() - start;
+}
+constexpr double Slack = 1e-6;
+}  // namespace
+
 engine::Task InGameLabelItem::ShowSequence(float fadeInTime, float fadeOutTime, float showTime) {
-    const float start = NowTime();
+    const double start = engine::Time::realtimeAsDouble();
     // Each frame eases with the time measured at the end of the frame before.
-    float elapsed = 0;
-    while (elapsed <= fadeInTime) {
-        const float t = FadeProgress(elapsed, fadeInTime);
+    double elapsed = 0;
+    while (elapsed <= fadeInTime + Slack) {
+        const float t = FadeProgress(static_cast<float>(elapsed), fadeInTime);
         Context.Alpha(Ease::Easing(0, 1, t, easeTypeFadein));
         SetScale(Ease::Easing(SCALE_FADEIN, 1, t, easeTypeFadein));
-        elapsed = NowTime() - start;
+        elapsed = Since(start);
         co_await engine::NextFrame();
     }
     Context.Alpha(1);
     SetScale(1);
-    const float holdStart = NowTime();
-    while (NowTime() - holdStart < showTime) co_await engine::NextFrame();
-    const float fadeStart = NowTime();
+    const double holdStart = engine::Time::realtimeAsDouble();
+    while (Since(holdStart) < showTime - Slack) co_await engine::NextFrame();
+    const double fadeStart = engine::Time::realtimeAsDouble();
     elapsed = 0;
-    while (elapsed < fadeOutTime) {
-        Context.Alpha(Ease::Easing(1, 0, FadeProgress(elapsed, fadeOutTime), easeTypeFadeout));
+    while (elapsed < fadeOutTime - Slack) {
+        Context.Alpha(
+            Ease::Easing(1, 0, FadeProgress(static_cast<float>(elapsed), fadeOutTime), easeTypeFadeout));
         SetScale(Ease::Easing(SCALE_FADEOUT, SCALE_FADEOUT, 0, easeTypeFadeout));
-        elapsed = NowTime() - fadeStart;
+        elapsed = Since(fadeStart);
         co_await engine::NextFrame();
     }
     Context.VisableHint(false);
@@ -129,12 +139,13 @@ engine::Task InGameLabelItem::ShowSequence(float fadeInTime, float fadeOutTime, 
 
 engine::Task InGameLabelItem::DismissSequence() {
     const float from = Context.Alpha();
-    const float start = NowTime();
-    float elapsed = 0;
-    while (elapsed < DismissTime) {
-        Context.Alpha(Ease::Easing(from, 0, FadeProgress(elapsed, DismissTime), easeTypeFadeout));
+    const double start = engine::Time::realtimeAsDouble();
+    double elapsed = 0;
+    while (elapsed < DismissTime - Slack) {
+        Context.Alpha(
+            Ease::Easing(from, 0, FadeProgress(static_cast<float>(elapsed), DismissTime), easeTypeFadeout));
         SetScale(SCALE_FADEOUT);
-        elapsed = NowTime() - start;
+        elapsed = Since(start);
         co_await engine::NextFrame();
     }
     Context.Alpha(0);
