@@ -13,7 +13,9 @@ void BattlefieldScreen::Install() {
 
 void BattlefieldScreen::FinishGameInTime(GameMode, BattleResult, float) {}
 void BattlefieldScreen::TrainOver(BattleResult, float) {}
-void BattlefieldScreen::UpdateScore(int, int) {}
+void BattlefieldScreen::UpdateScore(int playerScore, int enemyScore) {
+    Hud::BattlefieldMsgNotifier::inst()->UpdateScore(playerScore, enemyScore);
+}
 void BattlefieldScreen::UpdateWaveTitle(int wave) {
     Hud::BattlefieldMsgNotifier::inst()->UpdateWaveTitle(wave);
 }
