@@ -93,6 +93,7 @@ void BattlefieldTextMsg::SetText(const std::string& text, engine::Color color) {
     label->text(text);
     label->color(color);
     KillBoth(fadeInTween, fadeOutTween);
+    SetAlpha(label, 0);  // where the whole-number fade starts, so the old alpha never flashes
     // A whole-number fade: the text is out or fully in, never half-way.
     engine::Ref<BattlefieldTextMsg> self(this);
     fadeInTween =

@@ -79,6 +79,23 @@ TEST_F(CentrePage, ShowSequenceRunsOnRealTimeWhileTheGameIsPaused) {
     }
 }
 
+TEST_F(CentrePage, TheTemplateShowsTheLabelsModel) {
+    engine::Transform* text = page->gameModeItem->transform()->Find("Text");
+    ASSERT_TRUE(text);
+    auto* hint = text->Find("Hint")->gameObject()->GetComponent<engine::UILabel>();
+    auto* sub = text->Find("SubHint")->gameObject()->GetComponent<engine::UILabel>();
+    EXPECT_FALSE(hint->enabled()) << "hidden until the first text";
+    page->ShowGameMode("Zombie", "Survive 20 waves");
+    Frames(20);
+    EXPECT_TRUE(hint->enabled());
+    EXPECT_TRUE(sub->enabled());
+    EXPECT_EQ(hint->text(), "Zombie");
+    EXPECT_EQ(sub->text(), "Survive 20 waves");
+    EXPECT_FLOAT_EQ(hint->alpha(), 1);
+    Frames(45);
+    EXPECT_FALSE(hint->enabled());
+}
+
 TEST_F(CentrePage, ANewTextInTheHoldStartsOverLargeAndClear) {
     page->ShowGameInfo("Wave 3");
     Frames(30);
@@ -246,7 +263,9 @@ TEST_F(TextMsg, CampMessagesInTheirColours) {
         SCOPED_TRACE(c.key);
         c.show();
         EXPECT_EQ(Dynamic().text(), LanguageManager::Text(c.key));
-        EXPECT_EQ(Dynamic().color(), c.color);
+        const engine::Color shown = Dynamic().color();
+        EXPECT_EQ((engine::Color{shown.r, shown.g, shown.b, c.color.a}), c.color);
+        EXPECT_FLOAT_EQ(shown.a, 0) << "the whole-number fade-in starts from nothing";
     }
 }
 
