@@ -8,6 +8,8 @@
 #include "game/battle/field/teams/BattleScript.h"
 #include "game/battle/field/teams/FieldReaders.h"
 #include "game/battle/hud/bars/BarPanels.h"
+#include "game/battle/hud/messages/MessagesScript.h"
+#include "game/battle/hud/minimap/MinimapScript.h"
 #include "game/battle/hud/root/BattlefieldScreen.h"
 #include "game/battle/hud/zones/ZonesScript.h"
 #include "game/battle/state/FightStatusDataMgr.h"
@@ -88,6 +90,8 @@ void WorldWiring::Install(const std::string& contentDir) {
     AIScript::Register(engine::LuaHost::Instance());
     Hud::BarPanels::Register(engine::LuaHost::Instance());
     ZonesScript::Register(engine::LuaHost::Instance());
+    MessagesScript::Register(engine::LuaHost::Instance());
+    MinimapScript::Register(engine::LuaHost::Instance());
     InstallCrashReporter();
 }
 

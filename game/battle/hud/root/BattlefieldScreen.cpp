@@ -3,6 +3,10 @@
 #include <memory>
 
 #include "game/battle/hud/bars/DeployTimingPanel.h"
+#include "game/battle/hud/messages/BattlefieldMsgNotifier.h"
+#include "game/battle/hud/messages/BattlefieldTextMsg.h"
+#include "game/battle/hud/messages/GameMsgTxtPage.h"
+#include "game/battle/hud/messages/MessageManager.h"
 #include "game/battle/units/common/BaseBody.h"
 
 void BattlefieldScreen::Install() {
@@ -11,20 +15,42 @@ void BattlefieldScreen::Install() {
 
 void BattlefieldScreen::FinishGameInTime(GameMode, BattleResult, float) {}
 void BattlefieldScreen::TrainOver(BattleResult, float) {}
-void BattlefieldScreen::UpdateScore(int, int) {}
-void BattlefieldScreen::UpdateWaveTitle(int) {}
-void BattlefieldScreen::ShowWaveInfo(int, float) {}
-void BattlefieldScreen::ShowWaveCompeleteInfo(int, float) {}
-void BattlefieldScreen::Message(const std::string&, engine::Color) {}
-void BattlefieldScreen::RepeatUpdateDisplayTime() {}
-bool BattlefieldScreen::HasTextMsg() {
-    return false;
+void BattlefieldScreen::UpdateScore(int playerScore, int enemyScore) {
+    Hud::BattlefieldMsgNotifier::inst()->UpdateScore(playerScore, enemyScore);
 }
-void BattlefieldScreen::DisplayStaticMsg(const std::string&, engine::Color) {}
-void BattlefieldScreen::ClearStaticMsg() {}
-void BattlefieldScreen::CaptureC1Msg() {}
-void BattlefieldScreen::C1DestroyMsg() {}
-void BattlefieldScreen::ShowEtcInfo(const std::string&, float, float, float) {}
+void BattlefieldScreen::UpdateWaveTitle(int wave) {
+    Hud::BattlefieldMsgNotifier::inst()->UpdateWaveTitle(wave);
+}
+void BattlefieldScreen::ShowWaveInfo(int wave, float delay) {
+    Hud::BattlefieldMsgNotifier::inst()->ShowWaveInfo(wave, delay);
+}
+void BattlefieldScreen::ShowWaveCompeleteInfo(int wave, float delay) {
+    Hud::BattlefieldMsgNotifier::inst()->ShowWaveCompeleteInfo(wave, delay);
+}
+void BattlefieldScreen::Message(const std::string& message, engine::Color color) {
+    if (Hud::MessageManager* list = Hud::MessageManager::_instance()) list->Message(message, color);
+}
+void BattlefieldScreen::RepeatUpdateDisplayTime() {
+    Hud::BattlefieldMsgNotifier::inst()->RepeatUpdateDisplayTime();
+}
+bool BattlefieldScreen::HasTextMsg() {
+    return Hud::BattlefieldTextMsg::inst() != nullptr;
+}
+void BattlefieldScreen::DisplayStaticMsg(const std::string& msg, engine::Color color) {
+    if (Hud::BattlefieldTextMsg* m = Hud::BattlefieldTextMsg::inst()) m->DisplayStaticMsg(msg, color);
+}
+void BattlefieldScreen::ClearStaticMsg() {
+    if (Hud::BattlefieldTextMsg* m = Hud::BattlefieldTextMsg::inst()) m->ClearStaticMsg();
+}
+void BattlefieldScreen::CaptureC1Msg() {
+    Hud::BattlefieldTextMsg::Msg_CaptureC1();
+}
+void BattlefieldScreen::C1DestroyMsg() {
+    Hud::BattlefieldTextMsg::Msg_C1Destroy();
+}
+void BattlefieldScreen::ShowEtcInfo(const std::string& val, float fadeIn, float fadeOut, float sustain) {
+    if (Hud::GameMsgTxtPage::Exist()) Hud::GameMsgTxtPage::inst()->ShowEtcInfo(val, fadeIn, fadeOut, sustain);
+}
 void BattlefieldScreen::BindDeployBar(BaseBody* unit, float sustain) {
     if (unit && Hud::DeployTimingPanel::Exist())
         Hud::DeployTimingPanel::inst()->BindObject(unit->transform(), sustain);

@@ -40,6 +40,7 @@ public:
     TransMap& GetTeamATrans2() { return teamATrans2; }
     TransMap& GetTeamBTrans2() { return teamBTrans2; }
     TransMap& GetBasecampTrans() { return baseTrans; }
+    const TransMap& GetBasecampTrans() const { return baseTrans; }
     const UnitList& AllUnits() const { return allUnits; }
     // The units of a side that may stand within [lo, hi] along x now, with their places in the list
     // (see TargetIndex); the caller tests each on its position.
