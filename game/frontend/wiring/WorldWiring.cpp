@@ -7,6 +7,7 @@
 #include "game/battle/ai/AIScript.h"
 #include "game/battle/field/teams/BattleScript.h"
 #include "game/battle/field/teams/FieldReaders.h"
+#include "game/battle/hud/pages/BattlePages.h"
 #include "game/battle/hud/root/BattlefieldScreen.h"
 #include "game/battle/state/FightStatusDataMgr.h"
 #include "game/battle/units/weapons/BulletManager.h"
@@ -53,8 +54,9 @@ void InstallHooks() {
     // battle effects ← weapons; forts ← teams and flags.
     BulletManager::InstallGunFire();
     FieldReaders::Install();
-    // battle ← its screen.
+    // battle ← its screen; the UI's battle page openers ← the battle's pages.
     BattlefieldScreen::Install();
+    BattlePages::Install();
     // icon bindings ← the icon size table.
     Weft::WidgetIconBinding::iconSize.Install(
         [](const std::string& name) { return IconSizeDataManager::inst()->GetIconSize(name); });
@@ -84,6 +86,13 @@ void WorldWiring::Install(const std::string& contentDir) {
     BattleScript::Register(engine::LuaHost::Instance());
     WavesScript::Register(engine::LuaHost::Instance());
     AIScript::Register(engine::LuaHost::Instance());
+    BattlePages::Register(engine::LuaHost::Instance());
+    // What reached the request front in this World, by method: the result post goes out once.
+    engine::LuaHost::Instance().RegisterFunction("RequestFront.Sent", [](const std::string& method) {
+        int n = 0;
+        for (const Client::StoredRequest& r : Client::StoredRequests()) n += r.method == method;
+        return n;
+    });
     InstallCrashReporter();
 }
 
