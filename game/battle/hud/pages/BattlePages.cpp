@@ -2,10 +2,8 @@
 
 #include "engine/app/App.h"
 #include "engine/gui/UIRoot.h"
-#include "engine/render/Camera.h"
 #include "engine/scene/World.h"
 #include "engine/script/LuaHost.h"
-#include "game/core/layers/LayerMgr.h"
 #include "game/data/records/LocalUserProfile.h"
 #include "game/ui/data/UIUtils.h"
 #include "game/ui/pages/PageController.h"
@@ -16,12 +14,7 @@ namespace {
 
 // The battle scenes bring no UI root: pages opened there get one with its UI camera.
 void EnsureUIRoot() {
-    engine::World* world = engine::World::TryCurrent();
-    if (!world) return;
-    const int ui = LayerMgr::Inst().Layer_UI();
-    for (engine::Camera* c : world->FindObjectsOfType<engine::Camera>())
-        if (c->Sees(ui)) return;
-    engine::UIRoot::Create();
+    if (engine::World::TryCurrent() && !engine::UICamera::First()) engine::UIRoot::Create();
 }
 
 GameMode CurrentMode() {
