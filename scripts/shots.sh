@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A picture of every page template under content/resources/UIs/ (tools/uishot, offscreen), each with
 # its sample from tools/uishot/samples/ and its view-model fixture from tools/uishot/fixtures/ when
-# there are, a picture of each battle script under tools/shots/battle/ (the game headless, seeded,
-# the last frame of the script), and an index.html showing them side by side.
+# there are (and one more per case fixture <page>@<case>.json), a picture of each battle script under
+# tools/shots/battle/ (the game headless, seeded, the last frame of the script), and an index.html
+# showing them side by side.
 #   scripts/shots.sh BUILD_DIR [OUT_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,6 +27,18 @@ while IFS= read -r file; do
     [[ -f $fixture ]] && args+=(--model "$fixture")
     "$uishot" "$rel" "$out/$name.png" --content content "${args[@]}"
     names+=("$name")
+    # More pictures of the same page, each with its own data: fixtures/<page>@<case>.json (and a
+    # sample of that name when the case needs one).
+    for variant in tools/uishot/fixtures/${rel#UIs/}@*.json; do
+        [[ -f $variant ]] || continue
+        case=$(basename "$variant" .json)
+        case=${case#*@}
+        vargs=(--model "$variant")
+        vsample=tools/uishot/samples/${rel#UIs/}@$case.json
+        if [[ -f $vsample ]]; then vargs+=(--sample "$vsample"); elif [[ -f $sample ]]; then vargs+=(--sample "$sample"); fi
+        "$uishot" "$rel" "$out/$name@$case.png" --content content "${vargs[@]}"
+        names+=("$name@$case")
+    done
 done < <(find content/resources/UIs -name '*.json' | LC_ALL=C sort)
 
 skirmish=$build/game/skirmish

@@ -3,12 +3,13 @@
 //   uishot TEMPLATE FILE.png [--content DIR] [--size WIDTHxHEIGHT] [--sample FILE] [--model FIXTURE.json]
 // A sample fills a page with what it shows in play before it is instanced, and says how long to run:
 //   {"seconds": 1.0, "set": {"TitleBar/Title": {"UILabel": {"text": "Settings"}}}}
-// ("" names the root). A path or component the template does not have is an error, so samples
-// cannot drift from their pages unnoticed.
+// ("" names the root; "active": false in place of a component switches the object off). A path or
+// component the template does not have is an error, so samples cannot drift from their pages unnoticed.
 // A model fixture gives the page's root data context a sample view model with its values:
 //   {"viewModel": "WidgetSampleModel", "values": {"Title": "...", "Gold": 5},
 //    "then": {"after": 6, "values": {"Gold": 350}, "frames": 40}}
-// A page that is its own view model is named by its class and takes the values itself.
+// A page that is its own view model is named by its class and takes the values itself; a list of
+// texts fills a collection of one-text rows ("taskList": ["...", "..."]).
 // "then" sets more values after the first frames (two, or "after") and draws "frames" more.
 // A popup panel stays hidden until raised: a sample raises it with
 //   {"popup": {"content": "...", "cancel": "...", "ok": "..."}} ("ok" left out: the cancel button alone).
@@ -39,8 +40,10 @@
 #include "engine/resources/Template.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
+#include "game/data/seams/PageController.h"
 #include "game/ui/binding/ComponentContext.h"
 #include "game/ui/binding/DataContext.h"
+#include "game/ui/binding/SingleTextModel.h"
 #include "game/ui/bindings/SampleModel.h"
 #include "game/ui/overlays/PopupPanel.h"
 #include "game/ui/pages/BasePage.h"
@@ -83,6 +86,12 @@ bool ApplySample(engine::Json& doc, const engine::Json& set, std::string& error)
         if (!components.is_object())
             return error = "\"" + path + "\" must map component types to fields", false;
         for (const auto& [type, fields] : components.items()) {
+            if (type == "active") {  // the object's own switch, as a page's code would set it
+                if (!fields.is_boolean())
+                    return error = "\"" + path + "\": \"active\" is true or false", false;
+                (*object)["active"] = fields;
+                continue;
+            }
             engine::Json* component = nullptr;
             if (auto c = object->find("components"); c != object->end() && c->is_array())
                 for (auto& each : *c)
@@ -110,6 +119,18 @@ void Set(Weft::Property<>* p, T v) {
 bool SetValues(Weft::IContext& model, const Json& values, std::string& error) {
     if (!values.is_object()) return error = "\"values\" must be an object", false;
     for (auto it = values.begin(); it != values.end(); ++it) {
+        // A list of texts fills a collection of one-text rows.
+        if (auto c = model.Lookup(it.key()); c && c->kind == Weft::MemberKind::Collection) {
+            auto* rows = dynamic_cast<Weft::Collection<SingleTextModel>*>(c->object);
+            if (!rows || !it.value().is_array())
+                return error = it.key() + ": a list of texts fills only a collection of text rows", false;
+            rows->Clear();
+            for (const Json& text : it.value()) {
+                if (!text.is_string()) return error = it.key() + ": rows are texts", false;
+                rows->Add(std::make_shared<SingleTextModel>(text.get<std::string>()));
+            }
+            continue;
+        }
         auto m = model.Lookup(it.key() + "Property");
         if (!m || !m->property) return error = "the model has no property " + it.key(), false;
         const Json& v = it.value();
@@ -220,6 +241,16 @@ int main(int argc, char** argv) {
         if (!device) return Fail(std::string("no offscreen renderer: ") + SDL_GetError());
         engine::RenderSystem::Get().SetDevice(device.get());
         engine::UIRoot* root = engine::UIRoot::Create();
+        // Keys in the templates' formats read as a player sees them: the English texts (a key the
+        // file lacks shows as the key).
+        {
+            std::ifstream in(content + "/resources/Languages/English.json");
+            auto texts = std::make_shared<const Json>(Json::parse(in, nullptr, false));
+            WidgetUtils::localizer.Install([texts](const std::string& key) {
+                auto it = texts->is_object() ? texts->find(key) : texts->end();
+                return it != texts->end() && it->is_string() ? it->get<std::string>() : key;
+            });
+        }
         std::shared_ptr<engine::Template> t = engine::Resources::Load<engine::Template>(templatePath);
         if (!t) return Fail("no template at \"" + templatePath + "\" under " + content + "/resources");
         if (auto set = sample.find("set"); set != sample.end()) {

@@ -10,6 +10,7 @@
 #include "game/battle/hud/bars/BarPanels.h"
 #include "game/battle/hud/messages/MessagesScript.h"
 #include "game/battle/hud/minimap/MinimapScript.h"
+#include "game/battle/hud/pages/BattlePages.h"
 #include "game/battle/hud/root/BattlefieldScreen.h"
 #include "game/battle/hud/zones/ZonesScript.h"
 #include "game/battle/state/FightStatusDataMgr.h"
@@ -57,8 +58,9 @@ void InstallHooks() {
     // battle effects ← weapons; forts ← teams and flags.
     BulletManager::InstallGunFire();
     FieldReaders::Install();
-    // battle ← its screen.
+    // battle ← its screen; the UI's battle page openers ← the battle's pages.
     BattlefieldScreen::Install();
+    BattlePages::Install();
     // icon bindings ← the icon size table.
     Weft::WidgetIconBinding::iconSize.Install(
         [](const std::string& name) { return IconSizeDataManager::inst()->GetIconSize(name); });
@@ -92,6 +94,13 @@ void WorldWiring::Install(const std::string& contentDir) {
     ZonesScript::Register(engine::LuaHost::Instance());
     MessagesScript::Register(engine::LuaHost::Instance());
     MinimapScript::Register(engine::LuaHost::Instance());
+    BattlePages::Register(engine::LuaHost::Instance());
+    // What reached the request front in this World, by method: the result post goes out once.
+    engine::LuaHost::Instance().RegisterFunction("RequestFront.Sent", [](const std::string& method) {
+        int n = 0;
+        for (const Client::StoredRequest& r : Client::StoredRequests()) n += r.method == method;
+        return n;
+    });
     InstallCrashReporter();
 }
 

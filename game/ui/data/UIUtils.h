@@ -26,6 +26,18 @@ public:
     };
     static inline Hook<BattleSubtasks()> battleSubtasks{"UIUtils.battleSubtasks"};
 
+    // The battle's pause and result pages live above the UI: the World's wiring installs their
+    // openers (game/battle/hud/pages); until then these do nothing.
+    static inline Hook<void()> popupPausePage{"UIUtils.PopupPausePage"};
+    static inline Hook<void()> hidePausePage{"UIUtils.HidePausePage"};
+    static inline Hook<void()> popupGameResPage{"UIUtils.PopupGameResPage"};
+    // The pause page of the current game mode.
+    static void PopupPausePage() { popupPausePage(); }
+    // Hides whichever pause page is open.
+    static void HidePausePage() { hidePausePage(); }
+    // The result page of the current game mode, once per battle.
+    static void PopupGameResPage() { popupGameResPage(); }
+
     // DefaultPropIcon for an empty or unknown code.
     static std::string GetPropSpritename(const std::string& propcode);
     // "P" and the sprite name's last character; nothing for an empty name.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/gui/UIRoot.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/Instantiate.h"
 #include "engine/resources/Resources.h"
@@ -28,10 +29,12 @@ engine::SceneObject* Instance(const std::string& templateName) {
     return o;
 }
 
-// The camera that draws the layer named "UI".
+// The UI root's camera (its culling mask is empty: the UI overlay draws the widgets below it), else
+// a camera that draws the layer named "UI".
 engine::Transform* UICameraTransform() {
     engine::World* world = engine::World::TryCurrent();
     if (!world) return nullptr;
+    if (engine::UICamera* c = engine::UICamera::First()) return c->transform();
     const int ui = LayerMgr::Inst().Layer_UI();
     for (engine::Camera* c : world->FindObjectsOfType<engine::Camera>())
         if (c->Sees(ui)) return c->transform();

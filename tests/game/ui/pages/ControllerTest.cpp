@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/gui/UIRoot.h"
 #include "game/core/base/Errors.h"
 #include "game/data/seams/PageController.h"
 #include "tests/game/ui/pages/Pages.h"
@@ -137,6 +138,17 @@ TEST_F(Controller, PagesComeFromTheirTemplatesByName) {
     engine::SceneObject* placed = world->CreateObject("Placed");
     placed->AddComponent<testpages::TestPage>();
     EXPECT_EQ(pc().ShowPopPage("Placed"), placed);
+}
+
+// The UI root's camera draws no layer itself (the UI overlay draws the widgets below it), yet it is
+// where the controller's pages go.
+TEST_F(Controller, PagesItMakesGoUnderTheUIRootsCamera) {
+    engine::UIRoot* root = engine::UIRoot::Create();
+    engine::Transform* camera = root->transform()->Find("Camera");
+    ASSERT_NE(camera, nullptr);
+    engine::SceneObject* page = pc().ShowPopPage("A");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->transform()->parent(), camera);
 }
 
 TEST_F(Controller, TheDataLayersRequestsOpenPages) {
