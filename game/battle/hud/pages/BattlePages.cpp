@@ -4,6 +4,7 @@
 #include "engine/gui/UIRoot.h"
 #include "engine/scene/World.h"
 #include "engine/script/LuaHost.h"
+#include "game/battle/port/BattleScreen.h"
 #include "game/data/records/LocalUserProfile.h"
 #include "game/ui/data/UIUtils.h"
 #include "game/ui/pages/PageController.h"
@@ -85,6 +86,8 @@ void Register(engine::LuaHost& host) {
     host.RegisterFunction("battle.PageShown", [](const std::string& name) {
         return Pages::PageController::inst()->IsPopPageActive(name);
     });
+    host.RegisterFunction("battle.FinishPageCompleted",
+                          []() -> bool { return BattleScreen::IsFinishPageCompleted(); });
 }
 
 }  // namespace BattlePages
