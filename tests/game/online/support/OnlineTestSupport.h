@@ -36,6 +36,8 @@ public:
 
     explicit StandIn(Wire::Cipher cipher = {}) : cipher_(std::move(cipher)) {
         server_.Post("/", [this](const httplib::Request& req, httplib::Response& res) { Answer(req, res); });
+        // One request a connection: stopping never waits for an idle keep-alive.
+        server_.set_keep_alive_max_count(1);
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -153,11 +155,13 @@ protected:
     // New settings for this World: encryption and the key.
     void UseSettings(bool encrypt, const std::string& key) {
         const auto path = dir_ / ("GameConfig" + std::to_string(++settings_) + ".json");
-        Json doc = {
-            {"privateKey", key},
-            {"encrypt", encrypt},
-            {"platformConfigs", Json::array({Json{{"platform", "GooglePlay"}, {"version", "2.1.0"}}})},
-            {"currentPlatform", "GooglePlay"}};
+        // The current platform's record sits at its index.
+        const Json records = Json::array({Json{{"platform", "Official"}}, Json{{"platform", "AppStore"}},
+                                          Json{{"platform", "GooglePlay"}, {"version", "2.1.0"}}});
+        Json doc = {{"privateKey", key},
+                    {"encrypt", encrypt},
+                    {"platformConfigs", records},
+                    {"currentPlatform", "GooglePlay"}};
         std::ofstream(path) << JsonText(doc);
         GameConfigManager::AssetPath(path.string());
         if (GameConfigManager::Exist())
