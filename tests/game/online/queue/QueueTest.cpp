@@ -157,6 +157,25 @@ TEST_F(QueueTest, AUserIdThatIsNoPlainFileNameIsRefusedAndOwnsNoFiles) {
     EXPECT_FALSE(std::filesystem::exists(files.parent_path() / "escape"));
 }
 
+TEST_F(QueueTest, ABatchTakesOnlyItsOwnItemsAndNeverClobbersAnInFlightFile) {
+    // An in-flight file left by a batch whose reply never came is merged, not replaced; saved
+    // items that are not in the batch stay pending.
+    PendingFiles::Write("~u1", {"X"}, {});
+    PendingFiles::Write("u1", {"A", "B", "C"}, {});
+    PendingFiles::MoveToInFlight("u1", {"A", "B", "G"}, {});
+    EXPECT_EQ(FileItems("~u1"), (std::vector<std::string>{"X", "A", "B"}));
+    EXPECT_EQ(FileItems("u1"), std::vector<std::string>{"C"});
+    PendingFiles::MoveToInFlight("u1", {"C"}, {});
+    EXPECT_EQ(FileItems("~u1"), (std::vector<std::string>{"X", "A", "B", "C"}));
+    EXPECT_FALSE(FileExists("u1"));
+
+    // Put back in front of what was saved since.
+    PendingFiles::Write("u1", {"D"}, {});
+    EXPECT_EQ(PendingFiles::ReturnInFlight("u1", {}), (std::vector<std::string>{"X", "A", "B", "C"}));
+    EXPECT_EQ(FileItems("u1"), (std::vector<std::string>{"X", "A", "B", "C", "D"}));
+    EXPECT_FALSE(FileExists("~u1"));
+}
+
 TEST_F(QueueTest, ClearRPCDataEmptiesTheListButKeepsTheFiles) {
     Client::Request("PurchaseProps", Json::array({"P1"}));
     Server::ClearRPCData();
