@@ -79,7 +79,7 @@ void ServerHelper::InsertPrimaryQueue(std::vector<std::string> data, bool withMa
 void ServerHelper::CheckPrimaryQuene() {
     State& s = *state;
     if (s.primaryQueue.empty()) return;
-    Batch batch{std::move(s.primaryQueue), s.primaryQueueWithMask, Server::FileUser()};
+    Batch batch{std::move(s.primaryQueue), s.primaryQueueWithMask, Identifys::UserId()};
     s.primaryQueue.clear();
     s.primaryQueueWithMask = false;
     MovePrimaryData(batch);
@@ -88,7 +88,7 @@ void ServerHelper::CheckPrimaryQuene() {
 }
 
 void ServerHelper::MovePrimaryData(const Batch& batch) {
-    if (batch.userId.empty()) return;
+    if (!PendingFiles::UsableUserId(batch.userId)) return;
     PendingFiles::MoveToInFlight(batch.userId, batch.texts, OnlineSettings::Cipher());
 }
 
@@ -136,6 +136,6 @@ engine::Task ServerHelper::ConnectFailed(Batch batch) {
 
 void ServerHelper::CleanPrimary(const std::string& userId) {
     MyDebug::Debug::Log("CleanSanbox");
-    if (userId.empty()) return;
+    if (!PendingFiles::UsableUserId(userId)) return;
     PendingFiles::Delete(PendingFiles::InFlightName(userId));
 }

@@ -19,7 +19,7 @@ public:
     struct Batch {
         std::vector<std::string> texts;
         bool withMask = false;
-        std::string userId;  // whose in-flight file the batch owns; empty: none
+        std::string userId;  // whose batch it is: the envelope's user and the owner of the in-flight file
     };
 
     // Makes the request queue send through this sender for this World.
