@@ -130,7 +130,8 @@ void RPCModelServer::HandleProfileUpdate(const Json& reply) {
 }
 
 void LoginAnnouncementManager::Init(const Json& obj) {
-    const Json& announcement = obj["LoginAnnouncement"];
+    auto found = obj.is_object() ? obj.find("LoginAnnouncement") : obj.end();
+    const Json announcement = found == obj.end() ? Json() : *found;
     if (!announcement.is_object()) {
         // Sign-in waits for this import: the rest of the update still comes in.
         MyDebug::Debug::LogError("LoginAnnouncement dict is null");
