@@ -57,6 +57,22 @@ TEST_F(TransportTest, ABatchTravelsInOneEnvelopeAndItsReplyDeletesTheInFlightFil
     EXPECT_EQ(*PageController::hidden, std::vector<std::string>{"MaskPage"});
 }
 
+TEST_F(TransportTest, FlushesDuringARunningBatchTravelTogetherNextWithEitherMask) {
+    Client::RequestWithoutMask("GetGold", Json::array());
+    ASSERT_TRUE(ServerHelper::Running());
+    Client::RequestWithoutMask("GetTopPlayersLeaderboard", Json::array());
+    Client::Request("CheckAccount", Json::array({"social"}));  // asks for the mask
+    EXPECT_EQ(ServerHelper::PrimaryQueue().size(), 2u);
+    ASSERT_TRUE(FramesUntil([&] { return server.Batches().size() == 2 && !ServerHelper::Running(); }));
+    const auto second = server.Batches()[1].items;
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_TRUE(second[0].starts_with(R"({"method":"GetTopPlayersLeaderboard")"));
+    EXPECT_TRUE(second[1].starts_with(R"({"method":"CheckAccount","params":["social",)"));
+    // Shown by the request and by the attempt that carried it, closed after that attempt.
+    EXPECT_EQ(PageController::shown->size(), 2u);
+    EXPECT_EQ(*PageController::hidden, std::vector<std::string>{"MaskPage"});
+}
+
 TEST_F(TransportTest, TransportFailuresOfferAnEndlessRetryOfTheSameTexts) {
     struct Case {
         const char* name;
