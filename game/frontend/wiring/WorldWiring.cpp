@@ -18,6 +18,7 @@
 #include "game/data/log/LogReporter.h"
 #include "game/data/records/LocalUserProfile.h"
 #include "game/data/records/PlayerRecordReaders.h"
+#include "game/data/script/LuaScriptMgr.h"
 #include "game/data/seams/PageController.h"
 #include "game/data/settings/GameConfigManager.h"
 #include "game/data/tables/ExpDataMgr.h"
@@ -55,6 +56,13 @@ void InstallHooks() {
     FieldReaders::Install();
     // battle ← its screen.
     BattlefieldScreen::Install();
+    // the online settlement ← the main script's formula (the battle's result numbers are the
+    // script's: 0 win, 1 lose, 2 draw, 3 time-out).
+    FightStatusDataMgr::InstallCalcOnlieModeReward([](BattleResult result, int mine, int theirs) {
+        const LuaFuncMgr::Reward r =
+            LuaScriptMgr::Inst().FuncMgr()->CalcOnlieModeReward(static_cast<int>(result), mine, theirs);
+        return std::optional<OnlieModeReward>(OnlieModeReward{r.rewardGold, r.rewardMedal});
+    });
     // icon bindings ← the icon size table.
     Weft::WidgetIconBinding::iconSize.Install(
         [](const std::string& name) { return IconSizeDataManager::inst()->GetIconSize(name); });
@@ -89,7 +97,6 @@ void WorldWiring::Install(const std::string& contentDir) {
 
 const std::vector<WorldWiring::Awaiting>& WorldWiring::AwaitingHooks() {
     static const std::vector<Awaiting> awaiting = {
-        {"FightStatusDataMgr.CalcOnlieModeReward", "the script formulas of the online layer (LuaFuncMgr)"},
         {"xUIBtnSound.controllerScheme", "nothing: the UI toolkit has no game-controller input"},
         {"TimeManager.deviceClock", "tests only: the system clock otherwise"},
         {"BattlefieldUnitsMgr.GetBaseCampCnt", "the camps (Basecamp) of the battle scene"},
