@@ -188,6 +188,18 @@ void Rules::AddExp(Json& profile, int64_t gain, Outcome& out) const {
 }
 
 void Rules::Apply(Json& profile, const std::string& method, const Json& params, Outcome& out) const {
+    // Arguments of each served request; the client's time follows them.
+    static const std::map<std::string, size_t> arity = {
+        {"LoginWithChannel", 3}, {"NewChangeAlias", 2},      {"ChangeAliasAuto", 1},
+        {"UpgradeUnitLevel", 1}, {"AdvUnlockUnit", 1},       {"PlayerUpgradeByExpAdd", 1},
+        {"PurchaseProps", 1},    {"ResetDareModePeriod", 1}, {"HandleToturialStageData", 1},
+        {"PostResultSig", 2},    {"ReceiveDailyBonus", 1},   {"GetGold", 0},
+    };
+    auto count = arity.find(method);
+    if (count != arity.end() && (!params.is_array() || params.size() != count->second + 1)) {
+        out.error = {"-32602", "bad arguments"};
+        return;
+    }
     try {
         if (method == "LoginWithChannel") {
             // The third argument is the device's offset from UTC in seconds, as text.
