@@ -166,6 +166,8 @@ GameConfig GameConfig::FromJson(const Json& doc) {
     ReadText(doc, "crashReportURL", c.crashReportURL, top);
     ReadText(doc, "crashReportKey", c.crashReportKey, top);
     ReadText(doc, "resultSignKey", c.resultSignKey, top);
+    ReadText(doc, "channelSdk", c.channelSdk, top);
+    ReadText(doc, "nativeTools", c.nativeTools, top);
     return c;
 }
 

@@ -88,6 +88,10 @@ public:
     // The 15-character text (lowercase letters and digits) the game server expects behind a
     // battle result in its digest.
     std::string resultSignKey;
+    // The platform back ends of the build: the channel SDK ("local": sign-in as the device's guest)
+    // and the native tools ("local": the desktop's locale and quit; "none": off the device).
+    std::string channelSdk = "local";
+    std::string nativeTools = "local";
 
     // The record of currentPlatform. Throws std::runtime_error when the asset has none.
     const PlatformConfig& CurrentConfig() const;

@@ -1,6 +1,8 @@
 #include "game/frontend/wiring/WorldWiring.h"
 
 #include "engine/physics/Physics2D.h"
+#include "engine/platform/ChannelSdk.h"
+#include "engine/platform/NativeTools.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "engine/script/LuaHost.h"
@@ -11,6 +13,7 @@
 #include "game/battle/state/FightStatusDataMgr.h"
 #include "game/battle/units/weapons/BulletManager.h"
 #include "game/battle/waves/WavesScript.h"
+#include "game/core/base/MyDebug.h"
 #include "game/core/layers/PhysicsLayerTable.h"
 #include "game/core/sound/BGMController.h"
 #include "game/core/sound/SoundSettings.h"
@@ -24,13 +27,31 @@
 #include "game/data/tables/ExpDataMgr.h"
 #include "game/data/texts/LanguageManager.h"
 #include "game/data/texts/LocalizeUtils.h"
+#include "game/online/accounts/SocialManager.h"
 #include "game/online/client/Client.h"
+#include "game/online/platform/PlatformTools.h"
 #include "game/ui/bindings/WidgetBindings.h"
 #include "game/ui/data/IconSizeDataManager.h"
 #include "game/ui/data/UIUtils.h"
 #include "game/ui/pages/PageController.h"
 
 namespace {
+
+// The channel SDK and the native tools the settings name; an unknown name is said and the local
+// back end stands in.
+void ChoosePlatformBackEnds() {
+    auto config = GameConfigManager::Config();
+    if (!config) return;
+    if (!engine::ChannelSdk::Use(config->channelSdk)) {
+        MyDebug::Debug::LogError("no channel SDK \"" + config->channelSdk + "\"; the local one signs in");
+        engine::ChannelSdk::Use("local");
+    }
+    if (!engine::NativeTools::Use(config->nativeTools)) {
+        MyDebug::Debug::LogError("no native tools \"" + config->nativeTools + "\"; the local ones answer");
+        engine::NativeTools::Use("local");
+    }
+    PlatformToolsBinding::InstallQuit();
+}
 
 void InstallSettings(const std::string& contentDir) {
     GameConfigManager::AssetPath(contentDir + "/settings/GameConfig.json");
@@ -87,6 +108,7 @@ void InstallCrashReporter() {
 
 void WorldWiring::Install(const std::string& contentDir) {
     InstallSettings(contentDir);
+    ChoosePlatformBackEnds();
     InstallHooks();
     // Test scripts run a battle without the menu pages.
     BattleScript::Register(engine::LuaHost::Instance());
@@ -97,6 +119,7 @@ void WorldWiring::Install(const std::string& contentDir) {
 
 const std::vector<WorldWiring::Awaiting>& WorldWiring::AwaitingHooks() {
     static const std::vector<Awaiting> awaiting = {
+        {"KV.Utils.SwitchAccount", "the account switch of the accounts work (binding, switching)"},
         {"xUIBtnSound.controllerScheme", "nothing: the UI toolkit has no game-controller input"},
         {"TimeManager.deviceClock", "tests only: the system clock otherwise"},
         {"BattlefieldUnitsMgr.GetBaseCampCnt", "the camps (Basecamp) of the battle scene"},
