@@ -1,6 +1,7 @@
 #include "tools/server/lib/GameServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <ctime>
@@ -53,10 +54,19 @@ int GameServer::Start(const std::string& host, int port) {
         res.status = a.status;
         res.set_content(a.body, "text/plain");
     });
+    // The library listens with a backlog of 5, which drops connects of many clients at once (each
+    // then waits a second for its retry); the socket is taken here and given a deep backlog.
+    int listening = -1;
+    http_->set_socket_options([&listening](int sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listening = sock;
+    });
     host_ = host;
     port_ = port == 0 ? http_->bind_to_any_port(host) : (http_->bind_to_port(host, port) ? port : -1);
     if (port_ <= 0)
         throw std::runtime_error("game server: cannot listen on " + host + ":" + std::to_string(port));
+    if (listening >= 0) ::listen(listening, SOMAXCONN);
     {
         std::lock_guard lock(holdMutex_);
         stopping_ = false;
