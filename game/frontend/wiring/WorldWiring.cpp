@@ -9,7 +9,9 @@
 #include "game/battle/ai/AIScript.h"
 #include "game/battle/field/teams/BattleScript.h"
 #include "game/battle/field/teams/FieldReaders.h"
+#include "game/battle/field/teams/Teams.h"
 #include "game/battle/hud/root/BattlefieldScreen.h"
+#include "game/battle/port/BattleScreen.h"
 #include "game/battle/state/FightStatusDataMgr.h"
 #include "game/battle/units/weapons/BulletManager.h"
 #include "game/battle/waves/WavesScript.h"
@@ -29,10 +31,15 @@
 #include "game/data/texts/LocalizeUtils.h"
 #include "game/online/accounts/SocialManager.h"
 #include "game/online/client/Client.h"
+#include "game/online/dispatch/OnlineSettings.h"
+#include "game/online/dispatch/RPCModelServer.h"
 #include "game/online/platform/PlatformTools.h"
+#include "game/online/queue/Server.h"
+#include "game/online/transport/ServerHelper.h"
 #include "game/ui/bindings/WidgetBindings.h"
 #include "game/ui/data/IconSizeDataManager.h"
 #include "game/ui/data/UIUtils.h"
+#include "game/ui/pages/DialogPage.h"
 #include "game/ui/pages/PageController.h"
 
 namespace {
@@ -60,6 +67,27 @@ void InstallSettings(const std::string& contentDir) {
     PhysicsLayerTable::Install(std::move(layers));
 }
 
+// The dialogs of the layers below ui open the standard dialog page.
+void InstallDialog(const DialogFront::Dialog& d) {
+    PageDataPtr bag =
+        d.options.is_object() ? std::make_shared<PageData>(PageData::FromJson(d.options)) : nullptr;
+    auto action = [](const DialogFront::Button& b) { return DialogPage::Action(b.action); };
+    if (d.buttons.size() >= 2)
+        DialogPage::Show(d.title, d.message, d.buttons[0].text, action(d.buttons[0]), d.buttons[1].text,
+                         action(d.buttons[1]), std::move(bag));
+    else
+        DialogPage::Show(d.title, d.message, d.buttons.empty() ? std::string("Ok") : d.buttons[0].text,
+                         d.buttons.empty() ? nullptr : action(d.buttons[0]), std::move(bag));
+}
+
+// The server client's World: the flush at quit, and the key check said once at start-up.
+void InstallServerClient() {
+    engine::SceneObject* o = engine::World::Current().CreateObject("ServerEvents");
+    o->AddComponent<ServerEvents>();
+    engine::World::DontDestroyOnLoad(o);
+    OnlineSettings::ReportCipher();
+}
+
 void InstallHooks() {
     // core ← data: the player's switches and the chosen mode.
     SoundSettings::Install([] { return LocalSettingManager::inst()->SoundOn(); },
@@ -70,8 +98,13 @@ void InstallHooks() {
     // texts ← tables; widget texts ← texts.
     LocalizeUtils::militaryRank.Install([](int level) { return ExpDataMgr::Inst().GetMilitaryRank(level); });
     WidgetUtils::localizer.Install([](const std::string& key) { return LanguageManager::Text(key); });
-    // records ← the server client.
+    // records ← the server client; the client ← its queue and batch sender.
     Client::Install();
+    Server::Install();
+    ServerHelper::Install();
+    ServerHelper::battleFinishPending.Install(
+        [] { return TeamA::IsExist() && !BattleScreen::IsFinishPageCompleted(); });
+    RPCModelServer::quit.Install([] { engine::World::Current().Quit(); });
     // battle effects ← weapons; forts ← teams and flags.
     BulletManager::InstallGunFire();
     FieldReaders::Install();
@@ -89,6 +122,9 @@ void InstallHooks() {
         [](const std::string& name) { return IconSizeDataManager::inst()->GetIconSize(name); });
     // the records' page requests ← the page controller.
     Pages::PageController::InstallOpener();
+    ::PageController::hider.Install(
+        [](const std::string& name) { Pages::PageController::inst()->HidePage(name); });
+    DialogFront::shower.Install(InstallDialog);
     // icon helpers ← the battle's sub-tasks (none outside a battle).
     UIUtils::battleSubtasks.Install([] {
         if (!FightStatusDataMgr::Exist()) return UIUtils::BattleSubtasks{};
@@ -115,6 +151,7 @@ void WorldWiring::Install(const std::string& contentDir) {
     WavesScript::Register(engine::LuaHost::Instance());
     AIScript::Register(engine::LuaHost::Instance());
     InstallCrashReporter();
+    InstallServerClient();
 }
 
 const std::vector<WorldWiring::Awaiting>& WorldWiring::AwaitingHooks() {
@@ -123,6 +160,9 @@ const std::vector<WorldWiring::Awaiting>& WorldWiring::AwaitingHooks() {
         {"xUIBtnSound.controllerScheme", "nothing: the UI toolkit has no game-controller input"},
         {"TimeManager.deviceClock", "tests only: the system clock otherwise"},
         {"BattlefieldUnitsMgr.GetBaseCampCnt", "the camps (Basecamp) of the battle scene"},
+        {"RPCModelServer.verificationFailed", "the purchase front (IAPManager)"},
+        {"RPCModelServer.reloadSignIn", "the scene chain's KV.Utils.LoadToLevel1"},
+        {"ServerHelper.inLoaderScene", "the scene chain's LevelManager (loader scene \"Level3\")"},
     };
     return awaiting;
 }
