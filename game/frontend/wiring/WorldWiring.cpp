@@ -1,6 +1,8 @@
 #include "game/frontend/wiring/WorldWiring.h"
 
 #include "engine/physics/Physics2D.h"
+#include "engine/platform/ChannelSdk.h"
+#include "engine/platform/NativeTools.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "engine/script/LuaHost.h"
@@ -18,6 +20,7 @@
 #include "game/battle/state/FightStatusDataMgr.h"
 #include "game/battle/units/weapons/BulletManager.h"
 #include "game/battle/waves/WavesScript.h"
+#include "game/core/base/MyDebug.h"
 #include "game/core/layers/PhysicsLayerTable.h"
 #include "game/core/sound/BGMController.h"
 #include "game/core/sound/SoundSettings.h"
@@ -25,14 +28,18 @@
 #include "game/data/log/LogReporter.h"
 #include "game/data/records/LocalUserProfile.h"
 #include "game/data/records/PlayerRecordReaders.h"
+#include "game/data/script/LuaEnvManager.h"
+#include "game/data/script/LuaScriptMgr.h"
 #include "game/data/seams/PageController.h"
 #include "game/data/settings/GameConfigManager.h"
 #include "game/data/tables/ExpDataMgr.h"
 #include "game/data/texts/LanguageManager.h"
 #include "game/data/texts/LocalizeUtils.h"
+#include "game/online/accounts/SocialManager.h"
 #include "game/online/client/Client.h"
 #include "game/online/dispatch/OnlineSettings.h"
 #include "game/online/dispatch/RPCModelServer.h"
+#include "game/online/platform/PlatformTools.h"
 #include "game/online/queue/Server.h"
 #include "game/online/transport/ServerHelper.h"
 #include "game/ui/bindings/WidgetBindings.h"
@@ -42,6 +49,22 @@
 #include "game/ui/pages/PageController.h"
 
 namespace {
+
+// The channel SDK and the native tools the settings name; an unknown name is said and the local
+// back end stands in.
+void ChoosePlatformBackEnds() {
+    auto config = GameConfigManager::Config();
+    if (!config) return;
+    if (!engine::ChannelSdk::Use(config->channelSdk)) {
+        MyDebug::Debug::LogError("no channel SDK \"" + config->channelSdk + "\"; the local one signs in");
+        engine::ChannelSdk::Use("local");
+    }
+    if (!engine::NativeTools::Use(config->nativeTools)) {
+        MyDebug::Debug::LogError("no native tools \"" + config->nativeTools + "\"; the local ones answer");
+        engine::NativeTools::Use("local");
+    }
+    PlatformToolsBinding::InstallQuit();
+}
 
 void InstallSettings(const std::string& contentDir) {
     GameConfigManager::AssetPath(contentDir + "/settings/GameConfig.json");
@@ -94,6 +117,13 @@ void InstallHooks() {
     // battle ← its screen; the UI's battle page openers ← the battle's pages.
     BattlefieldScreen::Install();
     BattlePages::Install();
+    // the online settlement ← the main script's formula (the battle's result numbers are the
+    // script's: 0 win, 1 lose, 2 draw, 3 time-out).
+    FightStatusDataMgr::InstallCalcOnlieModeReward([](BattleResult result, int mine, int theirs) {
+        const LuaFuncMgr::Reward r =
+            LuaScriptMgr::Inst().FuncMgr()->CalcOnlieModeReward(static_cast<int>(result), mine, theirs);
+        return std::optional<OnlieModeReward>(OnlieModeReward{r.rewardGold, r.rewardMedal});
+    });
     // icon bindings ← the icon size table.
     Weft::WidgetIconBinding::iconSize.Install(
         [](const std::string& name) { return IconSizeDataManager::inst()->GetIconSize(name); });
@@ -117,10 +147,18 @@ void InstallCrashReporter() {
     engine::World::DontDestroyOnLoad(o);
 }
 
+// The interpreter's persistent owner, and what it offers scripts.
+void InstallScriptEnv() {
+    engine::SceneObject* o = engine::World::Current().CreateObject("LuaEnvManager");
+    o->AddComponent<LuaEnvManager>();
+    LuaEnvManager::RegisterScriptFunctions(LuaEnvManager::LuaEnvInst());
+}
+
 }  // namespace
 
 void WorldWiring::Install(const std::string& contentDir) {
     InstallSettings(contentDir);
+    ChoosePlatformBackEnds();
     InstallHooks();
     // Test scripts run a battle without the menu pages.
     BattleScript::Register(engine::LuaHost::Instance());
@@ -139,11 +177,12 @@ void WorldWiring::Install(const std::string& contentDir) {
     });
     InstallCrashReporter();
     InstallServerClient();
+    InstallScriptEnv();
 }
 
 const std::vector<WorldWiring::Awaiting>& WorldWiring::AwaitingHooks() {
     static const std::vector<Awaiting> awaiting = {
-        {"FightStatusDataMgr.CalcOnlieModeReward", "the script formulas of the online layer (LuaFuncMgr)"},
+        {"KV.Utils.SwitchAccount", "the account switch of the accounts work (binding, switching)"},
         {"xUIBtnSound.controllerScheme", "nothing: the UI toolkit has no game-controller input"},
         {"TimeManager.deviceClock", "tests only: the system clock otherwise"},
         {"BattlefieldUnitsMgr.GetBaseCampCnt", "the camps (Basecamp) of the battle scene"},
