@@ -93,6 +93,14 @@ const std::vector<WorldWiring::Awaiting>& WorldWiring::AwaitingHooks() {
         {"xUIBtnSound.controllerScheme", "nothing: the UI toolkit has no game-controller input"},
         {"TimeManager.deviceClock", "tests only: the system clock otherwise"},
         {"BattlefieldUnitsMgr.GetBaseCampCnt", "the camps (Basecamp) of the battle scene"},
+        {"UIUtils.PopupGameResPage", "the result pages (game/battle/hud/pages)"},
+        {"GameMsgTxtPage.ShowWarnningTime", "the centre-message page (game/battle/hud/messages)"},
+        {"GameMsgTxtPage.ShowCountTime", "the centre-message page (game/battle/hud/messages)"},
+        {"BattlefieldTextMsg.DisplayMsg", "the centre messages (game/battle/hud/messages)"},
+        {"BlockAreaDisplayMgr.SetPlayerUnitSelectedDisplay", "the forbidden zones (game/battle/hud/zones)"},
+        {"BlockAreaDisplayMgr.Clear", "the forbidden zones (game/battle/hud/zones)"},
+        {"TouchScript.blockTap", "the battle camera (game/battle/hud/camera)"},
+        {"TouchScript.BlockTouch", "the battle camera (game/battle/hud/camera)"},
     };
     return awaiting;
 }

@@ -25,6 +25,9 @@ public:
         std::vector<int> completed, completedNew;
     };
     static inline Hook<BattleSubtasks()> battleSubtasks{"UIUtils.battleSubtasks"};
+    // Opens the result page of the current game mode; the result pages install it, and until then
+    // a battle's end opens nothing.
+    static inline Hook<void()> PopupGameResPage{"UIUtils.PopupGameResPage"};
 
     // DefaultPropIcon for an empty or unknown code.
     static std::string GetPropSpritename(const std::string& propcode);
