@@ -7,6 +7,7 @@
 #include "game/battle/ai/AIScript.h"
 #include "game/battle/field/teams/BattleScript.h"
 #include "game/battle/field/teams/FieldReaders.h"
+#include "game/battle/hud/panel/HudScript.h"
 #include "game/battle/hud/root/BattlefieldScreen.h"
 #include "game/battle/state/FightStatusDataMgr.h"
 #include "game/battle/units/weapons/BulletManager.h"
@@ -84,6 +85,7 @@ void WorldWiring::Install(const std::string& contentDir) {
     BattleScript::Register(engine::LuaHost::Instance());
     WavesScript::Register(engine::LuaHost::Instance());
     AIScript::Register(engine::LuaHost::Instance());
+    HudScript::Register(engine::LuaHost::Instance());
     InstallCrashReporter();
 }
 
