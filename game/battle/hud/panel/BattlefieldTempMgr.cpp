@@ -12,6 +12,22 @@ SK_REGISTER(BattlefieldTempMgr) {
         .Field("highLightRemainTime", &BattlefieldTempMgr::highLightRemainTime);
 }
 
+engine::Camera* BattlefieldTempMgr::HudCamera() const {
+    return hudCamera_.get();
+}
+
+void BattlefieldTempMgr::HudCamera(engine::Camera* c) {
+    hudCamera_ = engine::Ref<engine::Camera>(c);
+}
+
+engine::Transform* BattlefieldTempMgr::UIMgrTrans() const {
+    return uiMgrTrans_.get();
+}
+
+void BattlefieldTempMgr::UIMgrTrans(engine::Transform* t) {
+    uiMgrTrans_ = engine::Ref<engine::Transform>(t);
+}
+
 void BattlefieldTempMgr::RefreshGoldText() {
     Messenger<>::Broadcast(HudEvents::RefreshGoldInBattlefield);
 }

@@ -12,10 +12,10 @@ class Transform;
 class BattlefieldTempMgr : public ComponentSingleton<BattlefieldTempMgr> {
     SK_COMPONENT(BattlefieldTempMgr, ComponentSingleton<BattlefieldTempMgr>)
 public:
-    engine::Camera* HudCamera() const { return hudCamera_.get(); }
-    void HudCamera(engine::Camera* c) { hudCamera_ = engine::Ref<engine::Camera>(c); }
-    engine::Transform* UIMgrTrans() const { return uiMgrTrans_.get(); }
-    void UIMgrTrans(engine::Transform* t) { uiMgrTrans_ = engine::Ref<engine::Transform>(t); }
+    engine::Camera* HudCamera() const;
+    void HudCamera(engine::Camera* c);
+    engine::Transform* UIMgrTrans() const;
+    void UIMgrTrans(engine::Transform* t);
     // Kept for templates and scripts; nothing here reads them.
     engine::Ref<engine::Transform> GamePanelTrans;
     engine::Ref<engine::Transform> HighlightItemTrans;
