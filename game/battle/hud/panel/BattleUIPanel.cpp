@@ -63,6 +63,7 @@ SK_REGISTER(BattleUIPanel) {
         .Field("label_kills", &P::label_kills)
         .Field("label_scoreTitle", &P::label_scoreTitle)
         .Field("label_score", &P::label_score)
+        .Field("clockPlate", &P::clockPlate)
         .Message("OnTapPause", &P::OnTapPause);
 }
 
@@ -247,6 +248,7 @@ void BattleUIPanel::UpdateShowTime(float time) {
     SKIRMISH_PATCHABLE(BattleUIPanel, UpdateShowTime, time);
     if (label_timeHint && label_timeHint->text().empty())
         label_timeHint->text(LanguageManager::Text("TimeToFinish"));
+    if (clockPlate && !clockPlate->activeSelf()) clockPlate->SetActive(true);
     const int s = static_cast<int>(std::ceil(time));
     SetText(label_timeVal, TimeFormatter::ConvertToTimeIgnoreHours(static_cast<float>(s)));
     const FightTimeMgr* clock = FightTimeMgr::Inst();

@@ -14,6 +14,7 @@
 
 class BaseBody;
 namespace engine {
+class SceneObject;
 class SpriteRenderer;
 class Transform;
 class UIGrid;
@@ -55,6 +56,8 @@ public:
     engine::Ref<engine::UILabel> label_kills;
     engine::Ref<engine::UILabel> label_scoreTitle;
     engine::Ref<engine::UILabel> label_score;
+    // The clock's plate, shown with the first clock value (battles without a clock keep it hidden).
+    engine::Ref<engine::SceneObject> clockPlate;
 
     std::string warnBuildingHint;
     std::string warnAirborneHint;
