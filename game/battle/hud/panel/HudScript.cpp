@@ -1,6 +1,7 @@
 #include "game/battle/hud/panel/HudScript.h"
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -9,15 +10,20 @@
 #include "engine/gui/UIGrid.h"
 #include "engine/gui/UILabel.h"
 #include "engine/gui/UIRoot.h"
+#include "engine/scene/PerWorld.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/script/LuaHost.h"
 #include "game/battle/hud/panel/BattleUIPanel.h"
+#include "game/battle/hud/panel/HudEvents.h"
 #include "game/battle/hud/panel/UIBuildItem.h"
 #include "game/battle/units/common/BaseBody.h"
 #include "game/battle/units/common/BattlefieldUnitsMgr.h"
+#include "game/core/events/Messenger.h"
 #include "game/data/records/LocalUserProfile.h"
 
 namespace {
+engine::PerWorld<std::map<std::string, int>> heard;
+
 BattleUIPanel& RunningHud() {
     BattleUIPanel* hud = BattleUIPanel::Inst();
     if (!hud) throw std::runtime_error("no battle HUD in the scene");
@@ -88,6 +94,19 @@ void HudScript::Register(engine::LuaHost& host) {
             for (const BaseBody* unit : BattlefieldUnitsMgr::inst()->GetAliveUnits(true))
                 if (unit->UnitCode() == code) ++count;
         return count;
+    });
+    // What the training battle sends: deploy drags off (false) or on again.
+    host.RegisterFunction("hud.SetFireEnable", [](bool enable) {
+        Messenger<bool>::Broadcast(HudEvents::OnUpdateFireEnable, enable);
+    });
+    // Counts the broadcasts of an event without arguments from now on ("WarnEnergyNotEnough").
+    host.RegisterFunction("hud.Listen", [](const std::string& event) {
+        if (heard->emplace(event, 0).second)
+            Messenger<>::AddListener(event, Callback<>([event] { ++(*heard)[event]; }));
+    });
+    host.RegisterFunction("hud.Heard", [](const std::string& event) {
+        auto found = heard->find(event);
+        return found == heard->end() ? 0 : found->second;
     });
     host.RegisterFunction("hud.SetBuildScheme", [](int scheme) { Hud::UIBuildItem::SetBuildScheme(scheme); });
 }

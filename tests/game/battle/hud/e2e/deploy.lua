@@ -52,3 +52,20 @@ local after = battle.Energy()
 test.check(after < before - 1.5 and after > before - 2.5,
   string.format("the J1's cost of 2 paid: %.2f -> %.2f", before, after))
 test.check(not hud.Labels().dragging, "the drag is over")
+
+-- With deploy drags switched off no drag builds; switched on again they do.
+hud.SetFireEnable(false)
+before = battle.Energy()
+drag(j1.x, j1.y, 300, 400)
+test.check(players() == 1, "no deploy while drags are off")
+test.check(battle.Energy() >= before, "nothing paid while drags are off")
+hud.SetFireEnable(true)
+
+-- A drag from an item the energy does not cover warns once and builds nothing.
+hud.Listen("WarnEnergyNotEnough")
+battle.SpendEnergy(math.floor(battle.Energy()))
+test.frames(1)
+test.check(not item("J1").payable, "the J1 is not payable now")
+drag(j1.x, j1.y, 300, 400)
+test.check(hud.Heard("WarnEnergyNotEnough") == 1, "one energy warning, got " .. hud.Heard("WarnEnergyNotEnough"))
+test.check(players() == 1, "nothing built without the energy")
