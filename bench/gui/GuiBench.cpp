@@ -125,8 +125,8 @@ struct Battle {
         cam->transform()->position({960, 240, -10});
         field = cam->AddComponent<Camera>();
         field->orthographicSize(360);
-        auto hudTemplate = Resources::Load<Template>("UIs/Battlefield/BattleUIPanel");
-        auto itemTemplate = Resources::Load<Template>("UIs/Battlefield/UIBuildItem");
+        auto hudTemplate = Resources::Load<Template>("Prefab/GUI/Battlefield/BattleUIPanel");
+        auto itemTemplate = Resources::Load<Template>("Prefab/GUI/Battlefield/UIBuildItem");
         if (!hudTemplate || !itemTemplate) throw std::runtime_error("no HUD templates");
         SceneObject* hud = Instantiate(*hudTemplate, page.camera->transform());
         auto* panel = hud->GetComponent<BattleUIPanel>();
