@@ -97,8 +97,8 @@ engine::Transform* UIBuildItem::trans() const {
     return transform();
 }
 
-void UIBuildItem::InitItem(const std::string& code, int, int) {
-    SKIRMISH_PATCHABLE(UIBuildItem, InitItem, code, 0, 0);
+void UIBuildItem::InitItem(const std::string& code, int level, int exp) {
+    SKIRMISH_PATCHABLE(UIBuildItem, InitItem, code, level, exp);
     _itemCode = code;
     trainCost = UnitInfoMgr::Inst().GetTrainCost(code);
     itemType = UnitInfoMgr::GetUnitItemType(code);
