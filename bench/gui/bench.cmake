@@ -1,1 +1,1 @@
-sk_bench(gui DEPS engine_gui)
+sk_bench(gui DEPS engine_gui game_battle_hud_panel)

@@ -14,6 +14,7 @@
 #include "game/battle/hud/messages/MessagesScript.h"
 #include "game/battle/hud/minimap/MinimapScript.h"
 #include "game/battle/hud/pages/BattlePages.h"
+#include "game/battle/hud/panel/HudScript.h"
 #include "game/battle/hud/root/BattlefieldScreen.h"
 #include "game/battle/hud/zones/ZonesScript.h"
 #include "game/battle/port/BattleScreen.h"
@@ -170,11 +171,9 @@ void WorldWiring::Install(const std::string& contentDir) {
     MinimapScript::Register(engine::LuaHost::Instance());
     BattlePages::Register(engine::LuaHost::Instance());
     // What reached the request front in this World, by method: the result post goes out once.
-    engine::LuaHost::Instance().RegisterFunction("RequestFront.Sent", [](const std::string& method) {
-        int n = 0;
-        for (const Client::StoredRequest& r : Client::StoredRequests()) n += r.method == method;
-        return n;
-    });
+    engine::LuaHost::Instance().RegisterFunction(
+        "RequestFront.Sent", [](const std::string& method) { return Client::QueuedCount(method); });
+    HudScript::Register(engine::LuaHost::Instance());
     InstallCrashReporter();
     InstallServerClient();
     InstallScriptEnv();
@@ -189,6 +188,13 @@ const std::vector<WorldWiring::Awaiting>& WorldWiring::AwaitingHooks() {
         {"RPCModelServer.verificationFailed", "the purchase front (IAPManager)"},
         {"RPCModelServer.reloadSignIn", "the scene chain's KV.Utils.LoadToLevel1"},
         {"ServerHelper.inLoaderScene", "the scene chain's LevelManager (loader scene \"Level3\")"},
+        {"GameMsgTxtPage.ShowWarnningTime", "the centre-message page (game/battle/hud/messages)"},
+        {"GameMsgTxtPage.ShowCountTime", "the centre-message page (game/battle/hud/messages)"},
+        {"BattlefieldTextMsg.DisplayMsg", "the centre messages (game/battle/hud/messages)"},
+        {"BlockAreaDisplayMgr.SetPlayerUnitSelectedDisplay", "the forbidden zones (game/battle/hud/zones)"},
+        {"BlockAreaDisplayMgr.Clear", "the forbidden zones (game/battle/hud/zones)"},
+        {"TouchScript.blockTap", "the battle camera (game/battle/hud/camera)"},
+        {"TouchScript.BlockTouch", "the battle camera (game/battle/hud/camera)"},
     };
     return awaiting;
 }

@@ -147,6 +147,11 @@ bool Client::RequestWithoutMask(const std::string& method, const Json& values) {
     return Enqueue(method, values, false);
 }
 
+int Client::QueuedCount(const std::string& method) {
+    auto it = queuedCounts->find(method);
+    return it == queuedCounts->end() ? 0 : it->second;
+}
+
 bool Client::Enqueue(const std::string& method, const Json& values, bool withMask) {
     const Json args = values.is_array() ? values : Json::array();
     // The count only: arguments may be tokens or purchase receipts.
@@ -173,6 +178,7 @@ bool Client::Enqueue(const std::string& method, const Json& values, bool withMas
     const bool save = item.saved, atOnce = item.sendAtOnce;
     const std::string text = item.text;
     stored->push_back(std::move(item));
+    ++(*queuedCounts)[method];
     if (save && queue->save) queue->save(text);
     if (atOnce && queue->flush) queue->flush();
     return true;

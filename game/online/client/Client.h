@@ -54,8 +54,11 @@ public:
     static void ClearStored() { stored->clear(); }
     // Whether a send-at-once request among the stored ones asked for the blocking mask.
     static bool StoredWantMask();
+    // How many requests of the method this World has queued (sent or not): what test scripts ask.
+    static int QueuedCount(const std::string& method);
 
 private:
     static bool Enqueue(const std::string& method, const Json& values, bool withMask);
     static inline engine::PerWorld<std::vector<StoredRequest>> stored;
+    static inline engine::PerWorld<std::map<std::string, int>> queuedCounts;
 };

@@ -25,7 +25,6 @@ public:
         std::vector<int> completed, completedNew;
     };
     static inline Hook<BattleSubtasks()> battleSubtasks{"UIUtils.battleSubtasks"};
-
     // The battle's pause and result pages live above the UI: the World's wiring installs their
     // openers (game/battle/hud/pages); until then these do nothing.
     static inline Hook<void()> popupPausePage{"UIUtils.PopupPausePage"};

@@ -7,13 +7,17 @@
 #include "game/battle/hud/messages/BattlefieldTextMsg.h"
 #include "game/battle/hud/messages/GameMsgTxtPage.h"
 #include "game/battle/hud/messages/MessageManager.h"
+#include "game/battle/hud/root/BattlefieldUIMgr.h"
 #include "game/battle/units/common/BaseBody.h"
 
 void BattlefieldScreen::Install() {
     BattleScreen::Install(std::make_shared<BattlefieldScreen>());
 }
 
-void BattlefieldScreen::FinishGameInTime(GameMode, BattleResult, float) {}
+void BattlefieldScreen::FinishGameInTime(GameMode gameMode, BattleResult battleResult, float delayTime) {
+    if (Hud::BattlefieldUIMgr::Exist())
+        Hud::BattlefieldUIMgr::inst()->FinishGameInTime(gameMode, battleResult, delayTime);
+}
 void BattlefieldScreen::TrainOver(BattleResult, float) {}
 void BattlefieldScreen::UpdateScore(int playerScore, int enemyScore) {
     Hud::BattlefieldMsgNotifier::inst()->UpdateScore(playerScore, enemyScore);

@@ -1,6 +1,7 @@
 #include "game/data/local/Identifys.h"
 
 #include "tests/game/data/support/DataTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using engine::Prefs;
 
@@ -52,6 +53,17 @@ TEST_F(IdentifysTest, FirstRunUserIdIsTheDeviceIdAndBothAreSaved) {
     EXPECT_EQ(Prefs::GetString("VN_UserId"), "123e4567e89b12d3a456426614174000");
     EXPECT_EQ(Prefs::GetString("DeviceId"), "123e4567e89b12d3a456426614174000");
     EXPECT_EQ(Identifys::DeviceId(), "123e4567e89b12d3a456426614174000");
+}
+
+// A run without a usable user folder has no open store: the ids live in memory and no save is tried.
+TEST_F(IdentifysTest, WithoutAnOpenStoreTheIdsStayForTheRunAndNothingIsSaved) {
+    Prefs::Close();
+    test_support::LogEntries log;
+    engine::Platform::SetDeviceUniqueIdentifier("123e4567-e89b-12d3-a456-426614174000");
+    EXPECT_EQ(Identifys::UserId(), "123e4567e89b12d3a456426614174000");
+    EXPECT_EQ(Identifys::DeviceId(), Identifys::UserId());
+    EXPECT_EQ(Identifys::InstallId(), Identifys::InstallId());
+    EXPECT_EQ(log.CountContaining(engine::LogKind::Error, "prefs"), 0);
 }
 
 TEST_F(IdentifysTest, EmptyPlatformIdentifierGetsARandomIdThatStays) {

@@ -32,6 +32,8 @@ protected:
                  fs::copy_options::overwrite_existing);
         fs::copy(shipped / "resources" / "Prefab" / "BattlefieldBG",
                  content / "resources" / "Prefab" / "BattlefieldBG");
+        fs::copy(shipped / "resources" / "Prefab" / "GUI", content / "resources" / "Prefab" / "GUI",
+                 fs::copy_options::recursive);
         TakeErrors();
     }
 };
