@@ -13,6 +13,7 @@
 #include "game/battle/waves/WavesScript.h"
 #include "game/core/layers/PhysicsLayerTable.h"
 #include "game/core/sound/BGMController.h"
+#include "game/core/sound/So.h"
 #include "game/core/sound/SoundSettings.h"
 #include "game/data/local/LocalSettingManager.h"
 #include "game/data/log/LogReporter.h"
@@ -75,6 +76,12 @@ void InstallCrashReporter() {
     engine::World::DontDestroyOnLoad(o);
 }
 
+// The sound-effect manager the battle plays through (So::und()): without it every sound is dropped.
+void InstallSoundManager() {
+    engine::SceneObject* o = engine::World::Current().CreateObject("So");
+    o->AddComponent<So>();
+}
+
 }  // namespace
 
 void WorldWiring::Install(const std::string& contentDir) {
@@ -85,6 +92,7 @@ void WorldWiring::Install(const std::string& contentDir) {
     WavesScript::Register(engine::LuaHost::Instance());
     AIScript::Register(engine::LuaHost::Instance());
     InstallCrashReporter();
+    InstallSoundManager();
 }
 
 const std::vector<WorldWiring::Awaiting>& WorldWiring::AwaitingHooks() {
