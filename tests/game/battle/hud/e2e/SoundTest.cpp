@@ -88,15 +88,17 @@ Match BestMatch(const std::vector<float>& mix, const std::vector<float>& clip) {
 }
 
 // The battle of sound.lua in the real window on a virtual X server, its mix written by SDL's
-// file-writing audio driver.
+// file-writing audio driver (the headless driver plays nothing).
 TEST(BattleSound, TheMixOfABattleHoldsItsBornAndFireSounds) {
     ASSERT_EQ(std::system("command -v xvfb-run >/dev/null 2>&1"), 0)
         << "xvfb-run is missing (scripts/deps.sh installs xvfb)";
     ASSERT_EQ(SDL_Init(0), 0);
     test_support::TempDir dir;
     const fs::path mixFile = dir / "mix.raw";
+    // Started away from the source tree: the sounds come from the content the run found.
     const std::string cmd =
-        "xvfb-run -a -s '-screen 0 1280x720x24' env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk "
+        "cd " + Quote(dir.path().string()) +
+        " && xvfb-run -a -s '-screen 0 1280x720x24' env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk "
         "SDL_DISKAUDIOFILE=" +
         Quote(mixFile.string()) + " ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " + Quote(SK_SKIRMISH) +
         " --seed 11 --script " + Quote(SK_SOURCE_DIR "/tests/game/battle/hud/e2e/sound.lua") +
