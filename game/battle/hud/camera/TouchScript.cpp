@@ -296,7 +296,7 @@ void TouchScript::DetectTouchFromPos(engine::Vector3 curTouchPos) {
     }
     if (baseBodyHit.Count() > 0) baseBodyHit.Invoke(&unit);
     if (!unit) return;
-    if (unit->isControled)
+    if (unit->isInControl)
         CancelSelect();
     else
         SelectAllWithType(unit->GetType().name);
@@ -305,7 +305,7 @@ void TouchScript::DetectTouchFromPos(engine::Vector3 curTouchPos) {
 void TouchScript::CancelSelect() {
     SKIRMISH_PATCHABLE(TouchScript, CancelSelect);
     for (BaseBody* u : PlayerUnits())
-        if (!u->ignoreMoveCommand && u->isControled) u->SetControl(false);
+        if (!u->ignoreMoveCommand && u->isInControl) u->SetControl(false);
     enemyName = "All";
 }
 
@@ -314,8 +314,8 @@ void TouchScript::TakeUnitsOfClass(const std::string& typeName, bool stop) {
         if (u->ignoreMoveCommand) continue;
         const bool ofClass = u->gameObject()->GetComponent(typeName) != nullptr;
         if (!ofClass || !IsInControlArea(u->transform()->position())) {
-            if (u->isControled) u->SetControl(false);
-        } else if (!u->isControled) {
+            if (u->isInControl) u->SetControl(false);
+        } else if (!u->isInControl) {
             u->SetControl(true);
             if (stop) u->ForceStop(true);
         }
@@ -344,7 +344,7 @@ void TouchScript::ResetMoveDirection(const std::string& name, int dir) {
     SKIRMISH_PATCHABLE(TouchScript, ResetMoveDirection, name, dir);
     if (name == "None") SetEnemyName("All");
     for (BaseBody* u : PlayerUnits()) {
-        if (!u->isControled) continue;
+        if (!u->isInControl) continue;
         if (dir != 0) {
             u->ResetDirection(dir);
             u->ForceStop(false);

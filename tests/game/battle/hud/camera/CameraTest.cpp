@@ -327,4 +327,56 @@ TEST_F(BattleCamera, TheBackgroundFollowsTheRootAndIsShiftedOutsideTraining) {
     }
 }
 
+// Touching a player unit puts every unit of its class in the control area under the player's
+// control (stopped); touching it again, or nothing, lets them all go.
+TEST_F(BattleCamera, ATouchedUnitSelectsEveryUnitOfItsClassInTheControlArea) {
+    Start();  // the view shows 250..1830 with its margin; the control area starts at TeamA's 500
+    const auto unitAt = [&](auto* u) {
+        u->transform()->SetParent(teamA->transform(), true);
+        registry->AddBaseBody(u);
+        return static_cast<BaseBody*>(u);
+    };
+    BaseBody* near = unitAt(Spawn<battle_test::TestE1>(1, 700));
+    BaseBody* ahead = unitAt(Spawn<battle_test::TestE1>(1, 900));
+    BaseBody* tank = unitAt(Spawn<battle_test::TestT1>(1, 800));
+    BaseBody* far = unitAt(Spawn<battle_test::TestE1>(1, 2500));
+    BaseBody* behind = unitAt(Spawn<battle_test::TestE1>(1, 450));
+    const auto controlled = [&] {
+        std::vector<BaseBody*> out;
+        for (BaseBody* u : {near, ahead, tank, far, behind})
+            if (u->isInControl) out.push_back(u);
+        return out;
+    };
+    using Units = std::vector<BaseBody*>;
+
+    camera->DetectTouchFromPos({705, 5, 0});
+    EXPECT_EQ(controlled(), (Units{near, ahead})) << "out of view and behind the team stay free";
+    EXPECT_TRUE(near->isForceStop);
+    EXPECT_EQ(camera->enemyName, "TestE1");
+    camera->DetectTouchFromPos({700, 0, 0});
+    EXPECT_EQ(controlled(), Units{}) << "a second touch lets go";
+    EXPECT_EQ(camera->enemyName, "All");
+
+    camera->DetectTouchFromPos({705, 5, 0});
+    camera->DetectTouchFromPos({1500, 300, 0});  // more than 80 from every unit
+    EXPECT_EQ(controlled(), Units{});
+
+    // A listener may put another unit in the touched one's place.
+    camera->baseBodyHit.Add(Callback<BaseBody**>([&](BaseBody** touched) { *touched = tank; }));
+    camera->DetectTouchFromPos({705, 5, 0});
+    EXPECT_EQ(controlled(), Units{tank});
+
+    camera->CancelSelect();
+    near->isForceStop = tank->isForceStop = false;
+    Controller::ResetControlEnemy("All");  // a code's class: "All" is every unit
+    EXPECT_EQ(controlled(), (Units{near, ahead, tank}));
+    EXPECT_EQ(camera->enemyName, "BaseBody");
+    EXPECT_FALSE(near->isForceStop || tank->isForceStop) << "taken by name, not stopped";
+    camera->ResetMoveDirection("Any", 0);
+    EXPECT_TRUE(near->isForceStop && tank->isForceStop) << "direction 0 stops the controlled units";
+    EXPECT_FALSE(far->isForceStop);
+    camera->ResetMoveDirection("None", 1);
+    EXPECT_FALSE(near->isForceStop || tank->isForceStop) << "a direction sets them going";
+}
+
 }  // namespace
