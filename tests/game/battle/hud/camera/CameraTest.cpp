@@ -109,14 +109,14 @@ TEST_F(BattleCamera, BuildsItsRigAndStartsAtThePlayersEndOfTheField) {
 }
 
 TEST_F(BattleCamera, ANewControllerIsZeroWideUntilItsFirstFrame) {
-    Start();
+    const engine::Ref<Controller> first = Start();
     engine::SceneObject* other = world_->CreateObject("Other Camera");
     other->AddComponent<engine::Camera>();
     auto* second = other->AddComponent<Controller>();
     EXPECT_EQ(Controller::Instance(), second);
     EXPECT_EQ(Controller::MainCameraViewWidth(), 0);
     Frames(1);
-    EXPECT_FALSE(camera->alive()) << "the older controller is destroyed";
+    EXPECT_FALSE(first) << "the older controller is destroyed";
     EXPECT_FLOAT_EQ(Controller::MainCameraViewWidth(), 1280);
 }
 
