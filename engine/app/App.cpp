@@ -11,6 +11,7 @@
 #include "engine/app/TestScript.h"
 #include "engine/app/UserFolder.h"
 #include "engine/app/Video.h"
+#include "engine/audio/AudioClipLoader.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -54,6 +55,8 @@ class GameWorld {
 public:
     GameWorld(const AppOptions& o, const AppSetup& setup) {
         Resources::Install(world_, o.contentDir);  // resources by path and scene files from --content
+        // Sounds come from the same content, wherever the run was started.
+        AudioClipLoader::SetResourceRoot(Resources::ContentDir() + "/resources");
         AudioDevice::AttachTo(world_);
         Input::SetScreenSize({static_cast<float>(Video::kWidth), static_cast<float>(Video::kHeight)});
         world_.AddHook(FramePhase::Network, [] { Http::Poll(); });

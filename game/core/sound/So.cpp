@@ -1,9 +1,9 @@
 #include "game/core/sound/So.h"
 
 #include <cmath>
+#include <random>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/base/Random.h"
 #include "engine/resources/Instantiate.h"
 #include "engine/resources/Template.h"
 #include "engine/scene/SceneObject.h"
@@ -20,6 +20,15 @@
 #include "game/core/util/Util.h"
 
 SK_REGISTER(So) {}
+
+namespace {
+// Sound picks draw from a stream of their own, so a seeded battle goes the same way whether or not
+// it is heard.
+int PickBelow(int n) {
+    static std::minstd_rand picks(11);
+    return n > 1 ? std::uniform_int_distribution<int>(0, n - 1)(picks) : 0;
+}
+}  // namespace
 
 void So::Awake() {
     SKIRMISH_PATCHABLE(So, Awake);
@@ -126,7 +135,7 @@ engine::AudioSource* So::PlayeUIClip(const std::string& id) {
 }
 
 const std::string& So::RandomOf(const std::vector<std::string>& ids) {
-    return ids[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(ids.size())))];
+    return ids[static_cast<size_t>(PickBelow(static_cast<int>(ids.size())))];
 }
 
 void So::PlayDieESound(engine::Vector3 position) {
@@ -141,7 +150,7 @@ void So::PlayAllrightSound() {
 
 void So::PlayUnitsKill() {
     SKIRMISH_PATCHABLE(So, PlayUnitsKill);
-    const int bound = engine::Random::Range(8, 20);
+    const int bound = 8 + PickBelow(12);
     const float now = engine::Time::time();
     if (now - lastReportTime1_ < static_cast<float>(bound)) return;
     PlayeUIClip(RandomOf(unitsKillArr));

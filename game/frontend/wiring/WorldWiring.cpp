@@ -24,6 +24,7 @@
 #include "game/core/base/MyDebug.h"
 #include "game/core/layers/PhysicsLayerTable.h"
 #include "game/core/sound/BGMController.h"
+#include "game/core/sound/So.h"
 #include "game/core/sound/SoundSettings.h"
 #include "game/data/local/LocalSettingManager.h"
 #include "game/data/log/LogReporter.h"
@@ -155,6 +156,12 @@ void InstallScriptEnv() {
     LuaEnvManager::RegisterScriptFunctions(LuaEnvManager::LuaEnvInst());
 }
 
+// The sound-effect manager the battle plays through (So::und()): without it every sound is dropped.
+void InstallSoundManager() {
+    engine::SceneObject* o = engine::World::Current().CreateObject("So");
+    o->AddComponent<So>();
+}
+
 }  // namespace
 
 void WorldWiring::Install(const std::string& contentDir) {
@@ -177,6 +184,7 @@ void WorldWiring::Install(const std::string& contentDir) {
     InstallCrashReporter();
     InstallServerClient();
     InstallScriptEnv();
+    InstallSoundManager();
 }
 
 const std::vector<WorldWiring::Awaiting>& WorldWiring::AwaitingHooks() {

@@ -7,7 +7,6 @@
 #include "engine/base/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
-#include "engine/input/OrthoCamera.h"
 #include "engine/scene/World.h"
 #include "engine/script/LuaHost.h"
 #include "engine/time/Time.h"
@@ -232,25 +231,6 @@ TEST_F(InputTest, SdlEventsBecomeTheModel) {
     std::vector<int> ids;
     for (auto& p : Input::pointers()) ids.push_back(p.id);
     EXPECT_EQ(ids, (std::vector<int>{kMouseRight, 1, 0}));
-}
-
-TEST(OrthoCamera, ScreenAndWorldMeetThroughTheViewport) {
-    OrthoCamera cam;
-    cam.position = {1000, 200, -10};
-    cam.orthographicSize = 360;
-    const Vector2 screen{1280, 720};
-    EXPECT_EQ(cam.ScreenToWorld({640, 360}, screen), (Vector2{1000, 200}));
-    EXPECT_EQ(cam.ScreenToWorld({0, 0}, screen), (Vector2{360, -160}));
-    EXPECT_EQ(cam.ScreenToWorld({1280, 720}, screen), (Vector2{1640, 560}));
-    // The right half of the screen: a narrower view around the same centre.
-    cam.viewport = {0.5f, 0, 0.5f, 1};
-    EXPECT_EQ(cam.ScreenToWorld({960, 360}, screen), (Vector2{1000, 200}));
-    EXPECT_FLOAT_EQ(cam.aspect(screen), 640.0f / 720.0f);
-    for (Vector2 p : {Vector2{700, 10}, Vector2{1200, 700}, Vector2{-50, 900}}) {
-        Vector2 back = cam.WorldToScreen(cam.ScreenToWorld(p, screen), screen);
-        EXPECT_NEAR(back.x, p.x, 1e-3f);
-        EXPECT_NEAR(back.y, p.y, 1e-3f);
-    }
 }
 
 // The script form: events for the next frame or a given one, refused when they cannot come.

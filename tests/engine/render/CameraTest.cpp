@@ -81,6 +81,27 @@ TEST_F(RenderTest, CameraConvertsBetweenWorldScreenAndViewport) {
     }
 }
 
+// Pointers reach the battlefield this way: the screen's pixels onto the world through the camera's
+// viewport, and back.
+TEST_F(RenderTest, ScreenAndWorldMeetThroughTheViewport) {
+    Camera* cam = AddCamera();
+    cam->transform()->position({1000, 200, -10});
+    cam->orthographicSize(360);
+    const auto world = [&](float x, float y) {
+        const Vector3 w = cam->ScreenToWorldPoint({x, y, 10});
+        return engine::Vector2{w.x, w.y};
+    };
+    EXPECT_EQ(world(640, 360), (engine::Vector2{1000, 200}));
+    EXPECT_EQ(world(0, 0), (engine::Vector2{360, -160}));
+    EXPECT_EQ(world(1280, 720), (engine::Vector2{1640, 560}));
+    // The right half of the screen: a narrower view around the same centre.
+    cam->rect({0.5f, 0, 0.5f, 1});
+    EXPECT_EQ(world(960, 360), (engine::Vector2{1000, 200}));
+    EXPECT_FLOAT_EQ(cam->aspect(), 640.0f / 720.0f);
+    for (Vector3 p : {Vector3{700, 10, 10}, Vector3{1200, 700, 10}, Vector3{-50, 900, 10}})
+        ExpectNear(cam->WorldToScreenPoint(cam->ScreenToWorldPoint(p)), p, "round trip");
+}
+
 TEST_F(RenderTest, ViewSizeFollowsTheScreenAndTheOrthographicSize) {
     Camera* cam = AddCamera();
     EXPECT_FLOAT_EQ(cam->viewWidth(), 1280);

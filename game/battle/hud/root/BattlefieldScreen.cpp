@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "game/battle/hud/bars/DeployTimingPanel.h"
+#include "game/battle/hud/camera/TouchScript.h"
 #include "game/battle/hud/messages/BattlefieldMsgNotifier.h"
 #include "game/battle/hud/messages/BattlefieldTextMsg.h"
 #include "game/battle/hud/messages/GameMsgTxtPage.h"
@@ -60,5 +61,6 @@ void BattlefieldScreen::BindDeployBar(BaseBody* unit, float sustain) {
         Hud::DeployTimingPanel::inst()->BindObject(unit->transform(), sustain);
 }
 engine::Transform* BattlefieldScreen::ShakeTrans() {
-    return nullptr;
+    const Hud::TouchScript* camera = Hud::TouchScript::Instance();
+    return camera ? camera->ShakeTrans() : nullptr;
 }

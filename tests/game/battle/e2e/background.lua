@@ -7,11 +7,12 @@ for _ = 1, 4 do
   TeamA.AddMember("J1", 1)
   test.frames(15)
 end
-local rig = test.find("CameraRig")
+local rig = test.find("CamRoot")
 test.check(rig ~= nil, "the scene has its camera rig")
--- The pannable field is 4000 wide with a margin of 100 and an overshoot of 100 beyond it.
-for x = 960, 3560, 40 do
-  rig.position = {x = x, y = 240, z = 0}
+-- The pannable field is 4000 wide with a margin of 100; the last x is in the overshoot past the
+-- right limit (3673 for the 853-wide view), which the camera pulls back from.
+for x = 960, 3760, 40 do
+  rig.position = {x = x, y = 130, z = -10}
   test.frames(1)
 end
 test.frames(30)

@@ -8,6 +8,7 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/base/Random.h"
 #include "engine/resources/Instantiate.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/SceneObject.h"
@@ -222,6 +223,20 @@ TEST_F(Sounds, UISoundsNeedAVolumeAndAClip) {
     EXPECT_EQ(log.Count(LogKind::Error, "Error path:Sound/Nothing"), 1);
     manager->PlayDieESound({0, 0, 0});
     EXPECT_EQ(s->playingOneShots(), 2);
+}
+
+// Which line or death cry plays is drawn apart from the game's seeded generator: a seeded battle
+// goes the same way heard or not.
+TEST_F(Sounds, PicksLeaveTheSeededGeneratorAlone) {
+    engine::Random::InitState(5);
+    const float untouched = engine::Random::Value();
+    engine::Random::InitState(5);
+    Frame(20 * 30);
+    manager->PlayUnitsKill();
+    for (int i = 0; i < 4; ++i) manager->PlayDieESound({0, 0, 0});
+    manager->PlayAllrightSound();
+    EXPECT_GT(UIShots(), 0);
+    EXPECT_EQ(engine::Random::Value(), untouched);
 }
 
 TEST_F(Sounds, AMissingClipWarnsOncePerPathAndPlaysNothing) {

@@ -135,4 +135,19 @@ TEST_F(IdentifysTest, UnSetIdWithASpecialDeviceIdAndNoUserIdClearsBoth) {
     EXPECT_EQ(Identifys::UserId(), "9774d56d682e549c0000000000000000");
 }
 
+// A run whose user folder cannot be used has no open store: the ids live for the run and nothing
+// is reported as a failed save.
+TEST(IdentifysWithoutAStore, IdsLiveInMemoryWithoutErrors) {
+    engine::World world;
+    engine::Platform::Reset();
+    data_test::LogLines log;
+    engine::Platform::SetDeviceUniqueIdentifier("123e4567-e89b-12d3-a456-426614174000");
+    EXPECT_EQ(Identifys::UserId(), "123e4567e89b12d3a456426614174000");
+    EXPECT_EQ(Identifys::DeviceId(), Identifys::UserId());
+    Identifys::UserId("someone");
+    EXPECT_EQ(Identifys::UserId(), "someone");
+    EXPECT_EQ(log.lines, std::vector<std::string>{});
+    engine::Platform::Reset();
+}
+
 }  // namespace

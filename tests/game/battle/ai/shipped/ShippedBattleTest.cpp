@@ -9,6 +9,7 @@
 
 #include "engine/base/Random.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/render/Camera.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
 #include "engine/storage/PreferenceStore.h"
@@ -41,6 +42,19 @@ protected:
             }));
     }
 
+    // The figures below were taken with the scene's camera fixed 1280 units wide at x 960; what is
+    // on screen steers turrets and volleys, so the battle camera's controller (which frames the
+    // player's end) is left out and that view is kept.
+    static void KeepTheFiguresView() {
+        engine::Camera* cam = engine::Camera::main();
+        ASSERT_NE(cam, nullptr);
+        if (auto* controller =
+                dynamic_cast<engine::Behaviour*>(cam->gameObject()->GetComponent("TouchScript")))
+            controller->enabled(false);
+        cam->orthographicSize(360);
+        cam->transform()->root()->position({960, 240, -10});
+    }
+
     // A whole seeded battle, both sides fed soldiers each frame up to a cap (the enemy's own waves on
     // top), to its end; calls `afterFrame` after each frame. Returns the frames it took.
     int RunFedBattle(const std::function<void()>& afterFrame) {
@@ -49,6 +63,7 @@ protected:
             engine::World::CreationScope scope;
             EXPECT_TRUE(engine::Resources::LoadSceneFile("1"));
         }
+        KeepTheFiguresView();
         Frames(1);
         const char* const codes[] = {"E1", "E2", "E3", "J1", "J2"};
         TeamA& a = *TeamA::Inst();
@@ -159,6 +174,7 @@ TEST_F(ShippedBattle, ACrowdedSeededBattleEndsAsBefore) {
         engine::World::CreationScope scope;
         ASSERT_TRUE(engine::Resources::LoadSceneFile("1"));
     }
+    KeepTheFiguresView();
     Frames(1);
     const char* const kinds[] = {"E1", "E2", "E3", "J1", "J2"};
     int turns[2] = {0, 2};
