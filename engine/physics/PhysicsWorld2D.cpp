@@ -326,6 +326,7 @@ void PhysicsWorld2D::RemoveCollider(Collider2D* c) {
     voided_.clear();
     Unwatch(*rec);
     if (rec->due) std::erase(dueColliders_, rec);
+    if (!moved_.empty()) std::erase(moved_, rec);
     c->WatchChanges(false);
     c->rec_ = nullptr;
     c->world_ = nullptr;
@@ -452,6 +453,22 @@ void PhysicsWorld2D::Refresh(ColliderRec& rec, bool full) {
     DirtyMass(*rec.body);
 }
 
+namespace {
+// Sorts a due list (each record once, flagged `due`) into creation order: a walk over all records
+// when most are due, as when everything walks.
+template <typename Rec>
+void InCreationOrder(std::vector<Rec*>& due, const std::vector<std::unique_ptr<Rec>>& all) {
+    if (due.size() < 2) return;
+    if (due.size() * 4 < all.size()) {
+        std::sort(due.begin(), due.end(), [](const Rec* a, const Rec* b) { return a->seq < b->seq; });
+        return;
+    }
+    due.clear();
+    for (const auto& r : all)
+        if (r && r->due) due.push_back(r.get());
+}
+}  // namespace
+
 void PhysicsWorld2D::Due(BodyRec& rec) {
     if (rec.due) return;
     rec.due = true;
@@ -469,23 +486,28 @@ void PhysicsWorld2D::DirtyMass(BodyRec& rec) {
     Due(rec);
 }
 
+PhysicsWorld2D::OnTransform& PhysicsWorld2D::Watch(Transform* t) {
+    t->Watch();
+    OnTransform& on = watched_[t];
+    t->watchData(&on);  // the map's nodes stay where they are
+    return on;
+}
+
 void PhysicsWorld2D::Watch(BodyRec& rec) {
-    rec.transform->Watch();
-    watched_[rec.transform].body = &rec;
+    Watch(rec.transform).body = &rec;
 }
 
 void PhysicsWorld2D::Unwatch(BodyRec& rec) {
     auto it = watched_.find(rec.transform);
     if (it != watched_.end() && it->second.body == &rec) {
         it->second.body = nullptr;
-        if (!it->second.colliders) watched_.erase(it);
+        if (!it->second.colliders) Forget(it);
     }
     rec.transform->Unwatch();
 }
 
 void PhysicsWorld2D::Watch(ColliderRec& rec) {
-    rec.transform->Watch();
-    OnTransform& on = watched_[rec.transform];
+    OnTransform& on = Watch(rec.transform);
     rec.nextOnTransform = on.colliders;
     on.colliders = &rec;
 }
@@ -499,17 +521,25 @@ void PhysicsWorld2D::Unwatch(ColliderRec& rec) {
             break;
         }
     rec.nextOnTransform = nullptr;
-    if (!it->second.body && !it->second.colliders) watched_.erase(it);
+    if (!it->second.body && !it->second.colliders) Forget(it);
     rec.transform->Unwatch();
+}
+
+void PhysicsWorld2D::Forget(std::unordered_map<const Transform*, OnTransform>::iterator it) {
+    const_cast<Transform*>(it->first)->watchData(nullptr);
+    watched_.erase(it);
 }
 
 void PhysicsWorld2D::TakeChanges(bool full) {
     World& w = *owner_;
     for (const Transform* t : w.movedTransforms()) {
-        auto it = watched_.find(t);
-        if (it == watched_.end()) continue;
-        if (it->second.body) Due(*it->second.body);
-        for (ColliderRec* c = it->second.colliders; c; c = c->nextOnTransform) Due(*c);
+        const auto* on = static_cast<const OnTransform*>(t->watchData());
+        if (!on) continue;
+        if (on->body) Due(*on->body);
+        for (ColliderRec* c = on->colliders; c; c = c->nextOnTransform) {
+            Due(*c);
+            moved_.push_back(c);
+        }
     }
     w.ClearMovedTransforms();
     if (!full) return;
@@ -539,10 +569,10 @@ void PhysicsWorld2D::Sync(bool full) {
     bool was = stepping_;
     stepping_ = true;
     if (running_.empty()) Compact();
+    moved_.clear();
     TakeChanges(full);
     // In creation order, as a walk over every record would meet them.
-    const auto bySeq = [](const auto* a, const auto* b) { return a->seq < b->seq; };
-    std::sort(dueBodies_.begin(), dueBodies_.end(), bySeq);
+    InCreationOrder(dueBodies_, bodies_);
     for (size_t i = 0; i < dueBodies_.size(); ++i) {
         BodyRec* b = dueBodies_[i];
         if (full && b->valuesDue) {
@@ -551,20 +581,31 @@ void PhysicsWorld2D::Sync(bool full) {
         }
         if (b->transform->version() != b->syncedVersion) Teleport(*b, full);
     }
-    std::sort(dueColliders_.begin(), dueColliders_.end(), bySeq);
-    for (size_t i = 0; i < dueColliders_.size(); ++i) {
-        ColliderRec* c = dueColliders_[i];
+    // Between steps only what moved since the last sync, and what is not built yet: the colliders
+    // stay due, as the step still owes them the changes that end contacts.
+    std::vector<ColliderRec*>& visit = full ? dueColliders_ : moved_;
+    if (!full && unbuilt_ > 0)
+        for (ColliderRec* c : dueColliders_)
+            if (!c->built) visit.push_back(c);
+    if (full) {
+        InCreationOrder(visit, colliders_);
+    } else {
+        std::sort(visit.begin(), visit.end(), [](auto* a, auto* b) { return a->seq < b->seq; });
+        visit.erase(std::unique(visit.begin(), visit.end()), visit.end());
+    }
+    for (size_t i = 0; i < visit.size(); ++i) {
+        ColliderRec* c = visit[i];
         if (!c->built)
             Build(*c);
         else if (full || c->body->transform != c->transform)
             Refresh(*c, full);  // between steps a body's own colliders only move with it
     }
-    // Between steps colliders stay due: the step still owes them the changes that end contacts.
+    moved_.clear();
     if (full) {
         for (ColliderRec* c : dueColliders_) c->due = false;
         dueColliders_.clear();
     }
-    std::sort(dueBodies_.begin(), dueBodies_.end(), bySeq);
+    InCreationOrder(dueBodies_, bodies_);
     for (BodyRec* b : dueBodies_) {
         if (b->massDirty) UpdateMass(*b);
         if (!b->valuesDue) b->due = false;

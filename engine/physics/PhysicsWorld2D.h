@@ -210,6 +210,8 @@ private:
     void Due(BodyRec& rec);
     void Due(ColliderRec& rec);
     void DirtyMass(BodyRec& rec);
+    struct OnTransform;
+    OnTransform& Watch(Transform* t);
     void Watch(BodyRec& rec);
     void Unwatch(BodyRec& rec);
     void Watch(ColliderRec& rec);
@@ -246,14 +248,17 @@ private:
     size_t deadBodies_ = 0, deadColliders_ = 0;
     int unbuilt_ = 0;
     bool stepping_ = false;  // inside Sync/Step/WriteBack: no game code runs, records are stable
-    // The records on each watched transform (looked up, never walked), and what the next sync visits.
+    // The records on each watched transform (reached through its watch data, never walked), and
+    // what the next sync visits.
     struct OnTransform {
         BodyRec* body = nullptr;
         ColliderRec* colliders = nullptr;
     };
     std::unordered_map<const Transform*, OnTransform> watched_;
+    void Forget(std::unordered_map<const Transform*, OnTransform>::iterator it);
     std::vector<BodyRec*> dueBodies_;
     std::vector<ColliderRec*> dueColliders_;
+    std::vector<ColliderRec*> moved_;  // scratch of a sync: the colliders on transforms moved since the last
     uint64_t nextSeq_ = 0;
     uint64_t seenLifecycle_ = ~0ull;  // World::lifecycleChanges() at the last removal sweep
     uint64_t stepCount_ = 0;

@@ -76,6 +76,9 @@ public:
     // pose may have changed. Watches are counted; each Watch needs its Unwatch.
     void Watch();
     void Unwatch();
+    // The list's reader may keep one pointer of its own on a watched transform (what it has there).
+    void* watchData() const { return watchData_; }
+    void watchData(void* data) { watchData_ = data; }
 
 private:
     friend class SceneObject;
@@ -104,6 +107,7 @@ private:
     uint64_t movedEpoch_ = 0;
     uint32_t movedSlot_ = ~0u;  // index in the World's moved list while watched and marked
     uint32_t watchers_ = 0;
+    void* watchData_ = nullptr;
 };
 
 class SceneObject : public Object {
