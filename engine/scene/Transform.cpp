@@ -25,10 +25,20 @@ void Unlink(std::vector<Transform*>& list, Transform* t) {
 void Transform::MarkDirty() {
     ++version_;
     ++changeCount_;
-    // The moved marks keep their own walk: a transform can be dirty and yet not marked.
-    if (World* w = World::TryCurrent(); w && movedEpoch_ != w->movedEpoch_) ListMoved(*w);
-    // A dirty transform has only dirty descendants, so the walk stops at the first dirty one.
-    if (dirty_) return;
+    World* w = World::TryCurrent();
+    const bool mark = w && movedEpoch_ != w->movedEpoch_;
+    if (mark) {
+        movedEpoch_ = w->movedEpoch_;
+        if (watchers_ > 0) List(*w);
+    }
+    // A dirty transform has only dirty descendants, so the walk stops at the first dirty one; the
+    // moved marks go on below it by their own walk (a transform can be dirty and yet unmarked).
+    if (dirty_) {
+        if (mark)
+            for (Transform* c : children_)
+                if (c->movedEpoch_ != w->movedEpoch_) c->ListMoved(*w);
+        return;
+    }
     dirty_ = true;
     for (Transform* c : children_) c->MarkDirty();
 }

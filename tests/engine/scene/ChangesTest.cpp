@@ -99,14 +99,19 @@ TEST_F(ChangesTest, MovedTransformsListEveryWatchedPoseThatMayHaveChanged) {
          },
          {"root"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Tree tree(world);
-        c.act(world, tree);
-        EXPECT_EQ(Moved(world), c.moved);
-        for (SceneObject* o : {tree.root, tree.other}) World::DestroyImmediate(o);
-        world.ClearMovedTransforms();
-    }
+    // With world poses never read, the moves find dirty transforms; read, clean ones.
+    for (const bool read : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (read ? ", poses read" : ""));
+            Tree tree(world);
+            if (read)
+                for (SceneObject* o : {tree.root, tree.mid, tree.leaf, tree.other})
+                    (void)o->transform()->position();
+            c.act(world, tree);
+            EXPECT_EQ(Moved(world), c.moved);
+            for (SceneObject* o : {tree.root, tree.other}) World::DestroyImmediate(o);
+            world.ClearMovedTransforms();
+        }
 }
 
 TEST_F(ChangesTest, AClearedListFillsAgainOnTheNextMove) {
