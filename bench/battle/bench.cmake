@@ -1,5 +1,6 @@
 sk_bench(battle DEPS game_battle_ai game_battle_units_soldiers game_battle_units_towers game_battle_units_weapons
-  game_battle_field_teams game_data_records game_data_store game_core_layers engine_render engine_tween)
+  game_battle_field_teams game_battle_field_camps game_data_records game_data_store game_core_layers engine_render
+  engine_tween)
 target_compile_definitions(bench_battle PRIVATE SK_DATAPACK_DIR="${CMAKE_BINARY_DIR}/datapack")
 target_link_libraries(bench_battle PRIVATE PkgConfig::LIBZIP)
 add_dependencies(bench_battle datapack)

@@ -30,9 +30,15 @@ public:
     ~Collider2D() override;
 
     bool isTrigger() const { return isTrigger_; }
-    void isTrigger(bool on) { isTrigger_ = on; }
+    void isTrigger(bool on) {
+        isTrigger_ = on;
+        MarkChanged();
+    }
     Vector2 offset() const { return offset_; }
-    void offset(Vector2 o) { offset_ = o; }
+    void offset(Vector2 o) {
+        offset_ = o;
+        MarkChanged();
+    }
 
     // The body this collider is part of now; null for a static collider or one not in the world.
     RigidBody2D* attachedRigidbody() const;
@@ -62,7 +68,10 @@ class BoxCollider2D : public Collider2D {
     SK_COMPONENT(BoxCollider2D, Collider2D)
 public:
     Vector2 size() const { return size_; }
-    void size(Vector2 s) { size_ = s; }
+    void size(Vector2 s) {
+        size_ = s;
+        MarkChanged();
+    }
 
 private:
     void BuildShapes(physics_detail::ShapeBuilder& out) const override;
@@ -75,7 +84,10 @@ class CircleCollider2D : public Collider2D {
 public:
     // Scaled by the larger of the object's x and y scale.
     float radius() const { return radius_; }
-    void radius(float r) { radius_ = r; }
+    void radius(float r) {
+        radius_ = r;
+        MarkChanged();
+    }
 
 private:
     void BuildShapes(physics_detail::ShapeBuilder& out) const override;
@@ -88,7 +100,10 @@ class PathCollider2D : public Collider2D {
     SK_COMPONENT(PathCollider2D, Collider2D)
 public:
     const std::vector<Vector2>& points() const { return points_; }
-    void points(std::vector<Vector2> p) { points_ = std::move(p); }
+    void points(std::vector<Vector2> p) {
+        points_ = std::move(p);
+        MarkChanged();
+    }
 
 protected:
     PathCollider2D() = default;

@@ -114,11 +114,14 @@ BodyRec* PhysicsWorld2D::MakeBody(RigidBody2D* rb, Transform* t) {
         def.awake = !rb->sleeping_;
     }
     rec->body = world_.CreateBody(&def);
+    rec->seq = nextSeq_++;
     BodyRec* raw = rec.get();
     bodies_.push_back(std::move(rec));
+    Watch(*raw);
     if (rb) {
         rb->rec_ = raw;
         rb->world_ = this;
+        rb->WatchChanges(true);
         ApplyBodyValues(*raw);
         UpdateMass(*raw);
     }
@@ -127,6 +130,8 @@ BodyRec* PhysicsWorld2D::MakeBody(RigidBody2D* rb, Transform* t) {
 
 void PhysicsWorld2D::DestroyBody(BodyRec* rec) {
     world_.DestroyBody(rec->body);
+    Unwatch(*rec);
+    if (rec->due) std::erase(dueBodies_, rec);
     for (auto& b : bodies_)
         if (b.get() == rec) {
             b.reset();
@@ -141,7 +146,7 @@ void PhysicsWorld2D::ApplyBodyValues(BodyRec& rec) {
     if (rec.type != rb->bodyType_ || b->GetType() != ToB2(rb->bodyType_)) {
         rec.type = rb->bodyType_;
         b->SetType(ToB2(rec.type));
-        rec.massDirty = true;
+        DirtyMass(rec);
     }
     if (rec.gravityScale != rb->gravityScale_) b->SetGravityScale(rec.gravityScale = rb->gravityScale_);
     if (rec.drag != rb->drag_) b->SetLinearDamping(rec.drag = std::max(0.0f, rb->drag_));
@@ -149,10 +154,10 @@ void PhysicsWorld2D::ApplyBodyValues(BodyRec& rec) {
         b->SetAngularDamping(rec.angularDrag = std::max(0.0f, rb->angularDrag_));
     if (rec.freezeRotation != rb->freezeRotation_ || b->IsFixedRotation() != rb->freezeRotation_) {
         b->SetFixedRotation(rec.freezeRotation = rb->freezeRotation_);
-        rec.massDirty = true;
+        DirtyMass(rec);
     }
     if (rec.allowSleep != rb->allowSleep_) b->SetSleepingAllowed(rec.allowSleep = rb->allowSleep_);
-    if (rec.mass != rb->mass_) rec.massDirty = true;
+    if (rec.mass != rb->mass_) DirtyMass(rec);
 }
 
 void PhysicsWorld2D::UpdateMass(BodyRec& rec) {
@@ -197,6 +202,7 @@ void PhysicsWorld2D::RemoveBody(RigidBody2D* rb) {
     // Out of reach first: detaching hands out contact events, and a handler that queries the world
     // syncs it; that sync must not build one of these colliders onto this body again.
     rb->rec_ = nullptr;
+    rb->WatchChanges(false);
     // Its colliders become static (or join a body further up) at the next sync.
     while (!rec->colliders.empty()) {
         auto colliders = rec->colliders;
@@ -228,8 +234,12 @@ void PhysicsWorld2D::AddCollider(Collider2D* c) {
     rec->collider = c;
     rec->transform = c->transform();
     rec->order = -static_cast<int64_t>(c->GetInstanceID());  // ids count down as objects are made
+    rec->seq = nextSeq_++;
     c->rec_ = rec.get();
     c->world_ = this;
+    c->WatchChanges(true);
+    Watch(*rec);
+    Due(*rec);
     colliders_.push_back(std::move(rec));
     ++unbuilt_;
 }
@@ -275,14 +285,14 @@ void PhysicsWorld2D::Build(ColliderRec& rec) {
     rec.rotation = t->rotation();
     rec.built = true;
     --unbuilt_;
-    body->massDirty = true;
+    DirtyMass(*body);
     if (body->rb) body->body->SetAwake(true);
 }
 
 void PhysicsWorld2D::DestroyFixtures(ColliderRec& rec) {
     for (b2Fixture* f : rec.fixtures) rec.body->body->DestroyFixture(f);
     rec.fixtures.clear();
-    rec.body->massDirty = true;
+    DirtyMass(*rec.body);
 }
 
 void PhysicsWorld2D::Detach(ColliderRec& rec) {
@@ -293,6 +303,7 @@ void PhysicsWorld2D::Detach(ColliderRec& rec) {
     rec.body = nullptr;
     rec.built = false;
     ++unbuilt_;
+    Due(rec);
     if (!body->rb && body->colliders.empty()) DestroyBody(body);
     FlushEvents();
 }
@@ -313,6 +324,10 @@ void PhysicsWorld2D::RemoveCollider(Collider2D* c) {
     Convert(events_, stepping_ ? queued_ : now);
     EndPairsOf(c, stepping_ ? queued_ : now);
     voided_.clear();
+    Unwatch(*rec);
+    if (rec->due) std::erase(dueColliders_, rec);
+    if (!moved_.empty()) std::erase(moved_, rec);
+    c->WatchChanges(false);
     c->rec_ = nullptr;
     c->world_ = nullptr;
     for (auto& r : colliders_)
@@ -435,42 +450,168 @@ void PhysicsWorld2D::Refresh(ColliderRec& rec, bool full) {
     rec.extent = physics_detail::SmallestExtent(rec.shapes);
     b2Body* b = rec.body->body;
     b->SetTransform(b->GetPosition(), b->GetAngle());  // refreshes the broad-phase boxes
-    rec.body->massDirty = true;
+    DirtyMass(*rec.body);
+}
+
+namespace {
+// Sorts a due list (each record once, flagged `due`) into creation order: a walk over all records
+// when most are due, as when everything walks.
+template <typename Rec>
+void InCreationOrder(std::vector<Rec*>& due, const std::vector<std::unique_ptr<Rec>>& all) {
+    if (due.size() < 2) return;
+    if (due.size() * 4 < all.size()) {
+        std::sort(due.begin(), due.end(), [](const Rec* a, const Rec* b) { return a->seq < b->seq; });
+        return;
+    }
+    due.clear();
+    for (const auto& r : all)
+        if (r && r->due) due.push_back(r.get());
+}
+}  // namespace
+
+void PhysicsWorld2D::Due(BodyRec& rec) {
+    if (rec.due) return;
+    rec.due = true;
+    dueBodies_.push_back(&rec);
+}
+
+void PhysicsWorld2D::Due(ColliderRec& rec) {
+    if (rec.due) return;
+    rec.due = true;
+    dueColliders_.push_back(&rec);
+}
+
+void PhysicsWorld2D::DirtyMass(BodyRec& rec) {
+    rec.massDirty = true;
+    Due(rec);
+}
+
+PhysicsWorld2D::OnTransform& PhysicsWorld2D::Watch(Transform* t) {
+    t->Watch();
+    OnTransform& on = watched_[t];
+    t->watchData(&on);  // the map's nodes stay where they are
+    return on;
+}
+
+void PhysicsWorld2D::Watch(BodyRec& rec) {
+    Watch(rec.transform).body = &rec;
+}
+
+void PhysicsWorld2D::Unwatch(BodyRec& rec) {
+    auto it = watched_.find(rec.transform);
+    if (it != watched_.end() && it->second.body == &rec) {
+        it->second.body = nullptr;
+        if (!it->second.colliders) Forget(it);
+    }
+    rec.transform->Unwatch();
+}
+
+void PhysicsWorld2D::Watch(ColliderRec& rec) {
+    OnTransform& on = Watch(rec.transform);
+    rec.nextOnTransform = on.colliders;
+    on.colliders = &rec;
+}
+
+void PhysicsWorld2D::Unwatch(ColliderRec& rec) {
+    auto it = watched_.find(rec.transform);
+    SK_ASSERT(it != watched_.end(), "a collider's transform is not watched");
+    for (ColliderRec** p = &it->second.colliders; *p; p = &(*p)->nextOnTransform)
+        if (*p == &rec) {
+            *p = rec.nextOnTransform;
+            break;
+        }
+    rec.nextOnTransform = nullptr;
+    if (!it->second.body && !it->second.colliders) Forget(it);
+    rec.transform->Unwatch();
+}
+
+void PhysicsWorld2D::Forget(std::unordered_map<const Transform*, OnTransform>::iterator it) {
+    const_cast<Transform*>(it->first)->watchData(nullptr);
+    watched_.erase(it);
+}
+
+void PhysicsWorld2D::TakeChanges(bool full) {
+    World& w = *owner_;
+    for (const Transform* t : w.movedTransforms()) {
+        const auto* on = static_cast<const OnTransform*>(t->watchData());
+        if (!on) continue;
+        if (on->body) Due(*on->body);
+        for (ColliderRec* c = on->colliders; c; c = c->nextOnTransform) {
+            Due(*c);
+            moved_.push_back(c);
+        }
+    }
+    w.ClearMovedTransforms();
+    if (!full) return;
+    for (Component* c : w.changedComponents()) {
+        if (auto* col = dynamic_cast<Collider2D*>(c)) {
+            if (col->rec_ && col->world_ == this) Due(*col->rec_);
+        } else if (auto* rb = dynamic_cast<RigidBody2D*>(c); rb && rb->rec_ && rb->world_ == this) {
+            rb->rec_->valuesDue = true;
+            Due(*rb->rec_);
+        }
+    }
+    w.ClearChangedComponents();
+    if (w.lifecycleChanges() == seenLifecycle_) return;
+    seenLifecycle_ = w.lifecycleChanges();
+    // Something was destroyed, disabled or deactivated: what no hook has taken out yet goes.
+    for (size_t i = 0; i < bodies_.size(); ++i)
+        if (BodyRec* b = bodies_[i].get(); b && b->rb && (!b->rb->alive() || !b->rb->isActiveAndEnabled()))
+            RemoveBody(b->rb);
+    for (size_t i = 0; i < colliders_.size(); ++i)
+        if (ColliderRec* c = colliders_[i].get();
+            c && (!c->collider->alive() || !c->collider->isActiveAndEnabled()))
+            RemoveCollider(c->collider);
 }
 
 void PhysicsWorld2D::Sync(bool full) {
-    if (!full && Transform::ChangeCount() == seenChanges_ && unbuilt_ == 0) return;
+    if (!full && owner_->movedTransforms().empty() && unbuilt_ == 0) return;
     bool was = stepping_;
     stepping_ = true;
     if (running_.empty()) Compact();
-    if (full) {
-        for (size_t i = 0; i < bodies_.size(); ++i)
-            if (BodyRec* b = bodies_[i].get();
-                b && b->rb && (!b->rb->alive() || !b->rb->isActiveAndEnabled()))
-                RemoveBody(b->rb);
-        for (size_t i = 0; i < colliders_.size(); ++i)
-            if (ColliderRec* c = colliders_[i].get();
-                c && (!c->collider->alive() || !c->collider->isActiveAndEnabled()))
-                RemoveCollider(c->collider);
-    }
-    for (size_t i = 0; i < bodies_.size(); ++i) {
-        BodyRec* b = bodies_[i].get();
-        if (!b) continue;
-        if (full && b->rb) ApplyBodyValues(*b);
+    moved_.clear();
+    TakeChanges(full);
+    // In creation order, as a walk over every record would meet them.
+    InCreationOrder(dueBodies_, bodies_);
+    for (size_t i = 0; i < dueBodies_.size(); ++i) {
+        BodyRec* b = dueBodies_[i];
+        if (full && b->valuesDue) {
+            b->valuesDue = false;
+            ApplyBodyValues(*b);
+        }
         if (b->transform->version() != b->syncedVersion) Teleport(*b, full);
     }
-    for (size_t i = 0; i < colliders_.size(); ++i) {
-        ColliderRec* c = colliders_[i].get();
-        if (!c) continue;
+    // Between steps only what moved since the last sync, and what is not built yet: the colliders
+    // stay due, as the step still owes them the changes that end contacts.
+    std::vector<ColliderRec*>& visit = full ? dueColliders_ : moved_;
+    if (!full && unbuilt_ > 0)
+        for (ColliderRec* c : dueColliders_)
+            if (!c->built) visit.push_back(c);
+    if (full) {
+        InCreationOrder(visit, colliders_);
+    } else {
+        std::sort(visit.begin(), visit.end(), [](auto* a, auto* b) { return a->seq < b->seq; });
+        visit.erase(std::unique(visit.begin(), visit.end()), visit.end());
+    }
+    for (size_t i = 0; i < visit.size(); ++i) {
+        ColliderRec* c = visit[i];
         if (!c->built)
             Build(*c);
         else if (full || c->body->transform != c->transform)
             Refresh(*c, full);  // between steps a body's own colliders only move with it
     }
-    for (size_t i = 0; i < bodies_.size(); ++i)
-        if (BodyRec* b = bodies_[i].get(); b && b->massDirty) UpdateMass(*b);
+    moved_.clear();
+    if (full) {
+        for (ColliderRec* c : dueColliders_) c->due = false;
+        dueColliders_.clear();
+    }
+    InCreationOrder(dueBodies_, bodies_);
+    for (BodyRec* b : dueBodies_) {
+        if (b->massDirty) UpdateMass(*b);
+        if (!b->valuesDue) b->due = false;
+    }
+    std::erase_if(dueBodies_, [](const BodyRec* b) { return !b->due; });
     FlushEvents();
-    seenChanges_ = Transform::ChangeCount();
     stepping_ = was;
 }
 

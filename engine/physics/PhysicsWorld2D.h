@@ -31,6 +31,9 @@ struct BodyRec {
     float angle = 0;
     Quaternion rotation;  // the transform's rotation then (the angle is worked out only when it turns)
     std::vector<ColliderRec*> colliders;
+    uint64_t seq = 0;        // creation order: changed records are visited in it
+    bool due = false;        // on the list of bodies the next sync visits
+    bool valuesDue = false;  // its component's values changed
     // Body values as last given to Box2D, to notice changes made through the field table.
     RigidbodyType2D type = RigidbodyType2D::Dynamic;
     // Box2D's own defaults for a new body: a value equal to them needs no call.
@@ -43,6 +46,9 @@ struct ColliderRec {
     Collider2D* collider = nullptr;
     Transform* transform = nullptr;  // the collider's, kept for the walks of every step
     int64_t order = 0;               // creation order of the component
+    uint64_t seq = 0;                // creation order of the record
+    bool due = false;                // on the list of colliders the next sync visits
+    ColliderRec* nextOnTransform = nullptr;
     BodyRec* body = nullptr;
     std::vector<b2Fixture*> fixtures;
     std::vector<Shape> shapes;  // what the fixtures hold, in the body's frame
@@ -198,6 +204,18 @@ private:
     // full: also the changes that end contacts (removals, rebuilds, trigger flips, layers)
     void Sync(bool full);
     void Teleport(BodyRec& rec, bool sweep);
+    // Records whose transforms the World lists as moved, and (with `full`) whose components changed,
+    // go on the due lists; after a lifecycle change every record is checked for removal.
+    void TakeChanges(bool full);
+    void Due(BodyRec& rec);
+    void Due(ColliderRec& rec);
+    void DirtyMass(BodyRec& rec);
+    struct OnTransform;
+    OnTransform& Watch(Transform* t);
+    void Watch(BodyRec& rec);
+    void Unwatch(BodyRec& rec);
+    void Watch(ColliderRec& rec);
+    void Unwatch(ColliderRec& rec);
     void WriteBack();
     void Compact();
 
@@ -229,8 +247,20 @@ private:
     std::vector<std::unique_ptr<ColliderRec>> colliders_;
     size_t deadBodies_ = 0, deadColliders_ = 0;
     int unbuilt_ = 0;
-    bool stepping_ = false;         // inside Sync/Step/WriteBack: no game code runs, records are stable
-    uint64_t seenChanges_ = ~0ull;  // Transform::ChangeCount() at the last sync
+    bool stepping_ = false;  // inside Sync/Step/WriteBack: no game code runs, records are stable
+    // The records on each watched transform (reached through its watch data, never walked), and
+    // what the next sync visits.
+    struct OnTransform {
+        BodyRec* body = nullptr;
+        ColliderRec* colliders = nullptr;
+    };
+    std::unordered_map<const Transform*, OnTransform> watched_;
+    void Forget(std::unordered_map<const Transform*, OnTransform>::iterator it);
+    std::vector<BodyRec*> dueBodies_;
+    std::vector<ColliderRec*> dueColliders_;
+    std::vector<ColliderRec*> moved_;  // scratch of a sync: the colliders on transforms moved since the last
+    uint64_t nextSeq_ = 0;
+    uint64_t seenLifecycle_ = ~0ull;  // World::lifecycleChanges() at the last removal sweep
     uint64_t stepCount_ = 0;
     // Looked up by key; never walked in its own order (what is walked is sorted by key first).
     std::unordered_map<physics_detail::PairKey, physics_detail::Pair, physics_detail::PairHash> pairs_;

@@ -31,28 +31,36 @@ void RigidBody2D::OnDisable() {
     if (world_) world_->RemoveBody(this);
 }
 
-// Values the body takes at the next sync; the mass at once, so an impulse right after uses it.
+// Values the body takes at the next sync (marked for it); the mass at once, so an impulse right
+// after uses it.
 void RigidBody2D::bodyType(RigidbodyType2D t) {
     bodyType_ = t;
+    MarkChanged();
 }
 void RigidBody2D::mass(float m) {
     mass_ = m;
+    MarkChanged();
     if (rec_) world_->UpdateMassOf(*rec_);
 }
 void RigidBody2D::gravityScale(float s) {
     gravityScale_ = s;
+    MarkChanged();
 }
 void RigidBody2D::drag(float d) {
     drag_ = d;
+    MarkChanged();
 }
 void RigidBody2D::angularDrag(float d) {
     angularDrag_ = d;
+    MarkChanged();
 }
 void RigidBody2D::freezeRotation(bool on) {
     freezeRotation_ = on;
+    MarkChanged();
 }
 void RigidBody2D::allowSleep(bool on) {
     allowSleep_ = on;
+    MarkChanged();
 }
 
 Vector2 RigidBody2D::velocity() const {

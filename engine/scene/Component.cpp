@@ -43,6 +43,25 @@ void Component::enabled(bool on) {
         w.DisableComponent(this);
 }
 
+void Component::WatchChanges(bool on) {
+    watched_ = on;
+    if (!on && changedSlot_ != ~0u)
+        if (World* w = World::TryCurrent()) w->Unlist(this);
+    if (!on) changedSlot_ = ~0u;
+}
+
+void Component::MarkChanged() {
+    if (!watched_ || changedSlot_ != ~0u) return;
+    World* w = World::TryCurrent();
+    if (!w) return;
+    changedSlot_ = static_cast<uint32_t>(w->changed_.size());
+    w->changed_.push_back(this);
+}
+
+void detail::FieldWritten(Component& c) {
+    c.MarkChanged();
+}
+
 void Component::SendMessage(std::string_view method, const std::any& arg) const {
     if (object_) object_->SendMessage(method, arg);
 }

@@ -42,6 +42,12 @@ public:
     // Calls the named method on every component of this object that has one.
     void SendMessage(std::string_view method, const std::any& arg = {}) const;
 
+    // A component whose changes are watched goes on its World's changed list
+    // (World::changedComponents) when one of its values changes: a field written through the type
+    // table, a change of its object's layer, or a setter that calls MarkChanged.
+    void WatchChanges(bool on);
+    void MarkChanged();
+
     // Lifecycle hooks every component may have.
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -60,6 +66,8 @@ private:
     bool activeAndEnabled_ = false;
     bool awoken_ = false;
     bool destroyHooksRun_ = false;
+    bool watched_ = false;
+    uint32_t changedSlot_ = ~0u;  // index in the World's changed list
 };
 
 // The component with per-frame hooks, tasks and named delayed calls.

@@ -12,7 +12,9 @@ SceneObject::~SceneObject() = default;
 
 void SceneObject::layer(int l) {
     if (l < 0 || l > 31) throw std::out_of_range("layer must be 0..31, got " + std::to_string(l));
+    if (l == layer_) return;
     layer_ = l;
+    for (auto& c : components_) c->MarkChanged();
 }
 
 void SceneObject::SetActive(bool active) {

@@ -72,11 +72,23 @@ public:
     // when nothing has moved since it last looked.
     static uint64_t ChangeCount() { return changeCount_; }
 
+    // A watched transform is put on its World's moved list (World::movedTransforms) when its world
+    // pose may have changed. Watches are counted; each Watch needs its Unwatch.
+    void Watch();
+    void Unwatch();
+    // The list's reader may keep one pointer of its own on a watched transform (what it has there).
+    void* watchData() const { return watchData_; }
+    void watchData(void* data) { watchData_ = data; }
+
 private:
     friend class SceneObject;
     friend class World;
     void MarkDirty();
     void UpdateWorld() const;
+    // Marks this transform and its descendants moved for the current list; puts the watched ones on it.
+    void ListMoved(World& w);
+    void List(World& w);  // onto the moved list, once
+    void Unlist(World& w);
 
     SceneObject* owner_ = nullptr;
     Transform* parent_ = nullptr;
@@ -91,6 +103,11 @@ private:
     mutable Vector3 worldScale_ = Vector3::One();
     mutable uint64_t version_ = 0;
     static inline uint64_t changeCount_ = 0;
+    // Marked moved for the World's list of this epoch; a marked transform has only marked descendants.
+    uint64_t movedEpoch_ = 0;
+    uint32_t movedSlot_ = ~0u;  // index in the World's moved list while watched and marked
+    uint32_t watchers_ = 0;
+    void* watchData_ = nullptr;
 };
 
 class SceneObject : public Object {

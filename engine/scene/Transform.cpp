@@ -23,12 +23,62 @@ void Unlink(std::vector<Transform*>& list, Transform* t) {
 }  // namespace
 
 void Transform::MarkDirty() {
-    // A dirty transform has only dirty descendants, so the walk stops at the first dirty one.
     ++version_;
     ++changeCount_;
-    if (dirty_) return;
+    World* w = World::TryCurrent();
+    const bool mark = w && movedEpoch_ != w->movedEpoch_;
+    if (mark) {
+        movedEpoch_ = w->movedEpoch_;
+        if (watchers_ > 0) List(*w);
+    }
+    // A dirty transform has only dirty descendants, so the walk stops at the first dirty one; the
+    // moved marks go on below it by their own walk (a transform can be dirty and yet unmarked).
+    if (dirty_) {
+        if (mark)
+            for (Transform* c : children_)
+                if (c->movedEpoch_ != w->movedEpoch_) c->ListMoved(*w);
+        return;
+    }
     dirty_ = true;
     for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::List(World& w) {
+    if (movedSlot_ != ~0u) return;
+    movedSlot_ = static_cast<uint32_t>(w.moved_.size());
+    w.moved_.push_back(this);
+}
+
+void Transform::ListMoved(World& w) {
+    movedEpoch_ = w.movedEpoch_;
+    if (watchers_ > 0) List(w);
+    for (Transform* c : children_)
+        if (c->movedEpoch_ != w.movedEpoch_) c->ListMoved(w);
+}
+
+void Transform::Unlist(World& w) {
+    const uint32_t slot = movedSlot_;
+    movedSlot_ = ~0u;
+    if (slot >= w.moved_.size() || w.moved_[slot] != this) return;  // the list was dropped meanwhile
+    w.moved_[slot] = w.moved_.back();
+    w.moved_[slot]->movedSlot_ = slot;
+    w.moved_.pop_back();
+}
+
+void Transform::Watch() {
+    ++watchers_;
+    // Marked while nobody watched it: it goes on the list now, or a later move would not add it.
+    World* w = World::TryCurrent();
+    if (w && movedEpoch_ == w->movedEpoch_) List(*w);
+}
+
+void Transform::Unwatch() {
+    SK_ASSERT(watchers_ > 0, "an Unwatch without its Watch");
+    if (--watchers_ > 0 || movedSlot_ == ~0u) return;
+    if (World* w = World::TryCurrent())
+        Unlist(*w);
+    else
+        movedSlot_ = ~0u;
 }
 
 uint64_t Transform::version() const {

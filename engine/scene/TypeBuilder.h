@@ -67,6 +67,8 @@ void InvokeMessage(T& self, void (T::*m)(P), const std::any& arg, const std::str
         throw std::invalid_argument("message " + name + ": argument of the wrong type");
     }
 }
+// Component::MarkChanged, reachable where Component is incomplete.
+void FieldWritten(Component& c);
 }  // namespace detail
 
 template <typename T>
@@ -84,10 +86,12 @@ public:
         f.get = [member](const Component& c) { return Tr::ToJson(static_cast<const T&>(c).*member); };
         f.set = [member](Component& c, const Json& j, FieldContext* ctx) {
             Tr::FromJson(static_cast<T&>(c).*member, j, ctx);
+            detail::FieldWritten(c);
         };
         if constexpr (requires(F & a, const F& b, FieldContext* ctx) { Tr::Copy(a, b, ctx); }) {
             f.copy = [member](const Component& from, Component& to, FieldContext* ctx) {
                 Tr::Copy(static_cast<T&>(to).*member, static_cast<const T&>(from).*member, ctx);
+                detail::FieldWritten(to);
             };
         }
         info_.fields.push_back(std::move(f));

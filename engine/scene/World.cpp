@@ -55,6 +55,9 @@ World::~World() {
     for (auto& o : objects_)
         for (auto& c : o->components_)
             if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->StopAllTasks();
+    // Entries would point at freed objects while the rest go.
+    moved_.clear();
+    changed_.clear();
     roots_.clear();
     objects_.clear();
     table_.Uninstall();  // handles still held elsewhere read empty from here on
@@ -95,6 +98,7 @@ SceneObject* World::CreateObject(std::string name, Transform* parent, bool activ
     o->scene_ = activeScene_;
     objects_.push_back(std::move(owned));
     Adopt(o, parent);
+    o->transform_.ListMoved(*this);  // new under a marked parent: marked too, as its descendants must be
     o->activeInHierarchy_ = active && (!parent || parent->gameObject()->activeInHierarchy());
     if (scopeDepth_ > 0) {
         // Hooks at the end of the scope follow the order the objects were made in.
@@ -153,6 +157,7 @@ void World::Activate(SceneObject* o) {
 void World::EnableComponent(Component* c) {
     if (c->activeAndEnabled_ || !c->alive()) return;
     c->activeAndEnabled_ = true;
+    ++lifecycleChanges_;
     if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->started_ && !b->inStartList_) {
         b->inStartList_ = true;
         startList_.push_back(b);
@@ -163,6 +168,7 @@ void World::EnableComponent(Component* c) {
 void World::DisableComponent(Component* c) {
     if (!c->activeAndEnabled_) return;
     c->activeAndEnabled_ = false;
+    ++lifecycleChanges_;
     CallHook(c->type_, "OnDisable", [&] { c->OnDisable(); });
 }
 
@@ -177,6 +183,7 @@ void World::RefreshActive(SceneObject* root) {
         bool now = o->activeSelf_ && (!p || p->gameObject()->activeInHierarchy_);
         if (now != o->activeInHierarchy_) {
             o->activeInHierarchy_ = now;
+            ++lifecycleChanges_;
             changed.emplace_back(o);
         } else if (o != root) {
             continue;  // unchanged: its subtree is unchanged too
@@ -212,6 +219,7 @@ void World::RefreshActive(SceneObject* root) {
 void World::Destroy(Object* o) {
     if (!o || !o->alive()) return;
     World& w = Current();
+    ++w.lifecycleChanges_;
     if (auto* so = dynamic_cast<SceneObject*>(o)) {
         w.KillTree(so);
     } else if (auto* c = dynamic_cast<Component*>(o)) {
@@ -267,6 +275,7 @@ void World::FinishDestroy(Component* c) {
     c->destroyHooksRun_ = true;
     if (c->activeAndEnabled_) {
         c->activeAndEnabled_ = false;
+        ++lifecycleChanges_;
         CallHook(c->type_, "OnDisable", [&] { c->OnDisable(); });
     }
     if (c->awoken_) CallHook(c->type_, "OnDestroy", [&] { c->OnDestroy(); });
@@ -322,8 +331,29 @@ void World::CompactLists() {
     deadEntries_ = 0;
 }
 
+void World::Unlist(Component* c) {
+    const uint32_t slot = c->changedSlot_;
+    c->changedSlot_ = ~0u;
+    if (slot >= changed_.size() || changed_[slot] != c) return;
+    changed_[slot] = changed_.back();
+    changed_[slot]->changedSlot_ = slot;
+    changed_.pop_back();
+}
+
+void World::ClearMovedTransforms() {
+    for (Transform* t : moved_) t->movedSlot_ = ~0u;
+    moved_.clear();
+    ++movedEpoch_;  // unmarks every transform at once
+}
+
+void World::ClearChangedComponents() {
+    for (Component* c : changed_) c->changedSlot_ = ~0u;
+    changed_.clear();
+}
+
 void World::ForgetComponent(Component* c) {
     if (auto* b = dynamic_cast<Behaviour*>(c)) Unlist(b);
+    if (c->changedSlot_ != ~0u) Unlist(c);
     auto& v = c->object_->components_;
     auto it = std::find_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; });
     if (it != v.end()) v.erase(it);
@@ -343,6 +373,7 @@ void World::Free(SceneObject* o, std::vector<SceneObject*>* freedRoots) {
     if (o->pendingActivation_)
         for (auto& d : deferred_)
             if (d == o) d = nullptr;
+    if (o->transform_.movedSlot_ != ~0u) o->transform_.Unlist(*this);
     size_t idx = o->index_;
     SK_ASSERT(idx < objects_.size() && objects_[idx].get() == o, "freeing an object this World does not own");
     if (idx != objects_.size() - 1) {

@@ -64,6 +64,18 @@ public:
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
     size_t ObjectCount() const { return objects_.size(); }
 
+    // ---- changes, for a reader that keeps its own view of the scene (the physics bridge) ----
+    // Watched transforms whose world pose may have changed since the last clear (own setters, an
+    // ancestor's, a reparenting), each once, in no set order. Freed or unwatched ones leave it.
+    const std::vector<Transform*>& movedTransforms() const { return moved_; }
+    void ClearMovedTransforms();
+    // Watched components whose values changed since the last clear, each once, in no set order.
+    const std::vector<Component*>& changedComponents() const { return changed_; }
+    void ClearChangedComponents();
+    // Bumped whenever a component becomes or stops being active and enabled, and whenever a
+    // component or object is destroyed (at the call: it reads as not alive from then on).
+    uint64_t lifecycleChanges() const { return lifecycleChanges_; }
+
     // ---- scenes ----
     using SceneBuilder = std::function<void(World&)>;
     void RegisterScene(const std::string& name, SceneBuilder builder);
@@ -110,6 +122,7 @@ private:
     void Free(SceneObject* o, std::vector<SceneObject*>* freedRoots = nullptr);
     void ForgetComponent(Component* c);
     void Unlist(Behaviour* b);
+    void Unlist(Component* c);  // off the changed list
     void CompactLists();
     void ApplyPendingScene();
     void RunStarts();
@@ -153,6 +166,11 @@ private:
     std::vector<HookEntry> hooks_;
     int nextHook_ = 1;
     bool quit_ = false;
+
+    std::vector<Transform*> moved_;
+    uint64_t movedEpoch_ = 1;
+    std::vector<Component*> changed_;
+    uint64_t lifecycleChanges_ = 0;
 };
 
 template <typename T>

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "PhysicsTestSupport.h"
 
 namespace phystest {
@@ -266,6 +268,59 @@ TEST_F(PhysicsTest, AQueryInAnExitWhileABodyGoesLeavesNoColliderOnIt) {
     World::Destroy(unit);
     Step(2);
     EXPECT_GE(queries, 2);
+}
+
+// Changes the bridge hears of only through the scene's change signals: each takes the unit out of
+// the zone for the next step.
+TEST_F(PhysicsTest, ChangesMadeOutsideThePhysicsReachTheNextStep) {
+    const auto field = [](Component& c, const char* name, const Json& v) {
+        c.GetType().FindField(name)->set(c, v, nullptr);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject* holder, SceneObject* unit)> act;
+    };
+    const Case cases[] = {
+        {"a grandparent moved away",
+         [](SceneObject* h, SceneObject*) {
+             h->transform()->position({900, 0, 0});
+         }},
+        {"an offset written through the field table",
+         [&](SceneObject*, SceneObject* u) {
+             field(*u->GetComponent<BoxCollider2D>(), "offset", Json::array({900, 0}));
+         }},
+        {"a layer that meets nothing", [](SceneObject*, SceneObject* u) { u->layer(20); }},
+        {"the collider destroyed",
+         [](SceneObject*, SceneObject* u) { World::Destroy(u->GetComponent<BoxCollider2D>()); }},
+        {"its object deactivated", [](SceneObject*, SceneObject* u) { u->SetActive(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Journal().clear();
+        SceneObject* zone = Box("zone", {0, 0}, {100, 100}, Body::None, kTerrain, true);
+        // holder > arm (no body) > unit: the unit's body sits two levels down.
+        SceneObject* holder = world.CreateObject("holder");
+        SceneObject* arm = world.CreateObject("arm", holder->transform());
+        SceneObject* unit = Make("unit", {0, 0}, Body::Dynamic, kA);
+        unit->transform()->SetParent(arm->transform());
+        AddBox(unit, {20, 20});
+        BodyOf(unit)->gravityScale(0);
+        Step();
+        ASSERT_EQ(Count("zone:TriggerEnter:unit"), 1);
+        c.act(holder, unit);
+        Step();
+        EXPECT_EQ(Count("zone:TriggerExit:unit"), 1);
+        World::DestroyImmediate(zone);
+        World::DestroyImmediate(holder);
+    }
+    // A body value written through the field table.
+    SceneObject* unit = Box("unit", {0, 0}, {20, 20}, Body::Dynamic, kA);
+    BodyOf(unit)->gravityScale(0);
+    Step(3);
+    EXPECT_EQ(BodyOf(unit)->velocity().y, 0);
+    field(*BodyOf(unit), "gravityScale", 1);
+    Step();
+    EXPECT_LT(BodyOf(unit)->velocity().y, 0);
 }
 
 }  // namespace phystest

@@ -1,5 +1,6 @@
 #include "game/battle/units/common/BaseBody.h"
 
+#include <cmath>
 #include <string_view>
 
 #include "engine/base/Mathf.h"
@@ -235,6 +236,14 @@ void BaseBody::StopMomentum() {
         body->velocity({0, 0});
         body->angularVelocity(0);
     }
+}
+
+void BaseBody::RestIfStill() {
+    // Box2D's own tolerances for rest: 0.01 m/s (1 unit/s) and 2 degrees/s.
+    engine::RigidBody2D* body = mRigidbody();
+    if (body && body->IsAwake() && body->velocity().SqrMagnitude() < 1 &&
+        std::abs(body->angularVelocity()) < 2)
+        body->Sleep();
 }
 
 void BaseBody::ForceStop(bool _stop) {

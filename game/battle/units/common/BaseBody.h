@@ -52,6 +52,9 @@ public:
     virtual void AddDownForce();
     virtual void SelfDestroy();
 
+    // A unit standing still lets its body sleep now rather than after the physics' half second at
+    // rest; a move of its transform or a push wakes it.
+    void RestIfStill();
     void InitBasicAttr(const std::string& unitCode, int level, int direction);
     void SetEtcInfo();
     static UnitCategory GetUnitCategory(const std::string& unitCode);

@@ -216,6 +216,7 @@ void BaseSoldier::WalkStep(float& preY, bool addDownForce) {
 
 void BaseSoldier::AimingSoldierStep(float& preY, bool addDownForce, bool onlyAhead) {
     if (isDeploying_) return;
+    if (!ifWalking_ || isForceStop) RestIfStill();
     TryVarifyTarget();
     if (const engine::Transform* target = attackTarget_()) {
         const bool counts =

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/physics/RigidBody2D.h"
 #include "game/battle/units/soldiers/E1.h"
 #include "game/battle/units/soldiers/SoldierAnimMgrs.h"
 #include "tests/game/battle/units/soldiers/SoldierFixture.h"
@@ -22,6 +23,23 @@ protected:
     E1* u = nullptr;
     E1* foe = nullptr;
 };
+
+TEST_F(E1Test, AStandingSoldierSleepsAndWakesToWalkOn) {
+    Pair(0, 200);
+    engine::RigidBody2D* body = u->GetComponent<engine::RigidBody2D>();
+    engine::RigidBody2D* foeBody = foe->GetComponent<engine::RigidBody2D>();
+    ASSERT_TRUE(body && foeBody);
+    ASSERT_TRUE(FramesUntil(60, [&] { return !u->ifWalking_; })) << "stops to shoot";
+    Frames(1);
+    EXPECT_TRUE(foeBody->IsSleeping()) << "held by a force stop";
+    EXPECT_TRUE(body->IsSleeping()) << "standing to shoot";
+    const float x = u->transform()->position().x;
+    const float y = u->transform()->position().y;
+    foe->SelfDestroy();
+    ASSERT_TRUE(FramesUntil(60, [&] { return u->transform()->position().x > x + 5; })) << "walks on";
+    EXPECT_TRUE(body->IsAwake());
+    EXPECT_NEAR(u->transform()->position().y, y, 1) << "on the ground as before";
+}
 
 TEST_F(E1Test, FacesWithItsOwnScales) {
     Pair(0, 200);
