@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/platform/Platform.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
+#include "engine/storage/PreferenceStore.h"
+#include "engine/time/Task.h"
+#include "engine/time/Time.h"
+#include "game/core/blackboard/SGData.h"
+#include "game/data/records/LevelRecords.h"
+#include "game/data/records/LocalUserProfile.h"
+#include "game/frontend/loader/LoadingModel.h"
+#include "game/frontend/startup/Level0.h"
+#include "game/frontend/startup/Level1.h"
+#include "game/frontend/startup/SceneChain.h"
+#include "tests/game/data/records/RecordsTestSupport.h"
+
+namespace {
+
+using Timeline = std::vector<float>;
+
+class Startup : public records_test::RecordsTest {
+protected:
+    void SetUp() override {
+        RecordsTest::SetUp();
+        for (const char* scene : {"Level1", "Level2", "Train", "Scene1"})
+            world_->RegisterScene(scene, [](engine::World&) {});
+    }
+    void TearDown() override {
+        engine::Platform::Reset();
+        engine::Time::timeScale(1);
+        RecordsTest::TearDown();
+    }
+    // The value after each of `frames` frames of 1/30 s real time, the first entry before any.
+    template <typename Read>
+    Timeline Record(int frames, Read read) {
+        Timeline t{read()};
+        for (int i = 0; i < frames; ++i) {
+            Frames(1);
+            t.push_back(read());
+        }
+        return t;
+    }
+    static void ExpectTimeline(const Timeline& got, const Timeline& want) {
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-5) << "frame " << i;
+    }
+};
+
+// Bar steps count game time, fades real time: each on a fixed 1/30 s frame, at full speed and
+// with the game clock paused.
+TEST_F(Startup, BarStepsFollowGameTimeAndFadesRealTime) {
+    struct Case {
+        const char* what;
+        float timeScale;
+        bool fade;  // else the bar step +0.3 over 0.25 s from `from`
+        float from;
+        Timeline want;
+    };
+    const Timeline still(12, 0.5f);
+    const std::vector<Case> cases = {
+        {"a step from 0", 1, false, 0, {0, .04f, .08f, .12f, .16f, .2f, .24f, .28f, .3f, .3f, .3f, .3f}},
+        {"a step from 0.9 stops at a full bar", 1, false, 0.9f, {.9f, .94f, .98f, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        {"a step with the game paused stands still", 0.00001f, false, 0.5f, still},
+        {"the fade in over 0.5 s: a frame's wait, then 1/15 a frame",
+         1,
+         true,
+         0,
+         {0, 0, 1 / 15.f, 2 / 15.f, 3 / 15.f, 4 / 15.f, 5 / 15.f, 6 / 15.f, 7 / 15.f, 8 / 15.f, 9 / 15.f,
+          10 / 15.f}},
+        {"the fade runs on with the game paused",
+         0.00001f,
+         true,
+         0,
+         {0, 0, 1 / 15.f, 2 / 15.f, 3 / 15.f, 4 / 15.f, 5 / 15.f, 6 / 15.f, 7 / 15.f, 8 / 15.f, 9 / 15.f,
+          10 / 15.f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Time::timeScale(c.timeScale);
+        LoadingModel model;
+        model.LoadingProgress(c.from);
+        engine::TaskHandle task =
+            c.fade ? engine::Task::Start(model.FadeBgAlpha(false, 0.5f))
+                   : engine::Task::Start(LoadingModel::LoadingProgressEffect(&model, 0.25f, 0.3f));
+        ExpectTimeline(Record(11, [&] { return c.fade ? model.BgAlpha() : model.LoadingProgress(); }),
+                       c.want);
+        task->Stop();
+    }
+}
+
+TEST_F(Startup, TheFadeEndsAtItsEndValueAndAZeroFadeOnItsSecondStep) {
+    LoadingModel model;
+    engine::TaskHandle out = engine::Task::Start(model.FadeBgAlpha(true, 0.5f));
+    Frames(16);
+    EXPECT_EQ(model.BgAlpha(), 0.0f);
+    EXPECT_TRUE(out->done());
+    engine::TaskHandle zero = engine::Task::Start(model.FadeBgAlpha(false, 0));
+    EXPECT_EQ(model.BgAlpha(), 0.0f) << "the first step only waits";
+    Frames(1);
+    EXPECT_EQ(model.BgAlpha(), 1.0f);
+    EXPECT_TRUE(zero->done());
+}
+
+// The first scene's bar to its hand-over: +0.3 over 0.25 s, one frame for the expansion file,
+// +0.082 over 0.068 s, then the blackboard and the sign-in scene.
+TEST_F(Startup, TheFirstSceneHandsItsBarOverAt0382) {
+    Level0* level0 = world_->CreateObject("Level0")->AddComponent<Level0>();
+    EXPECT_TRUE(LevelManager::IsInLevel0());
+    Frames(1);
+    const std::string tip = level0->loadingModel().LoadingTip();
+    EXPECT_FALSE(tip.empty());
+    // It starts in the first frame; each step ends a frame after its last value.
+    const float second = .082f / .068f / 30;
+    const Timeline want = {0,     0,     .04f, .08f, .12f, .16f,         .2f,
+                           .24f,  .28f,  .3f,  .3f,  .3f,  .3f + second, .3f + 2 * second,
+                           .382f, .382f, .382f};
+    ExpectTimeline(Record(15, [&] { return level0->loadingModel().LoadingProgress(); }),
+                   Timeline(want.begin() + 1, want.end()));
+    Frames(2);
+    EXPECT_FLOAT_EQ(SGData::GetFloat(Level0::ProgressKey, -1, SGData::DataScope::Game), 0.382f);
+    EXPECT_EQ(SGData::GetString(Level0::TipKey, "?", SGData::DataScope::Game), tip);
+    Frames(1);
+    EXPECT_EQ(world_->activeScene(), "Level1");
+}
+
+TEST_F(Startup, AnExpansionStepOfASecondOrMoreSkipsTheSecondBarStep) {
+    Level0* level0 = world_->CreateObject("Level0")->AddComponent<Level0>();
+    Frames(10);  // the first step and the frame after it: the expansion step waits its frame
+    engine::Time::timeScale(3);
+    world_->Frame(1.0 / 3.0);  // that frame lasts a second of game time
+    engine::Time::timeScale(1);
+    Frames(3);
+    EXPECT_NEAR(SGData::GetFloat(Level0::ProgressKey, -1, SGData::DataScope::Game), 0.3f, 1e-6);
+    EXPECT_EQ(level0->loadingModel().LoadingProgress(), 0.3f);
+}
+
+TEST_F(Startup, DebugSettingsAreCopiedWhenTheFirstSceneWakes) {
+    {
+        engine::World::CreationScope scope;
+        Level0* level0 = world_->CreateObject("Level0")->AddComponent<Level0>();
+        level0->isDebug = true;
+        level0->gameMode = GameMode::Dare;
+        level0->levID = "CL4";
+        level0->supperUnits = {"M4"};
+        EXPECT_FALSE(Level0::IsDebug()) << "not before the wake";
+    }
+    EXPECT_TRUE(Level0::IsDebug());
+    EXPECT_EQ(Level0::GameMode(), GameMode::Dare);
+    EXPECT_EQ(Level0::LevID(), "CL4");
+    EXPECT_EQ(Level0::NormalUnits(), (std::vector<std::string>{"E1", "E1", "E3"}));
+    EXPECT_EQ(Level0::SupperUnits(), std::vector<std::string>{"M4"});
+}
+
+// The version check clears what an older version fetched, once per version.
+TEST_F(Startup, TheVersionCheckClearsOncePerVersion) {
+    struct Step {
+        const char* what;
+        std::string stored;  // "" none
+        bool clears;
+    };
+    const std::string current = "1.0.0";
+    const std::vector<Step> steps = {
+        {"a first run", "", true}, {"the same version", current, false}, {"another version", "0.9.0", true}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.stored.empty())
+            engine::Prefs::DeleteKey(Level0::VersionKey);
+        else
+            engine::Prefs::SetString(Level0::VersionKey, s.stored);
+        engine::Prefs::SetString(Level0::UpdateListKey, "[]");
+        Level0::DetectVersion();
+        EXPECT_EQ(engine::Prefs::HasKey(Level0::UpdateListKey), !s.clears);
+        EXPECT_EQ(engine::Prefs::GetString(Level0::VersionKey), current);
+    }
+}
+
+TEST_F(Startup, TheSignInPicksTheDebugBattleTheMenuOrTheTraining) {
+    struct Case {
+        const char* what;
+        bool debug;
+        bool trained;
+        std::string scene;
+        GameMode mode;
+        std::string levID;
+    };
+    const std::vector<Case> cases = {
+        {"a debug launch, trained or not", true, true, "Scene1", GameMode::Normal, "1"},
+        {"a debug launch of a new player", true, false, "Scene1", GameMode::Normal, "1"},
+        {"a trained player", false, true, "Level2", GameMode::Normal, "1"},
+        {"a new player: the training with level 1", false, false, "Train", GameMode::Train, "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Level0::IsDebug(c.debug);
+        Level0::GameMode(GameMode::Normal);
+        Level0::LevID("1");
+        TSRecordMgr::inst().LoadTSData(c.trained ? R"({"Toturial": ["st_0"]})" : "{}");
+        LocalUserProfile::inst()->ChooseGame(GameMode::Normal, "1");
+        EXPECT_EQ(Level1::ChooseNextScene(), c.scene);
+        EXPECT_EQ(LocalUserProfile::inst()->GameMode, c.mode);
+        EXPECT_EQ(LocalUserProfile::inst()->LevID, c.levID);
+    }
+}
+
+TEST_F(Startup, TheUtcOffsetIsWholeSecondsWithHalvesToEven) {
+    const std::vector<std::pair<double, std::string>> cases = {
+        {19800, "19800"}, {-10800, "-10800"}, {28800.4, "28800"}, {0.5, "0"},
+        {1.5, "2"},       {-2.5, "-2"},       {-0.4, "0"},        {0, "0"}};
+    for (const auto& [seconds, text] : cases) EXPECT_EQ(Level1::UtcOffsetText(seconds), text) << seconds;
+}
+
+TEST_F(Startup, LevelManagerNamesTheFixedSceneExactly) {
+    const std::vector<std::pair<std::string, int>> cases = {{"Level0", 0}, {"Level1", 1}, {"Level2", 2},
+                                                            {"Level3", 3}, {"Level4", 4}, {"level3", -1},
+                                                            {"Scene1", -1}};
+    EXPECT_FALSE(LevelManager::currentLevel().has_value()) << "null until the first scene wakes";
+    for (const auto& [name, index] : cases) {
+        LevelManager::SetCurrentLevel(name);
+        const std::vector<bool> got = {LevelManager::IsInLevel0(), LevelManager::IsInLevel1(),
+                                       LevelManager::IsInLevel2(), LevelManager::IsInLevel3(),
+                                       LevelManager::IsInLevel4()};
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(got[i], i == index) << name << " as Level" << i;
+    }
+}
+
+TEST_F(Startup, TheSceneSwitchesGoThroughTheLoaderExceptTheWayBackToSignIn) {
+    world_->RegisterScene("Level3", [](engine::World&) {});
+    LocalUserProfile::inst()->ChooseGame(GameMode::Normal, "2");
+    KV::SceneSwitch::LoadBattleScene();
+    Frames(1);
+    EXPECT_EQ(KV::SceneSwitch::NextLevel(), "Scene2");
+    EXPECT_EQ(world_->activeScene(), "Level3");
+    KV::SceneSwitch::LoadLevel2();
+    Frames(1);
+    EXPECT_EQ(KV::SceneSwitch::NextLevel(), "Level2");
+    EXPECT_EQ(world_->activeScene(), "Level3");
+    engine::Time::timeScale(0.00001f);
+    KV::SceneSwitch::LoadToLevel1();
+    Frames(1);
+    EXPECT_EQ(world_->activeScene(), "Level1");
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_EQ(KV::SceneSwitch::NextLevel(), "Level2") << "kept until the next switch sets it";
+}
+
+}  // namespace
