@@ -20,6 +20,7 @@
 #include "game/data/records/ProfileEvents.h"
 #include "game/data/records/UnitRecords.h"
 #include "game/data/records/UserProfile.h"
+#include "game/data/seams/RequestFront.h"
 #include "game/data/settings/GameConfigManager.h"
 #include "game/data/texts/LanguageManager.h"
 #include "game/frontend/loader/LoadingModel.h"
@@ -27,7 +28,6 @@
 #include "game/frontend/startup/SceneChain.h"
 #include "game/online/accounts/SDKInit.h"
 #include "game/online/accounts/SocialManager.h"
-#include "game/online/client/Client.h"
 #include "game/online/queue/Server.h"
 #include "game/ui/binding/DataContext.h"
 #include "game/ui/pages/DialogPage.h"
@@ -102,8 +102,9 @@ void Level1::Connect() {
     Server::LoadRPCData();
     const std::string language =
         ToString(LanguageManager::Exist() ? LanguageManager::inst()->Language() : SupportedLanguage::English);
-    Client::RequestWithoutMask("LoginWithChannel", Json::array({ChannelManager::inst()->GetChannelId(),
-                                                                language, UtcOffsetText(LocalUtcOffset())}));
+    RequestFront::RequestWithoutMask(
+        "LoginWithChannel",
+        Json::array({ChannelManager::inst()->GetChannelId(), language, UtcOffsetText(LocalUtcOffset())}));
 }
 
 void Level1::OnUserProfileUpdate() {

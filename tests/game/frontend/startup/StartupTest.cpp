@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,10 @@
 #include "engine/time/Task.h"
 #include "engine/time/Time.h"
 #include "game/core/blackboard/SGData.h"
+#include "game/core/events/Messenger.h"
 #include "game/data/records/LevelRecords.h"
 #include "game/data/records/LocalUserProfile.h"
+#include "game/data/records/ProfileEvents.h"
 #include "game/frontend/loader/LoadingModel.h"
 #include "game/frontend/startup/Level0.h"
 #include "game/frontend/startup/Level1.h"
@@ -245,6 +248,102 @@ TEST_F(Startup, TheSceneSwitchesGoThroughTheLoaderExceptTheWayBackToSignIn) {
     EXPECT_EQ(world_->activeScene(), "Level1");
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
     EXPECT_EQ(KV::SceneSwitch::NextLevel(), "Level2") << "kept until the next switch sets it";
+}
+
+}  // namespace
+
+namespace {
+
+class SignIn : public Startup {
+protected:
+    Level1* Make() {
+        level1 = world_->CreateObject("Level1")->AddComponent<Level1>();
+        return level1;
+    }
+    float Bar() const { return level1 ? level1->loadingModel().LoadingProgress() : -1; }
+    float Cover() const { return level1 ? level1->loadingModel().BgAlpha() : -1; }
+    Level1* level1 = nullptr;
+};
+
+// Without a hand-over the bar grows by the frame's game time until it has passed 0.382; the test
+// comes before the addition.
+TEST_F(SignIn, WithoutAHandOverTheBarGrowsToJustPast0382) {
+    struct Case {
+        const char* what;
+        std::optional<Json> handOver;
+        float from;
+    };
+    const std::vector<Case> cases = {
+        {"nothing handed over", std::nullopt, 0},
+        {"a value of another kind", Json("0.9"), 0},
+        {"a whole number is no float", Json(1), 0},
+        {"a float", Json(0.2f), 0.2f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.handOver) SGData::Put(Level0::ProgressKey, *c.handOver, SGData::DataScope::Game);
+        Make();
+        Frames(1);
+        EXPECT_FALSE(SGData::HasKey(Level0::ProgressKey, SGData::DataScope::Game)) << "taken";
+        Timeline want;
+        for (float v = c.from + 1 / 30.f;; v += 1 / 30.f) {
+            want.push_back(v);
+            if (v >= Level1::SelfGrowth) break;
+        }
+        want.push_back(want.back());
+        ExpectTimeline(Record(static_cast<int>(want.size()) - 1, [&] { return Bar(); }), want);
+        engine::World::Destroy(level1->gameObject());
+        Frames(1);
+    }
+}
+
+// The first profile update loads the next scene behind the bar: towards 0.382 + 0.618 × 0.9 at a
+// unit a second, on to 1, the cover closed over 0.5 s of real time, then the switch. A second
+// update meanwhile changes nothing.
+TEST_F(SignIn, TheFirstProfileUpdateFillsTheBarFadesAndSwitches) {
+    for (bool second : {false, true}) {
+        SCOPED_TRACE(second ? "with a second update" : "one update");
+        SGData::Put(Level0::ProgressKey, Json(0.382f), SGData::DataScope::Game);
+        Make();
+        Frames(1);
+        ASSERT_FLOAT_EQ(Bar(), 0.382f);
+        Messenger<>::Broadcast(ProfileEvents::UserProfileUpdate);
+        EXPECT_FALSE(level1->enabled());
+        Timeline bar{Bar()}, cover{Cover()};
+        for (int frame = 1; world_->activeScene() != "Train"; ++frame) {
+            ASSERT_LT(frame, 60);
+            if (second && frame == 5) Messenger<>::Broadcast(ProfileEvents::UserProfileUpdate);
+            Frames(1);
+            if (world_->activeScene() == "Train") break;
+            bar.push_back(Bar());
+            cover.push_back(Cover());
+        }
+        // A frame's wait; the load is held at 0.9 from the next frame, so the bar climbs at a unit
+        // a second straight on to 1; a frame, the fade's own frame, 15 frames of fade, the switch.
+        Timeline wantBar{0.382f, 0.382f};
+        for (float v = 0.382f + 1 / 30.f; v < 1; v += 1 / 30.f) wantBar.push_back(v);
+        wantBar.resize(38, 1);
+        ExpectTimeline(bar, wantBar);
+        Timeline wantCover(23, 0);
+        for (int i = 1; i <= 15; ++i) wantCover.push_back(i / 15.f);
+        ExpectTimeline(cover, wantCover);
+        EXPECT_EQ(LocalUserProfile::inst()->GameMode, GameMode::Train);
+        world_->LoadScene("Level1");
+        Frames(1);
+    }
+}
+
+TEST_F(SignIn, ConnectAsksForTheProfileWithChannelLanguageAndOffset) {
+    Make();
+    UserProfile::inst().Medal(7);
+    level1->Connect();
+    ASSERT_FALSE(sent.empty());
+    const records_test::Sent& login = sent.back();
+    EXPECT_EQ(login.method, "LoginWithChannel");
+    EXPECT_FALSE(login.withMask);
+    ASSERT_EQ(login.values.size(), 3u);
+    EXPECT_EQ(login.values[1], "English");
+    EXPECT_EQ(login.values[2], Level1::UtcOffsetText(Level1::LocalUtcOffset()));
 }
 
 }  // namespace
