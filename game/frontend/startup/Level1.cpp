@@ -20,6 +20,7 @@
 #include "game/data/records/ProfileEvents.h"
 #include "game/data/records/UnitRecords.h"
 #include "game/data/records/UserProfile.h"
+#include "game/data/seams/PageController.h"
 #include "game/data/seams/RequestFront.h"
 #include "game/data/settings/GameConfigManager.h"
 #include "game/data/texts/LanguageManager.h"
@@ -30,7 +31,6 @@
 #include "game/online/accounts/SocialManager.h"
 #include "game/online/queue/Server.h"
 #include "game/ui/binding/DataContext.h"
-#include "game/ui/pages/DialogPage.h"
 
 SK_REGISTER(Level1) {
     t.Field("View", &Level1::View).Field("isLoadingScene", &Level1::isLoadingScene);
@@ -88,12 +88,12 @@ void Level1::Login() {
             l->Connect();
             return;
         }
-        DialogPage::Show(
+        DialogFront::Show(
             "Tip", "LoginFailed", "Retry",
             [self] {
                 if (Level1* again = self.get()) again->Login();
             },
-            PageData::Hash("block", true));
+            Json{{"block", true}});
     });
 }
 

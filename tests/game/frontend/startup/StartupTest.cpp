@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/ChannelSdk.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
@@ -12,14 +13,19 @@
 #include "engine/time/Task.h"
 #include "engine/time/Time.h"
 #include "game/core/blackboard/SGData.h"
+#include "game/core/crypto/EncryptionUtils.h"
 #include "game/core/events/Messenger.h"
+#include "game/core/pools/ObbManager.h"
+#include "game/data/local/Identifys.h"
 #include "game/data/records/LevelRecords.h"
 #include "game/data/records/LocalUserProfile.h"
 #include "game/data/records/ProfileEvents.h"
+#include "game/data/seams/PageController.h"
 #include "game/frontend/loader/LoadingModel.h"
 #include "game/frontend/startup/Level0.h"
 #include "game/frontend/startup/Level1.h"
 #include "game/frontend/startup/SceneChain.h"
+#include "game/online/accounts/SocialManager.h"
 #include "tests/game/data/records/RecordsTestSupport.h"
 
 namespace {
@@ -344,6 +350,91 @@ TEST_F(SignIn, ConnectAsksForTheProfileWithChannelLanguageAndOffset) {
     ASSERT_EQ(login.values.size(), 3u);
     EXPECT_EQ(login.values[1], "English");
     EXPECT_EQ(login.values[2], Level1::UtcOffsetText(Level1::LocalUtcOffset()));
+}
+
+}  // namespace
+
+namespace {
+
+// The blocking dialog as the scenes ask for it.
+void ExpectBlockingDialog(const DialogFront::Dialog& d, const char* title, const char* message,
+                          const char* button) {
+    EXPECT_EQ(d.title, title);
+    EXPECT_EQ(d.message, message);
+    ASSERT_EQ(d.buttons.size(), 1u);
+    EXPECT_EQ(d.buttons[0].text, button);
+    EXPECT_EQ(d.options, (Json{{"block", true}}));
+}
+
+// Without network each "Ok" runs the start again, its 0.3 step added from where the bar stands and
+// the bar kept within 1; with the network back the full bar is handed over.
+TEST_F(Startup, WithoutNetworkEachOkRunsTheStartAgainWithinAFullBar) {
+    engine::Platform::SetNetworkReachable(false);
+    Level0* level0 = world_->CreateObject("Level0")->AddComponent<Level0>();
+    Timeline bars;
+    for (size_t shown = 1; shown <= 5; ++shown) {
+        Frames(12);
+        ASSERT_EQ(DialogFront::shown->size(), shown);
+        ExpectBlockingDialog(DialogFront::shown->back(), "Error", "NotReachable", "Ok");
+        bars.push_back(level0->loadingModel().LoadingProgress());
+        EXPECT_FALSE(ObbManager::ObbLoaded()) << "the sequence ends at the dialog";
+        if (shown < 5) {
+            ASSERT_TRUE(DialogFront::Press());
+        }
+    }
+    ExpectTimeline(bars, {.3f, .6f, .9f, 1, 1});
+    engine::Platform::SetNetworkReachable(true);
+    ASSERT_TRUE(DialogFront::Press());
+    Frames(20);
+    EXPECT_EQ(DialogFront::shown->size(), 5u);
+    EXPECT_EQ(SGData::GetFloat(Level0::ProgressKey, -1, SGData::DataScope::Game), 1.0f);
+    EXPECT_EQ(world_->activeScene(), "Level1");
+}
+
+// The SDK as these tests drive it: its answers come when the test sends them.
+struct ScriptedSdk : engine::ChannelSdk {
+    int logins = 0;
+    bool logined = false;
+    Listener user;
+    void Init(const std::string&, const std::string&, const std::string&, const std::string&) override {}
+    void SetUserListener(Listener l) override { user = std::move(l); }
+    void SetShareListener(Listener) override {}
+    void Login() override { ++logins; }
+    bool IsLogined() const override { return logined; }
+    std::string GetUserID() const override { return logined ? "player-7" : ""; }
+    bool IsFunctionSupported(const std::string&) const override { return false; }
+    void CallFuncWithParam(const std::string&) override {}
+    void CallFuncWithParam(const std::string&, int) override {}
+    void CallFuncWithParam(const std::string&, const Pairs&) override {}
+    std::string GetChannelId() const override { return "000255"; }
+    void Pump() override {}
+};
+
+// A refused sign-in shows the blocking "Retry" dialog, without limit; a sign-in that succeeds
+// stores the user and asks for the profile.
+TEST_F(SignIn, ARefusedSignInIsRetriedFromItsDialog) {
+    auto owned = std::make_unique<ScriptedSdk>();
+    ScriptedSdk* sdk = owned.get();
+    engine::ChannelSdk::Install(std::move(owned));
+    world_->CreateObject("sdk")->AddComponent<AnySDKSocialManager>();
+    sdk->user(R"({"code": "0", "msg": "init success"})");
+    Make()->Login();
+    for (int refused = 1; refused <= 3; ++refused) {
+        Frames(2);
+        ASSERT_EQ(sdk->logins, refused);
+        sdk->user(R"({"code": "3", "msg": "no"})");
+        ASSERT_EQ(DialogFront::shown->size(), static_cast<size_t>(refused));
+        ExpectBlockingDialog(DialogFront::shown->back(), "Tip", "LoginFailed", "Retry");
+        ASSERT_TRUE(DialogFront::Press());
+    }
+    Frames(2);
+    sdk->logined = true;
+    sdk->user(R"({"code": "2", "msg": "login success"})");
+    EXPECT_EQ(Identifys::UserId(), EncryptionUtils::Md5Sum("player-7"));
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().method, "LoginWithChannel");
+    EXPECT_EQ(sent.back().values[0], "000255");
+    engine::ChannelSdk::Install(nullptr);
 }
 
 }  // namespace
