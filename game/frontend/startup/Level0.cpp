@@ -56,7 +56,8 @@ void Level0::DetectVersion() {
     AssetBundleUtils::Clear();
     if (engine::Prefs::HasKey(UpdateListKey)) engine::Prefs::DeleteKey(UpdateListKey);
     engine::Prefs::SetString(VersionKey, version);
-    engine::Prefs::Save();
+    // Without a usable user folder there is nothing to save into (said once at start).
+    if (engine::Prefs::IsOpen()) engine::Prefs::Save();
 }
 
 void Level0::Start() {
