@@ -125,12 +125,12 @@ TEST_F(Startup, TheFirstSceneHandsItsBarOverAt0382) {
     EXPECT_FALSE(tip.empty());
     // It starts in the first frame; each step ends a frame after its last value.
     const float second = .082f / .068f / 30;
-    const Timeline want = {0,     0,     .04f, .08f, .12f, .16f,         .2f,
-                           .24f,  .28f,  .3f,  .3f,  .3f,  .3f + second, .3f + 2 * second,
-                           .382f, .382f, .382f};
-    ExpectTimeline(Record(15, [&] { return level0->loadingModel().LoadingProgress(); }),
+    const Timeline want = {0,     0,    .04f, .08f, .12f, .16f,         .2f,
+                           .24f,  .28f, .3f,  .3f,  .3f,  .3f + second, .3f + 2 * second,
+                           .382f, .382f};
+    ExpectTimeline(Record(14, [&] { return level0->loadingModel().LoadingProgress(); }),
                    Timeline(want.begin() + 1, want.end()));
-    Frames(2);
+    // The last frame hands over and asks for the sign-in scene, which comes with the next frame.
     EXPECT_FLOAT_EQ(SGData::GetFloat(Level0::ProgressKey, -1, SGData::DataScope::Game), 0.382f);
     EXPECT_EQ(SGData::GetString(Level0::TipKey, "?", SGData::DataScope::Game), tip);
     Frames(1);
@@ -143,9 +143,10 @@ TEST_F(Startup, AnExpansionStepOfASecondOrMoreSkipsTheSecondBarStep) {
     engine::Time::timeScale(3);
     world_->Frame(1.0 / 3.0);  // that frame lasts a second of game time
     engine::Time::timeScale(1);
-    Frames(3);
-    EXPECT_NEAR(SGData::GetFloat(Level0::ProgressKey, -1, SGData::DataScope::Game), 0.3f, 1e-6);
     EXPECT_EQ(level0->loadingModel().LoadingProgress(), 0.3f);
+    EXPECT_NEAR(SGData::GetFloat(Level0::ProgressKey, -1, SGData::DataScope::Game), 0.3f, 1e-6);
+    Frames(1);
+    EXPECT_EQ(world_->activeScene(), "Level1");
 }
 
 TEST_F(Startup, DebugSettingsAreCopiedWhenTheFirstSceneWakes) {
@@ -264,11 +265,12 @@ class SignIn : public Startup {
 protected:
     Level1* Make() {
         level1 = world_->CreateObject("Level1")->AddComponent<Level1>();
-        return level1;
+        return level1.get();
     }
     float Bar() const { return level1 ? level1->loadingModel().LoadingProgress() : -1; }
     float Cover() const { return level1 ? level1->loadingModel().BgAlpha() : -1; }
-    Level1* level1 = nullptr;
+    // Empty from the moment the scene's object is destroyed.
+    engine::Ref<Level1> level1;
 };
 
 // Without a hand-over the bar grows by the frame's game time until it has passed 0.382; the test
@@ -307,6 +309,8 @@ TEST_F(SignIn, WithoutAHandOverTheBarGrowsToJustPast0382) {
 // unit a second, on to 1, the cover closed over 0.5 s of real time, then the switch. A second
 // update meanwhile changes nothing.
 TEST_F(SignIn, TheFirstProfileUpdateFillsTheBarFadesAndSwitches) {
+    int trainings = 0;
+    world_->RegisterScene("Train", [&trainings](engine::World&) { ++trainings; });
     for (bool second : {false, true}) {
         SCOPED_TRACE(second ? "with a second update" : "one update");
         SGData::Put(Level0::ProgressKey, Json(0.382f), SGData::DataScope::Game);
@@ -316,26 +320,28 @@ TEST_F(SignIn, TheFirstProfileUpdateFillsTheBarFadesAndSwitches) {
         Messenger<>::Broadcast(ProfileEvents::UserProfileUpdate);
         EXPECT_FALSE(level1->enabled());
         Timeline bar{Bar()}, cover{Cover()};
-        for (int frame = 1; world_->activeScene() != "Train"; ++frame) {
+        for (int frame = 1;; ++frame) {
             ASSERT_LT(frame, 60);
             if (second && frame == 5) Messenger<>::Broadcast(ProfileEvents::UserProfileUpdate);
             Frames(1);
-            if (world_->activeScene() == "Train") break;
+            if (!level1) break;
             bar.push_back(Bar());
             cover.push_back(Cover());
         }
+        EXPECT_EQ(trainings, second ? 1 : 0) << "the sign-in destroys itself as it lets the scene in";
+        Frames(1);
+        EXPECT_EQ(trainings, second ? 2 : 1);
         // A frame's wait; the load is held at 0.9 from the next frame, so the bar climbs at a unit
-        // a second straight on to 1; a frame, the fade's own frame, 15 frames of fade, the switch.
+        // a second straight on to 1; a frame, the fade's own frame, 15 frames of fade, the last of
+        // which ends the scene.
         Timeline wantBar{0.382f, 0.382f};
         for (float v = 0.382f + 1 / 30.f; v < 1; v += 1 / 30.f) wantBar.push_back(v);
-        wantBar.resize(38, 1);
+        wantBar.resize(37, 1);
         ExpectTimeline(bar, wantBar);
         Timeline wantCover(23, 0);
-        for (int i = 1; i <= 15; ++i) wantCover.push_back(i / 15.f);
+        for (int i = 1; i <= 14; ++i) wantCover.push_back(i / 15.f);
         ExpectTimeline(cover, wantCover);
         EXPECT_EQ(LocalUserProfile::inst()->GameMode, GameMode::Train);
-        world_->LoadScene("Level1");
-        Frames(1);
     }
 }
 
