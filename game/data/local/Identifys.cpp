@@ -27,11 +27,6 @@ std::string Stored(const std::string& key) {
     return Prefs::HasKey(key) ? Prefs::GetString(key) : std::string();
 }
 
-// A run without a usable user folder keeps its identifiers in memory (said once at start).
-void SaveIfOpen() {
-    if (Prefs::IsOpen()) Prefs::Save();
-}
-
 void StoreOrDelete(const std::string& key, const std::string& value) {
     if (!value.empty())
         Prefs::SetString(key, value);
