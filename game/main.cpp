@@ -2,14 +2,36 @@
 #include <utility>
 
 #include "engine/app/App.h"
+#include "engine/base/Log.h"
 #include "engine/resources/ContentCheck.h"
+#include "game/data/settings/GameConfigManager.h"
 #include "game/data/store/DataPackLoader.h"
 #include "game/frontend/wiring/WorldWiring.h"
+#include "tools/server/lib/EmbeddedServer.h"
+
+namespace {
+skserver::EmbeddedServer embedded;
+
+// --server names the game server; without it the run serves itself on a loopback port.
+void ChooseServer(const engine::AppOptions& o) {
+    if (!o.server.empty()) return PlatformConfig::runServerURL(o.server);
+    auto config = GameConfigManager::Config();
+    skserver::EmbeddedServer::Setup setup{o.userDir, o.contentDir, {}, {}, nullptr, nullptr};
+    if (config) {
+        setup.cipher = {config->encrypt, config->privateKey};
+        setup.resultSignKey = config->resultSignKey;
+    }
+    setup.log = [](const std::string& line) { engine::Log::Info("game server: " + line); };
+    setup.error = [](const std::string& line) { engine::Log::Error(line); };
+    PlatformConfig::runServerURL(embedded.Start(setup));
+}
+}  // namespace
 
 int main(int argc, char** argv) {
     engine::AppSetup setup;
     setup.start = [](engine::World&, const engine::AppOptions& o) {
         WorldWiring::Install(o.contentDir);
+        ChooseServer(o);
         // Until the start-up scene fetches the package from the server, a run loads the one it is
         // given, or the one this build made.
         DataPackLoader::LoadRunPackage(o.datapack, SK_BUILT_DATAPACK);
@@ -18,5 +40,7 @@ int main(int argc, char** argv) {
     setup.checkContent = [](const engine::AppOptions& o) {
         return engine::CheckContent(o.contentDir, std::cout);
     };
-    return engine::RunApp(argc, argv, setup);
+    const int code = engine::RunApp(argc, argv, setup);
+    embedded.Stop();
+    return code;
 }

@@ -113,9 +113,6 @@ int Report(const RunExit& e) {
 
 int RunGame(const RunOptions& options, const AppSetup& setup, UserFolder& user) {
     const AppOptions& o = options.get();
-    if (!o.server.empty())
-        Log::Warning("--server " + o.server +
-                     " is not used yet: nothing talks to the game server (requests are queued, never sent)");
     SeedRandom(o.seed);
     Video video(o);
     AudioOutput audio(o);

@@ -41,7 +41,7 @@ std::string Usage() {
            "  --headless          run without a window, on a virtual clock (1/30 s per frame)\n"
            "  --user-dir DIR      user data folder (default ~/.local/share/skirmish)\n"
            "  --content DIR       content folder (default content/)\n"
-           "  --server URL        game server address (not used yet)\n"
+           "  --server URL        the game server to talk to (default: one started in-process)\n"
            "  --datapack FILE     data package to load before the first scene (default: the one\n"
            "                      the build made, when there is one)\n"
            "  --seed N            random seed\n"

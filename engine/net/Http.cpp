@@ -47,7 +47,9 @@ void AppendEncoded(std::string& out, const std::string& s) {
     }
 }
 
-std::string EncodeForm(const Http::Fields& fields) {
+}  // namespace
+
+std::string Http::EncodeForm(const Fields& fields) {
     std::string out;
     for (const auto& [key, value] : fields) {
         if (!out.empty()) out += '&';
@@ -57,8 +59,6 @@ std::string EncodeForm(const Http::Fields& fields) {
     }
     return out;
 }
-
-}  // namespace
 
 struct HttpClient {
     static_assert(sizeof(HttpRequest::errorBuffer_) >= CURL_ERROR_SIZE);
@@ -136,7 +136,7 @@ struct HttpClient {
         set(CURLOPT_WRITEFUNCTION, &HttpClient::OnWrite);
         set(CURLOPT_WRITEDATA, static_cast<void*>(req.get()));
         if (fields) {
-            req->body_ = EncodeForm(*fields);
+            req->body_ = Http::EncodeForm(*fields);
             set(CURLOPT_POST, 1L);
             set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req->body_.size()));
             set(CURLOPT_POSTFIELDS, req->body_.c_str());

@@ -64,6 +64,10 @@ public:
     static constexpr size_t kMaxPostReplyBytes = size_t{1} << 20;
     static constexpr size_t kMaxDownloadBytes = size_t{256} << 20;
 
+    // The application/x-www-form-urlencoded body of the fields, in their order: everything but the
+    // unreserved characters of RFC 3986 is percent-encoded.
+    static std::string EncodeForm(const Fields& fields);
+
     // application/x-www-form-urlencoded post of the fields, in their order.
     // A time limit that is not positive (or NaN) means no limit. A body larger than maxBytes fails
     // the request and nothing of it is kept.

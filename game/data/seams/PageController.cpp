@@ -8,6 +8,36 @@ void PageController::ShowPopPage(const std::string& pageName, const Json& data) 
     opener(pageName, data);
 }
 
+void PageController::HidePage(const std::string& pageName) {
+    if (pageName.empty()) return;
+    hidden->push_back(pageName);
+    hider(pageName);
+}
+
+void DialogFront::Show(const std::string& title, const std::string& message, const std::string& button,
+                       std::function<void()> action, const Json& options) {
+    shown->push_back({title, message, {{button, std::move(action)}}, options});
+    shower(shown->back());
+}
+
+void DialogFront::Show(const std::string& title, const std::string& message, const std::string& leftButton,
+                       std::function<void()> leftAction, const std::string& rightButton,
+                       std::function<void()> rightAction, const Json& options) {
+    shown->push_back({title,
+                      message,
+                      {{leftButton, std::move(leftAction)}, {rightButton, std::move(rightAction)}},
+                      options});
+    shower(shown->back());
+}
+
+bool DialogFront::Press(size_t button) {
+    if (shown->empty() || button >= shown->back().buttons.size()) return false;
+    // A copy: the action may show the next dialog.
+    std::function<void()> action = shown->back().buttons[button].action;
+    if (action) action();
+    return true;
+}
+
 std::string WidgetUtils::LocalizeFormat(const std::string& input) {
     return LocalizeFormat(input, [](const std::string& key) { return localizer(key); });
 }

@@ -21,6 +21,38 @@ public:
     static inline engine::PerWorld<std::vector<Shown>> shown;
 
     static void ShowPopPage(const std::string& pageName, const Json& data = nullptr);
+
+    // Hides the shown page of that name; an empty name does nothing. Recorded in `hidden`.
+    static inline Hook<void(const std::string&)> hider{"PageController.hider"};
+    static inline engine::PerWorld<std::vector<std::string>> hidden;
+    static void HidePage(const std::string& pageName);
+};
+
+// The standard dialog (DialogPage.Show) as the layers below ui ask for it: title, message and
+// button texts are language keys; one button, or a left and a right one. Every dialog is
+// recorded in `shown`, then handed to `shower`, which the UI installs.
+class DialogFront {
+public:
+    struct Button {
+        std::string text;
+        std::function<void()> action;  // may be empty: the button only closes the dialog
+    };
+    struct Dialog {
+        std::string title;
+        std::string message;
+        std::vector<Button> buttons;  // one (centre) or two (left, right)
+        Json options;                 // the option bag: null or an object ("block", "depth", ...)
+    };
+    static inline Hook<void(const Dialog&)> shower{"DialogFront.shower"};
+    static inline engine::PerWorld<std::vector<Dialog>> shown;
+
+    static void Show(const std::string& title, const std::string& message, const std::string& button,
+                     std::function<void()> action, const Json& options = nullptr);
+    static void Show(const std::string& title, const std::string& message, const std::string& leftButton,
+                     std::function<void()> leftAction, const std::string& rightButton,
+                     std::function<void()> rightAction, const Json& options = nullptr);
+    // Tests: presses a button of the last recorded dialog (0: centre or left, 1: right).
+    static bool Press(size_t button = 0);
 };
 
 // Text helpers of the widgets. `localizer` is the language lookup of a key (the texts service

@@ -67,6 +67,10 @@ std::string& ProductionChinaURL() {
     static engine::PerWorld<std::string> url;
     return *url;
 }
+std::string& RunServerURL() {
+    static engine::PerWorld<std::string> url;
+    return *url;
+}
 
 }  // namespace
 
@@ -90,7 +94,15 @@ void PlatformConfig::productionChinaEnvironmentURL(std::string url) {
     ProductionChinaURL() = std::move(url);
 }
 
+const std::string& PlatformConfig::runServerURL() {
+    return RunServerURL();
+}
+void PlatformConfig::runServerURL(std::string url) {
+    RunServerURL() = std::move(url);
+}
+
 std::string PlatformConfig::URL() const {
+    if (!RunServerURL().empty()) return RunServerURL();
     // A hand-set override for test servers; nothing in the game writes it.
     if (engine::Prefs::HasKey("ServerAddress")) return engine::Prefs::GetString("ServerAddress");
     if (!productionEnvironment) return url;
@@ -154,6 +166,8 @@ GameConfig GameConfig::FromJson(const Json& doc) {
     ReadText(doc, "crashReportURL", c.crashReportURL, top);
     ReadText(doc, "crashReportKey", c.crashReportKey, top);
     ReadText(doc, "resultSignKey", c.resultSignKey, top);
+    ReadText(doc, "channelSdk", c.channelSdk, top);
+    ReadText(doc, "nativeTools", c.nativeTools, top);
     return c;
 }
 

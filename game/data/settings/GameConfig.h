@@ -53,9 +53,13 @@ public:
     static const std::string& productionChinaEnvironmentURL();
     static void productionChinaEnvironmentURL(std::string url);
 
-    // The address to post to: the preference "ServerAddress" when stored, else the record's url
-    // outside production, else the region's production endpoint.
+    // The address to post to: the run's server when set, else the preference "ServerAddress" when
+    // stored, else the record's url outside production, else the region's production endpoint.
     std::string URL() const;
+    // The game server of this run (`--server`, or the one the game started in-process); empty
+    // leaves the choice to the settings.
+    static const std::string& runServerURL();
+    static void runServerURL(std::string url);
 };
 
 // The game settings asset: one per build, read-only at run time. Key texts are secrets of the
@@ -84,6 +88,10 @@ public:
     // The 15-character text (lowercase letters and digits) the game server expects behind a
     // battle result in its digest.
     std::string resultSignKey;
+    // The platform back ends of the build: the channel SDK ("local": sign-in as the device's guest)
+    // and the native tools ("local": the desktop's locale and quit; "none": off the device).
+    std::string channelSdk = "local";
+    std::string nativeTools = "local";
 
     // The record of currentPlatform. Throws std::runtime_error when the asset has none.
     const PlatformConfig& CurrentConfig() const;

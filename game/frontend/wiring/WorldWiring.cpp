@@ -1,20 +1,25 @@
 #include "game/frontend/wiring/WorldWiring.h"
 
 #include "engine/physics/Physics2D.h"
+#include "engine/platform/ChannelSdk.h"
+#include "engine/platform/NativeTools.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "engine/script/LuaHost.h"
 #include "game/battle/ai/AIScript.h"
 #include "game/battle/field/teams/BattleScript.h"
 #include "game/battle/field/teams/FieldReaders.h"
+#include "game/battle/field/teams/Teams.h"
 #include "game/battle/hud/bars/BarPanels.h"
 #include "game/battle/hud/messages/MessagesScript.h"
 #include "game/battle/hud/minimap/MinimapScript.h"
 #include "game/battle/hud/root/BattlefieldScreen.h"
 #include "game/battle/hud/zones/ZonesScript.h"
+#include "game/battle/port/BattleScreen.h"
 #include "game/battle/state/FightStatusDataMgr.h"
 #include "game/battle/units/weapons/BulletManager.h"
 #include "game/battle/waves/WavesScript.h"
+#include "game/core/base/MyDebug.h"
 #include "game/core/layers/PhysicsLayerTable.h"
 #include "game/core/sound/BGMController.h"
 #include "game/core/sound/SoundSettings.h"
@@ -22,24 +27,69 @@
 #include "game/data/log/LogReporter.h"
 #include "game/data/records/LocalUserProfile.h"
 #include "game/data/records/PlayerRecordReaders.h"
+#include "game/data/script/LuaScriptMgr.h"
 #include "game/data/seams/PageController.h"
 #include "game/data/settings/GameConfigManager.h"
 #include "game/data/tables/ExpDataMgr.h"
 #include "game/data/texts/LanguageManager.h"
 #include "game/data/texts/LocalizeUtils.h"
+#include "game/online/accounts/SocialManager.h"
 #include "game/online/client/Client.h"
+#include "game/online/dispatch/OnlineSettings.h"
+#include "game/online/dispatch/RPCModelServer.h"
+#include "game/online/platform/PlatformTools.h"
+#include "game/online/queue/Server.h"
+#include "game/online/transport/ServerHelper.h"
 #include "game/ui/bindings/WidgetBindings.h"
 #include "game/ui/data/IconSizeDataManager.h"
 #include "game/ui/data/UIUtils.h"
+#include "game/ui/pages/DialogPage.h"
 #include "game/ui/pages/PageController.h"
 
 namespace {
+
+// The channel SDK and the native tools the settings name; an unknown name is said and the local
+// back end stands in.
+void ChoosePlatformBackEnds() {
+    auto config = GameConfigManager::Config();
+    if (!config) return;
+    if (!engine::ChannelSdk::Use(config->channelSdk)) {
+        MyDebug::Debug::LogError("no channel SDK \"" + config->channelSdk + "\"; the local one signs in");
+        engine::ChannelSdk::Use("local");
+    }
+    if (!engine::NativeTools::Use(config->nativeTools)) {
+        MyDebug::Debug::LogError("no native tools \"" + config->nativeTools + "\"; the local ones answer");
+        engine::NativeTools::Use("local");
+    }
+    PlatformToolsBinding::InstallQuit();
+}
 
 void InstallSettings(const std::string& contentDir) {
     GameConfigManager::AssetPath(contentDir + "/settings/GameConfig.json");
     PhysicsLayerTable layers = PhysicsLayerTable::Load(contentDir + "/" + PhysicsLayerTable::kSettingsPath);
     engine::Physics2D::Configure(layers.settings());
     PhysicsLayerTable::Install(std::move(layers));
+}
+
+// The dialogs of the layers below ui open the standard dialog page.
+void InstallDialog(const DialogFront::Dialog& d) {
+    PageDataPtr bag =
+        d.options.is_object() ? std::make_shared<PageData>(PageData::FromJson(d.options)) : nullptr;
+    auto action = [](const DialogFront::Button& b) { return DialogPage::Action(b.action); };
+    if (d.buttons.size() >= 2)
+        DialogPage::Show(d.title, d.message, d.buttons[0].text, action(d.buttons[0]), d.buttons[1].text,
+                         action(d.buttons[1]), std::move(bag));
+    else
+        DialogPage::Show(d.title, d.message, d.buttons.empty() ? std::string("Ok") : d.buttons[0].text,
+                         d.buttons.empty() ? nullptr : action(d.buttons[0]), std::move(bag));
+}
+
+// The server client's World: the flush at quit, and the key check said once at start-up.
+void InstallServerClient() {
+    engine::SceneObject* o = engine::World::Current().CreateObject("ServerEvents");
+    o->AddComponent<ServerEvents>();
+    engine::World::DontDestroyOnLoad(o);
+    OnlineSettings::ReportCipher();
 }
 
 void InstallHooks() {
@@ -52,18 +102,33 @@ void InstallHooks() {
     // texts ← tables; widget texts ← texts.
     LocalizeUtils::militaryRank.Install([](int level) { return ExpDataMgr::Inst().GetMilitaryRank(level); });
     WidgetUtils::localizer.Install([](const std::string& key) { return LanguageManager::Text(key); });
-    // records ← the server client.
+    // records ← the server client; the client ← its queue and batch sender.
     Client::Install();
+    Server::Install();
+    ServerHelper::Install();
+    ServerHelper::battleFinishPending.Install(
+        [] { return TeamA::IsExist() && !BattleScreen::IsFinishPageCompleted(); });
+    RPCModelServer::quit.Install([] { engine::World::Current().Quit(); });
     // battle effects ← weapons; forts ← teams and flags.
     BulletManager::InstallGunFire();
     FieldReaders::Install();
     // battle ← its screen.
     BattlefieldScreen::Install();
+    // the online settlement ← the main script's formula (the battle's result numbers are the
+    // script's: 0 win, 1 lose, 2 draw, 3 time-out).
+    FightStatusDataMgr::InstallCalcOnlieModeReward([](BattleResult result, int mine, int theirs) {
+        const LuaFuncMgr::Reward r =
+            LuaScriptMgr::Inst().FuncMgr()->CalcOnlieModeReward(static_cast<int>(result), mine, theirs);
+        return std::optional<OnlieModeReward>(OnlieModeReward{r.rewardGold, r.rewardMedal});
+    });
     // icon bindings ← the icon size table.
     Weft::WidgetIconBinding::iconSize.Install(
         [](const std::string& name) { return IconSizeDataManager::inst()->GetIconSize(name); });
     // the records' page requests ← the page controller.
     Pages::PageController::InstallOpener();
+    ::PageController::hider.Install(
+        [](const std::string& name) { Pages::PageController::inst()->HidePage(name); });
+    DialogFront::shower.Install(InstallDialog);
     // icon helpers ← the battle's sub-tasks (none outside a battle).
     UIUtils::battleSubtasks.Install([] {
         if (!FightStatusDataMgr::Exist()) return UIUtils::BattleSubtasks{};
@@ -83,6 +148,7 @@ void InstallCrashReporter() {
 
 void WorldWiring::Install(const std::string& contentDir) {
     InstallSettings(contentDir);
+    ChoosePlatformBackEnds();
     InstallHooks();
     // Test scripts run a battle without the menu pages.
     BattleScript::Register(engine::LuaHost::Instance());
@@ -93,14 +159,18 @@ void WorldWiring::Install(const std::string& contentDir) {
     MessagesScript::Register(engine::LuaHost::Instance());
     MinimapScript::Register(engine::LuaHost::Instance());
     InstallCrashReporter();
+    InstallServerClient();
 }
 
 const std::vector<WorldWiring::Awaiting>& WorldWiring::AwaitingHooks() {
     static const std::vector<Awaiting> awaiting = {
-        {"FightStatusDataMgr.CalcOnlieModeReward", "the script formulas of the online layer (LuaFuncMgr)"},
+        {"KV.Utils.SwitchAccount", "the account switch of the accounts work (binding, switching)"},
         {"xUIBtnSound.controllerScheme", "nothing: the UI toolkit has no game-controller input"},
         {"TimeManager.deviceClock", "tests only: the system clock otherwise"},
         {"BattlefieldUnitsMgr.GetBaseCampCnt", "the camps (Basecamp) of the battle scene"},
+        {"RPCModelServer.verificationFailed", "the purchase front (IAPManager)"},
+        {"RPCModelServer.reloadSignIn", "the scene chain's KV.Utils.LoadToLevel1"},
+        {"ServerHelper.inLoaderScene", "the scene chain's LevelManager (loader scene \"Level3\")"},
     };
     return awaiting;
 }

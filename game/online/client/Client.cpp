@@ -1,7 +1,5 @@
 #include "game/online/client/Client.h"
 
-#include <cstdlib>
-
 #include "game/core/base/MyDebug.h"
 #include "game/core/events/Messenger.h"
 #include "game/core/json/KVUtils.h"
@@ -10,8 +8,10 @@
 #include "game/data/records/ProfileEvents.h"
 #include "game/data/records/UserProfile.h"
 #include "game/data/seams/AchievementManager.h"
+#include "game/data/seams/PageController.h"
 #include "game/data/seams/RequestFront.h"
 #include "game/data/tables/ExpDataMgr.h"
+#include "game/online/wire/Wire.h"
 
 namespace {
 bool Accept(const Json&) {
@@ -19,7 +19,30 @@ bool Accept(const Json&) {
 }
 
 bool ReEvaluateAchievements(const Json&) {
-    AchievementManager::inst().CheckAchievements();
+    AchievementManager::inst().UnlockAllAchievements();
+    return true;
+}
+
+std::string TextArg(const Json& values, size_t i) {
+    return values.is_array() && values.size() > i ? KV::Utils::TextOf(values[i]) : std::string();
+}
+
+// A rename to the alias the player already has is neither applied nor sent.
+bool NewChangeAlias(const Json& values) {
+    const std::string name = TextArg(values, 0);
+    auto& profile = UserProfile::inst();
+    if (name == profile.UserAlias()) return false;
+    profile.UserAlias(name);
+    Messenger<>::Broadcast(ProfileEvents::PlayerChangeAlias);
+    const int flag = values.is_array() && values.size() > 1 ? KV::Utils::ToInt(values[1]) : 0;
+    if (flag != 0) UserAliasRecordMgr::inst().SetUserAliasChanged();
+    Messenger<>::Broadcast(ProfileEvents::UserProfileUpdate);
+    return true;
+}
+
+bool ChangeAliasAuto(const Json& values) {
+    UserProfile::inst().UserAlias(TextArg(values, 0));
+    Messenger<>::Broadcast(ProfileEvents::UserProfileUpdate);
     return true;
 }
 
@@ -104,6 +127,8 @@ const std::map<std::string, bool>& Client::FlushMethods() {
 
 const std::map<std::string, Client::LocalHandler>& Client::LocalHandlers() {
     static const std::map<std::string, LocalHandler> handlers = {
+        {"NewChangeAlias", &NewChangeAlias},
+        {"ChangeAliasAuto", &ChangeAliasAuto},
         {"PlayerUpgradeByExpAdd", &CreditLevelUpGold},
         {"UpgradeUnitLevel", &ReEvaluateAchievements},
         {"AdvUnlockUnit", &ReEvaluateAchievements},
@@ -114,16 +139,20 @@ const std::map<std::string, Client::LocalHandler>& Client::LocalHandlers() {
     return handlers;
 }
 
-void Client::Request(const std::string& method, const Json& values) {
-    Enqueue(method, values, true);
+bool Client::Request(const std::string& method, const Json& values) {
+    return Enqueue(method, values, true);
 }
 
-void Client::RequestWithoutMask(const std::string& method, const Json& values) {
-    Enqueue(method, values, false);
+bool Client::RequestWithoutMask(const std::string& method, const Json& values) {
+    return Enqueue(method, values, false);
 }
 
-void Client::Enqueue(const std::string& method, const Json& values, bool withMask) {
-    StoredRequest item{method, values.is_array() ? values : Json::array(), withMask, false, false};
+bool Client::Enqueue(const std::string& method, const Json& values, bool withMask) {
+    const Json args = values.is_array() ? values : Json::array();
+    // The count only: arguments may be tokens or purchase receipts.
+    MyDebug::Debug::Log("HandRequest : " + method + "\nparams : " + std::to_string(args.size()) +
+                        "\nwithMask:" + (withMask ? "True" : "False"));
+    StoredRequest item{method, args, withMask, false, true, {}};
     auto flush = FlushMethods().find(method);
     if (flush != FlushMethods().end()) {
         item.sendAtOnce = true;
@@ -132,59 +161,46 @@ void Client::Enqueue(const std::string& method, const Json& values, bool withMas
         auto handler = LocalHandlers().find(method);
         if (handler == LocalHandlers().end()) {
             MyDebug::Debug::LogError("request " + method + " dropped: no local handler");
-            return;
+            return false;
         }
-        if (!handler->second(item.params)) return;
+        if (!handler->second(item.params)) return false;
     }
     // Whole milliseconds, written as a JSON integer.
     item.params.push_back(static_cast<int64_t>(ServerTimeMs()));
+    item.text = Wire::ItemText(item.method, item.params);
+    if (item.sendAtOnce && withMask)
+        PageController::ShowPopPage("MaskPage", Json{{"depth", 1000}, {"block", true}});
+    const bool save = item.saved, atOnce = item.sendAtOnce;
+    const std::string text = item.text;
     stored->push_back(std::move(item));
+    if (save && queue->save) queue->save(text);
+    if (atOnce && queue->flush) queue->flush();
+    return true;
+}
+
+void Client::Restore(const std::vector<std::string>& texts, bool front) {
+    std::vector<StoredRequest> items;
+    for (const auto& text : texts) {
+        StoredRequest item{{}, Json::array(), false, false, true, text};
+        if (auto parsed = Wire::ParseItem(text)) {
+            item.method = parsed->method;
+            item.params = parsed->params;
+        }
+        items.push_back(std::move(item));
+    }
+    auto& list = *stored;
+    list.insert(front ? list.begin() : list.end(), std::make_move_iterator(items.begin()),
+                std::make_move_iterator(items.end()));
+}
+
+bool Client::StoredWantMask() {
+    for (const auto& item : *stored)
+        if (item.sendAtOnce && item.withMask) return true;
+    return false;
 }
 
 std::vector<Client::StoredRequest> Client::TakeStoredRequests() {
     std::vector<StoredRequest> out;
     out.swap(*stored);
     return out;
-}
-
-void RPCModelServer::ImportUserData(const Json& dict) {
-    if (!dict.is_object()) return;
-    auto& profile = UserProfile::inst();
-    for (const auto& property : UserProfile::ImportProperties()) {
-        auto it = dict.find(property.name);
-        if (it == dict.end()) continue;
-        try {
-            property.set(profile, *it);
-        } catch (const std::exception& e) {
-            MyDebug::Debug::LogError(std::string("Exception :") + e.what());
-            MyDebug::Debug::LogError(std::string("数据格式错误:") + property.name +
-                                     " >>>>> excepted type:" + property.type +
-                                     " realType :" + it->type_name() + " value:" + KV::Utils::TextOf(*it));
-        }
-    }
-}
-
-void RPCModelServer::InportGameTime(const Json& dict) {
-    if (!dict.is_object()) return;
-    auto it = dict.find("ServerTime");
-    if (it == dict.end()) return;
-    const std::string text = KV::Utils::TextOf(*it);
-    char* end = nullptr;
-    const double ms = std::strtod(text.c_str(), &end);
-    if (text.empty() || end != text.c_str() + text.size()) {
-        MyDebug::Debug::LogError("ServerTime is no number: " + text);
-        return;
-    }
-    if (TimeManager* clock = TimeManager::inst()) clock->ResetServerTime(ms);
-}
-
-void RPCModelServer::HandleProfileUpdate(const Json& reply) {
-    InportGameTime(reply);
-    if (reply.is_object()) {
-        auto profile = reply.find("UserProfile");
-        ImportUserData(profile != reply.end() ? *profile : reply);
-    }
-    if (LocalUserProfile* local = LocalUserProfile::inst()) local->LoadLocalProfile();
-    UserProfile::inst().ProfileImported();
-    Messenger<>::Broadcast(ProfileEvents::UserProfileUpdate);
 }

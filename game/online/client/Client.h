@@ -6,12 +6,14 @@
 
 #include "engine/scene/PerWorld.h"
 #include "game/core/base/Json.h"
+#include "game/online/dispatch/RPCModelServer.h"
 
 // The request front of the game server. Local-first requests run their local handler and are
 // stored for the next batch only when it accepts; requests of the send-at-once table are stored at
-// once, marked as such. Every stored request ends with the server time in milliseconds. The batch
-// sender of the online work takes the list from here; it lasts as long as the World, so a scene
-// switch loses nothing.
+// once, marked as such. Every stored request ends with the server time in milliseconds. The list
+// lasts as long as the World, so a scene switch loses nothing. The request queue (online/queue)
+// plugs in through `queue`: saved requests go to the pending-request file, a send-at-once request
+// flushes the list into the next batch.
 class Client {
 public:
     struct StoredRequest {
@@ -19,15 +21,23 @@ public:
         Json params;  // the arguments, then the server time in milliseconds
         bool withMask = true;
         bool sendAtOnce = false;
-        bool saved = false;  // a send-at-once request that must survive a restart
+        bool saved = false;  // kept in the pending-request file until its batch is answered
+        std::string text;    // the request item as it travels
     };
+    struct Queue {
+        std::function<void(const std::string& text)> save;
+        std::function<void()> flush;
+    };
+    static inline engine::PerWorld<Queue> queue;
     using LocalHandler = std::function<bool(const Json& values)>;
 
     // Makes this World's records send through this front.
     static void Install();
 
-    static void Request(const std::string& method, const Json& values);
-    static void RequestWithoutMask(const std::string& method, const Json& values);
+    // Whether the request was queued: a local-first request without a handler, or whose handler
+    // refuses it, is not.
+    static bool Request(const std::string& method, const Json& values);
+    static bool RequestWithoutMask(const std::string& method, const Json& values);
 
     // method -> save flag.
     static const std::map<std::string, bool>& FlushMethods();
@@ -39,22 +49,13 @@ public:
     static const std::vector<StoredRequest>& StoredRequests() { return *stored; }
     // Hands the stored list to the sender, oldest first, and empties it.
     static std::vector<StoredRequest> TakeStoredRequests();
+    // Item texts read back from the pending-request files, before (front) or after what is stored.
+    static void Restore(const std::vector<std::string>& texts, bool front);
+    static void ClearStored() { stored->clear(); }
+    // Whether a send-at-once request among the stored ones asked for the blocking mask.
+    static bool StoredWantMask();
 
 private:
-    static void Enqueue(const std::string& method, const Json& values, bool withMask);
+    static bool Enqueue(const std::string& method, const Json& values, bool withMask);
     static inline engine::PerWorld<std::vector<StoredRequest>> stored;
-};
-
-// What the profile-update reply brings in.
-class RPCModelServer {
-public:
-    // Each settable profile property whose name is a key of `dict`, in declaration order; a value
-    // that does not convert, or a setter that fails, is logged and the walk goes on.
-    static void ImportUserData(const Json& dict);
-    // "ServerTime" (milliseconds as text or number) becomes the server clock's base.
-    static void InportGameTime(const Json& dict);
-    // The order of a profile update without an update list: time, profile, local profile,
-    // imported flag, "MSG_UserProfileUpdate". The update check and the game data import come with
-    // the online work.
-    static void HandleProfileUpdate(const Json& reply);
 };

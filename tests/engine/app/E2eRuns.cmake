@@ -168,7 +168,8 @@ expect(1 "could not write the screenshot .*/shot-link.png: is a symbolic link to
   "${SK}" --screenshot "${W}/shot-link.png" ${U})
 expect(2 "--frames expects a whole number from 0 to [0-9]+, got ' 3'" "" "${SK}" --headless --frames " 3" ${U})
 expect(2 "--frames expects a whole number from 0 to [0-9]+, got '\\+3'" "" "${SK}" --headless --frames +3 ${U})
-expect(0 "--server http://127.0.0.1:9 is not used yet" "" "${SK}" --headless --frames 1 --server http://127.0.0.1:9 ${U})
+# The game talks to the server named, and starts none of its own.
+expect_without(0 "" "is not used yet|game server: listening" "" "${SK}" --headless --frames 1 --server http://127.0.0.1:9 ${U})
 
 if(failures)
   message(FATAL_ERROR "runs that did not go as expected:${failures}")

@@ -10,6 +10,7 @@
 #include "game/data/seams/PageController.h"
 #include "game/data/settings/GameConfigManager.h"
 #include "tests/game/data/records/RecordsTestSupport.h"
+#include "tests/support/ScriptSigningKeys.h"
 
 namespace {
 
@@ -144,10 +145,10 @@ TEST_F(Profile, LuaDebugRunsOnlyAVerifiedScript) {
     const std::string key = GameConfigManager::Config()->luaDebugKey;
     auto& p = UserProfile::inst();
     const std::string script = "luaDebugRan = (luaDebugRan or 0) + 1";
-    engine::LuaHost::Instance().Run("luaDebugRan = nil", "t");  // the interpreter outlives the World
-    p.LuaDebug(script);                                         // unsigned
-    p.LuaDebug(LuaScriptMgr::Sign(script, key + "x"));          // wrong key
-    std::string tampered = LuaScriptMgr::Sign(script, key);
+    engine::LuaHost::Instance().Run("luaDebugRan = nil", "t");           // the interpreter outlives the World
+    p.LuaDebug(script);                                                  // unsigned
+    p.LuaDebug(LuaScriptMgr::Sign(script, script_keys::kOtherPrivate));  // wrong key
+    std::string tampered = LuaScriptMgr::Sign(script, script_keys::kPrivate);
     tampered.back() = '2';
     p.LuaDebug(tampered);
     auto ran = [] {
@@ -155,9 +156,9 @@ TEST_F(Profile, LuaDebugRunsOnlyAVerifiedScript) {
         return f ? f() : 0;
     };
     engine::LuaHost::Instance().Run("function luaDebugCount() return luaDebugRan or 0 end", "t");
-    ASSERT_EQ(key, "test-signing-key");
+    ASSERT_EQ(key, script_keys::kPublic);
     EXPECT_EQ(ran(), 0);
-    p.LuaDebug(LuaScriptMgr::Sign(script, key));
+    p.LuaDebug(LuaScriptMgr::Sign(script, script_keys::kPrivate));
     EXPECT_EQ(ran(), 1);
 }
 

@@ -49,7 +49,7 @@ protected:
     void SetUp() override {
         TablesTest::SetUp();
         std::ofstream(dir_ / "GameConfig.json") << R"({"assetPrivateKey": "testKey8", "assetEncrypt": false,
-            "luaDebugKey": "test-signing-key", "platformConfigs": [{"platform": "Official"}]})";
+            "luaDebugKey": "c63d36c4f8fba0a67427c6d710a6c0ea21ca1e95fb6a5556ab6da22ec2556f59", "platformConfigs": [{"platform": "Official"}]})";
         ASSERT_TRUE(engine::Prefs::Open((dir_ / "prefs.db").string()));
         RequestFront::sender.Install([this](const std::string& m, const Json& v, bool mask) {
             sent.push_back({m, v, mask});

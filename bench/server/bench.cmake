@@ -1,0 +1,1 @@
+sk_bench(server DEPS tool_server game_online_wire engine_net)

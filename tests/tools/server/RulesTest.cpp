@@ -1,0 +1,203 @@
+// The server's request rules on a profile, without the store or the wire.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tests/tools/server/ServerTestSupport.h"
+#include "tools/server/lib/ServerRules.h"
+
+namespace {
+
+using skserver::Outcome;
+
+class Rules : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server_test::WriteTables(dir.path());
+        skserver::RuleSettings settings;
+        settings.resultSignKey = server_test::kResultKey;
+        rules = std::make_unique<skserver::Rules>(skserver::RuleTables::Load(dir.path()), settings);
+        profile = skserver::FreshProfile(7, "2026-01-01 00:00:00");
+    }
+    Outcome Apply(const std::string& method, Json arguments) {
+        arguments.push_back(1234);  // the client's time ends every item
+        Outcome out;
+        rules->Apply(profile, method, arguments, out);
+        return out;
+    }
+
+    test_support::TempDir dir;
+    std::unique_ptr<skserver::Rules> rules;
+    Json profile;
+};
+
+// Each local-first request changes what the client's records and handler changed before it sent
+// it, and names exactly those keys.
+TEST_F(Rules, LocalFirstRequestsApplyTheClientsRules) {
+    struct Case {
+        const char* method;
+        Json arguments;
+        std::set<std::string> changed;
+        std::function<void(const Json&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"ChangeAliasAuto",
+         {"Auto"},
+         {"UserAlias"},
+         [](const Json& p) { EXPECT_EQ(p["UserAlias"], "Auto"); }},
+        {"NewChangeAlias",
+         {"Named", 1},
+         {"UserAlias", "UserAliasData"},
+         [](const Json& p) {
+             EXPECT_EQ(p["UserAlias"], "Named");
+             EXPECT_EQ(p["UserAliasData"]["changed"], 1);
+         }},
+        {"NewChangeAlias",
+         {"Free", 0},
+         {"UserAlias"},
+         [](const Json& p) { EXPECT_EQ(p["UserAliasData"]["changed"], 1) << "flag 0 counts no change"; }},
+        {"NewChangeAlias",
+         {"Free", 1},
+         {},
+         [](const Json& p) { EXPECT_EQ(p["UserAliasData"]["changed"], 1); }},
+        {"AdvUnlockUnit",
+         {"C0"},
+         {"UnitsLevel", "PurchasedUnits"},
+         [](const Json& p) {
+             EXPECT_EQ(p["PurchasedUnits"], Json::array({"C0"}));
+             EXPECT_EQ(p["UnitsLevel"]["C0"], 1);
+         }},
+        {"AdvUnlockUnit",
+         {"C0"},
+         {"UnitsLevel", "PurchasedUnits"},
+         [](const Json& p) { EXPECT_EQ(p["PurchasedUnits"].size(), 1u) << "a unit is owned once"; }},
+        {"UpgradeUnitLevel",
+         {"C0"},
+         {"UnitsLevel", "Exp"},
+         [](const Json& p) {
+             EXPECT_EQ(p["UnitsLevel"]["C0"], 2);
+             EXPECT_EQ(p["Exp"], 13);
+         }},
+        {"UpgradeUnitLevel",
+         {"E9"},
+         {"UnitsLevel"},
+         [](const Json& p) { EXPECT_EQ(p["UnitsLevel"]["E9"], 2); }},
+        {"PlayerUpgradeByExpAdd", {2}, {"Gold"}, [](const Json& p) { EXPECT_EQ(p["Gold"], 1200); }},
+        {"PurchaseProps",
+         {"P1"},
+         {"PurchasedProps"},
+         [](const Json& p) { EXPECT_EQ(p["PurchasedProps"]["P1"], 5); }},
+        {"ResetDareModePeriod",
+         {4},
+         {"LevelRecord"},
+         [](const Json& p) { EXPECT_EQ(p["LevelRecord"]["dare"]["prd"], 4); }},
+        {"HandleToturialStageData",
+         {3},
+         {"GameEtc"},
+         [](const Json& p) { EXPECT_EQ(p["GameEtc"]["Toturial"], Json::array({"st_3"})); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + JsonText(c.arguments));
+        const Outcome out = Apply(c.method, c.arguments);
+        EXPECT_FALSE(out.error);
+        EXPECT_EQ(out.changed, c.changed);
+        c.check(profile);
+    }
+}
+
+TEST_F(Rules, RefusedRequestsAnswerAServerErrorCode) {
+    struct Case {
+        const char* method;
+        Json arguments;
+        const char* code;
+    };
+    const std::vector<Case> cases = {
+        {"PurchaseProps", {"P404"}, "-32602"},  // no such prop
+        {"PlayerUpgradeByExpAdd", {"x"}, "-32602"},
+        {"UpgradeUnitLevel", Json::array(), "-32602"},
+        {"CreateTeam", {"t"}, "-32601"},  // a send-at-once name this server does not serve
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        const Outcome out = Apply(c.method, c.arguments);
+        ASSERT_TRUE(out.error);
+        EXPECT_EQ(out.error->first, c.code);
+    }
+}
+
+// The result post is settled only behind its digest under the server's key.
+TEST_F(Rules, TheResultPostIsSettledOnlyWithAValidDigest) {
+    const Json map = {{"gameMode", "Online"}, {"rst", "1"},    {"gold", "250"},     {"medal", "15"},
+                      {"intel", "2"},         {"uKills", "9"}, {"gameTime", "120"}, {"usedProps", "P1"}};
+    const std::string text = JsonText(map);
+    const std::string good = EncryptionUtils::Md5Sum(text + server_test::kResultKey);
+    profile["PurchasedProps"]["P1"] = 2;
+
+    for (const std::string& bad : {std::string(32, '0'), EncryptionUtils::Md5Sum(text + "other-key000000")}) {
+        const Outcome refused = Apply("PostResultSig", {text, bad});
+        ASSERT_TRUE(refused.error);
+        EXPECT_EQ(refused.error->first, "-32201");
+    }
+    EXPECT_EQ(profile["Gold"], 1000);
+
+    const Outcome out = Apply("PostResultSig", {text, good});
+    EXPECT_FALSE(out.error);
+    EXPECT_EQ(profile["Gold"], 1250);
+    EXPECT_EQ(profile["Medal"], 15);
+    EXPECT_EQ(profile["Intel"], 2);
+    EXPECT_EQ(profile["PurchasedProps"]["P1"], 1);
+    EXPECT_EQ(profile["BattleRecord"]["PvpWinCount"], 1);
+    EXPECT_EQ(profile["BattleRecord"]["TotalKills"], 9);
+    EXPECT_EQ(profile["BattleRecord"]["UsedPropsCnt"], 1);
+
+    // Medals never go below zero.
+    const std::string lost = JsonText(Json{{"gameMode", "Online"}, {"rst", "-1"}, {"medal", "-40"}});
+    Apply("PostResultSig", {lost, EncryptionUtils::Md5Sum(lost + server_test::kResultKey)});
+    EXPECT_EQ(profile["Medal"], 0);
+}
+
+TEST_F(Rules, ARunWithoutResultKeyRefusesEveryResult) {
+    rules =
+        std::make_unique<skserver::Rules>(skserver::RuleTables::Load(dir.path()), skserver::RuleSettings{});
+    const std::string text = R"({"gold":"5"})";
+    const Outcome out = Apply("PostResultSig", {text, EncryptionUtils::Md5Sum(text)});
+    ASSERT_TRUE(out.error);
+    EXPECT_EQ(profile["Gold"], 1000);
+}
+
+// Sign-in answers every profile key the client imports, records as JSON texts, with the clock and
+// the purchase switch; a later update carries only what changed.
+TEST_F(Rules, SignInAnswersTheWholeProfileAndLaterUpdatesOnlyTheirKeys) {
+    Outcome login = Apply("LoginWithChannel", {"", "English", "-18000"});
+    EXPECT_TRUE(login.login);
+    EXPECT_EQ(profile["Zoom"], -18000);
+    const Json full = rules->Update(profile, login, 99);
+    EXPECT_EQ(full["ServerTime"], 99);
+    EXPECT_EQ(full["IAPEnable"], true);
+    EXPECT_FALSE(full.contains("UpdateList"));
+    EXPECT_FALSE(full.contains("LuaDebug"));
+    for (const char* readOnly : {"Level", "IsProfileImported", "SocialUserId"})
+        EXPECT_FALSE(full.contains(readOnly));
+    EXPECT_EQ(full["id"], 7);
+    EXPECT_EQ(server_test::Record(full, "UserAliasData"), Json({{"changed", 0}}));
+    EXPECT_EQ(server_test::Record(full, "PurchasedUnits"), Json::array());
+    // 24 profile keys (all but the read-only ones and the absent script), the clock and the switch.
+    EXPECT_EQ(full.size(), 26u);
+
+    const Json later = rules->Update(profile, Apply("PurchaseProps", {"P1"}), 100);
+    EXPECT_EQ(later.size(), 2u);
+    EXPECT_EQ(server_test::Record(later, "PurchasedProps"), Json({{"P1", 5}}));
+}
+
+TEST_F(Rules, SignInCarriesTheConfiguredUpdateListAndDiagnosticScript) {
+    skserver::RuleSettings settings;
+    settings.updateList = {
+        {"ConfigFile", {{"fileName", "ConfigFile.zip"}, {"url", "http://x/c"}, {"sha1", "ab"}}}};
+    settings.luaDebug = "--sig:00\nprint(1)";
+    rules = std::make_unique<skserver::Rules>(skserver::RuleTables::Load(dir.path()), settings);
+    const Json full = rules->Update(profile, Apply("LoginWithChannel", {"", "English", "0"}), 1);
+    EXPECT_EQ(full["UpdateList"], settings.updateList);
+    EXPECT_EQ(full["LuaDebug"], settings.luaDebug);
+}
+
+}  // namespace
