@@ -4,6 +4,7 @@
 #include "engine/app/App.h"
 #include "engine/base/Log.h"
 #include "engine/resources/ContentCheck.h"
+#include "engine/script/LuaHost.h"
 #include "game/data/settings/GameConfigManager.h"
 #include "game/data/store/DataPackLoader.h"
 #include "game/frontend/wiring/WorldWiring.h"
@@ -11,6 +12,17 @@
 
 namespace {
 skserver::EmbeddedServer embedded;
+skserver::EmbeddedServer::Setup embeddedSetup;
+
+// Test scripts take the in-process server down (its port then refuses) and bring it back.
+void RegisterServerScript() {
+    engine::LuaHost& host = engine::LuaHost::Instance();
+    host.RegisterFunction("server.Down", [] { embedded.Stop(); });
+    host.RegisterFunction("server.Up", [] {
+        embedded.Stop();
+        PlatformConfig::runServerURL(embedded.Start(embeddedSetup));
+    });
+}
 
 // --server names the game server; without it the run serves itself on a loopback port.
 void ChooseServer(const engine::AppOptions& o) {
@@ -23,7 +35,9 @@ void ChooseServer(const engine::AppOptions& o) {
     }
     setup.log = [](const std::string& line) { engine::Log::Info("game server: " + line); };
     setup.error = [](const std::string& line) { engine::Log::Error(line); };
+    embeddedSetup = setup;
     PlatformConfig::runServerURL(embedded.Start(setup));
+    RegisterServerScript();
 }
 }  // namespace
 
@@ -36,6 +50,7 @@ int main(int argc, char** argv) {
         // given, or the one this build made.
         DataPackLoader::LoadRunPackage(o.datapack, SK_BUILT_DATAPACK);
     };
+    setup.firstScene = "Level0";
     // Runs here, where every component of the game has registered itself.
     setup.checkContent = [](const engine::AppOptions& o) {
         return engine::CheckContent(o.contentDir, std::cout);

@@ -33,6 +33,8 @@
 #include "game/data/tables/ExpDataMgr.h"
 #include "game/data/texts/LanguageManager.h"
 #include "game/data/texts/LocalizeUtils.h"
+#include "game/frontend/startup/SceneChain.h"
+#include "game/frontend/startup/StartupScript.h"
 #include "game/online/accounts/SocialManager.h"
 #include "game/online/client/Client.h"
 #include "game/online/dispatch/OnlineSettings.h"
@@ -109,6 +111,9 @@ void InstallHooks() {
     ServerHelper::battleFinishPending.Install(
         [] { return TeamA::IsExist() && !BattleScreen::IsFinishPageCompleted(); });
     RPCModelServer::quit.Install([] { engine::World::Current().Quit(); });
+    // the client ← the scene chain: an account switch signs in again; no retry dialog over the loader.
+    RPCModelServer::reloadSignIn.Install([] { KV::SceneSwitch::LoadToLevel1(); });
+    ServerHelper::inLoaderScene.Install([] { return LevelManager::IsInLevel3(); });
     // battle effects ← weapons; forts ← teams and flags.
     BulletManager::InstallGunFire();
     FieldReaders::Install();
@@ -158,6 +163,7 @@ void WorldWiring::Install(const std::string& contentDir) {
     ZonesScript::Register(engine::LuaHost::Instance());
     MessagesScript::Register(engine::LuaHost::Instance());
     MinimapScript::Register(engine::LuaHost::Instance());
+    StartupScript::Register(engine::LuaHost::Instance());
     InstallCrashReporter();
     InstallServerClient();
 }
@@ -169,8 +175,6 @@ const std::vector<WorldWiring::Awaiting>& WorldWiring::AwaitingHooks() {
         {"TimeManager.deviceClock", "tests only: the system clock otherwise"},
         {"BattlefieldUnitsMgr.GetBaseCampCnt", "the camps (Basecamp) of the battle scene"},
         {"RPCModelServer.verificationFailed", "the purchase front (IAPManager)"},
-        {"RPCModelServer.reloadSignIn", "the scene chain's KV.Utils.LoadToLevel1"},
-        {"ServerHelper.inLoaderScene", "the scene chain's LevelManager (loader scene \"Level3\")"},
     };
     return awaiting;
 }
