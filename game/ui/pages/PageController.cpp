@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/gui/UIRoot.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/Instantiate.h"
 #include "engine/resources/Resources.h"
@@ -28,10 +29,12 @@ engine::SceneObject* Instance(const std::string& templateName) {
     return o;
 }
 
-// The camera that draws the layer named "UI".
+// The camera that draws the pages: the UI camera, else one that draws the layer named "UI".
 engine::Transform* UICameraTransform() {
     engine::World* world = engine::World::TryCurrent();
     if (!world) return nullptr;
+    // A UI camera draws its widgets itself and culls no layer, so it is looked for first.
+    if (auto* ui = world->FindObjectOfType<engine::UICamera>()) return ui->transform();
     const int ui = LayerMgr::Inst().Layer_UI();
     for (engine::Camera* c : world->FindObjectsOfType<engine::Camera>())
         if (c->Sees(ui)) return c->transform();
