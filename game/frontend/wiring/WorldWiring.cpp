@@ -33,6 +33,7 @@
 #include "game/data/tables/ExpDataMgr.h"
 #include "game/data/texts/LanguageManager.h"
 #include "game/data/texts/LocalizeUtils.h"
+#include "game/frontend/menu/MenuScript.h"
 #include "game/frontend/startup/SceneChain.h"
 #include "game/frontend/startup/StartupScript.h"
 #include "game/online/accounts/SocialManager.h"
@@ -164,6 +165,7 @@ void WorldWiring::Install(const std::string& contentDir) {
     MessagesScript::Register(engine::LuaHost::Instance());
     MinimapScript::Register(engine::LuaHost::Instance());
     StartupScript::Register(engine::LuaHost::Instance());
+    MenuScript::Register(engine::LuaHost::Instance());
     InstallCrashReporter();
     InstallServerClient();
 }
