@@ -15,6 +15,7 @@
 #include "game/core/sound/SoundSettings.h"
 #include "game/frontend/loader/LoadingModel.h"
 #include "game/frontend/loaderscene/Level3.h"
+#include "game/frontend/loaderscene/LoadingPage.h"
 #include "game/frontend/startup/SceneChain.h"
 #include "tests/game/core/support/ContentFixture.h"
 
@@ -158,6 +159,35 @@ TEST_F(LoaderScene, CompletionEventsRunOnceBeforeTheSwitch) {
     EXPECT_EQ(order, (std::vector<std::string>{"loadComplete:Level3", "FadeOn"}));
     EXPECT_EQ(world->activeScene(), "Battle");
     EXPECT_TRUE(LevelManager::IsInLevel3());  // a battle does not set the current level
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LoaderScene, LoadingPageBarRunsOnTheFixedStepClockThenOpensTheMainMenu) {
+    world->RegisterScene(KV::SceneSwitch::Level2, [](engine::World& w) { w.CreateObject("menu"); });
+    auto* page = world->CreateObject("LoadingPage")->AddComponent<LoadingPage>();
+    Frame();
+    EXPECT_EQ(page->titleSprite(), LoadingModel::LogoEN);
+    EXPECT_FLOAT_EQ(page->loadingVal(), 0);
+    engine::TaskHandle off = page->StartTask(page->UpdateProcessBar(0.1f, false));
+    EXPECT_TRUE(off->finished());   // without the fixed clock it does nothing
+    engine::Time::timeScale(0.5f);  // game time, and with it the fixed steps, at half speed
+    page->StartTask(page->UpdateProcessBar(0.1f, true));
+    // 0.02 s steps in frames of 1/60 s of game time: 1, 1, 0, 1, 1, 1 of them (the full-speed frames
+    // before left 1/150 s over), so the bar moves by fifths and stands still once.
+    std::vector<float> bar{page->loadingVal()};
+    for (int f = 0; f < 6; ++f) {
+        Frame();
+        bar.push_back(page->loadingVal());
+    }
+    engine::Time::timeScale(1);
+    const std::vector<float> want{0, 0.2f, 0.4f, 0.4f, 0.6f, 0.8f, 1};
+    ASSERT_EQ(bar.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(bar[i], want[i], 1e-5) << i;
+    Frame();
+    EXPECT_EQ(world->activeScene(), KV::SceneSwitch::Level2);
 }
 
 }  // namespace
