@@ -22,12 +22,17 @@ std::string Stored(const std::string& key) {
     return Prefs::HasKey(key) ? Prefs::GetString(key) : std::string();
 }
 
+// A run without a usable user folder keeps its identifiers in memory (said once at start).
+void SaveIfOpen() {
+    if (Prefs::IsOpen()) Prefs::Save();
+}
+
 void StoreOrDelete(const std::string& key, const std::string& value) {
     if (!value.empty())
         Prefs::SetString(key, value);
     else
         Prefs::DeleteKey(key);
-    Prefs::Save();
+    SaveIfOpen();
 }
 
 }  // namespace
@@ -50,7 +55,7 @@ std::string Identifys::UserId() {
         if (cached_->userId.empty()) {
             cached_->userId = DeviceId();
             Prefs::SetString(UserIdKey, cached_->userId);
-            Prefs::Save();
+            SaveIfOpen();
         }
     }
     return cached_->userId;
@@ -67,7 +72,7 @@ std::string Identifys::DeviceId() {
         if (cached_->deviceId.empty()) {
             cached_->deviceId = DeriveDeviceId(engine::Platform::DeviceUniqueIdentifier());
             Prefs::SetString(DeviceIdKey, cached_->deviceId);
-            Prefs::Save();
+            SaveIfOpen();
         }
     }
     return cached_->deviceId;
@@ -84,7 +89,7 @@ std::string Identifys::InstallId() {
         if (cached_->installId.empty()) {
             cached_->installId = NewIdHex();
             Prefs::SetString(InstallIdKey, cached_->installId);
-            Prefs::Save();
+            SaveIfOpen();
         }
     }
     return cached_->installId;

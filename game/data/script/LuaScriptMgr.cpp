@@ -10,6 +10,7 @@
 
 #include "engine/base/Log.h"
 #include "game/core/base/MyDebug.h"
+#include "game/data/script/LuaEnvManager.h"
 #include "game/data/settings/GameConfigManager.h"
 #include "game/data/store/ConfigDataHelper.h"
 #include "game/data/store/ConfigReloadList.h"
@@ -150,9 +151,8 @@ std::optional<std::string> LuaScriptMgr::CustomLuaLoader(const std::string& name
 }
 
 void LuaScriptMgr::LoadConfig() {
-    auto& host = engine::LuaHost::Instance();
+    engine::LuaHost& host = LuaEnvManager::LuaEnvInst();
     if (!funcMgr) funcMgr.emplace();
-    host.SetModuleLoader(&LuaScriptMgr::CustomLuaLoader);
     if (!ConfigDataHelper::IsFileExist("luaScript_main"))
         MyDebug::Debug::LogError("the data package holds no luaScript_main; the formulas stay unset");
     RunEntry("luaScript_main");

@@ -10,13 +10,13 @@
 #include "game/core/blackboard/SGData.h"
 #include "game/core/pools/ObbManager.h"
 #include "game/data/local/Identifys.h"
+#include "game/data/seams/PageController.h"
 #include "game/data/settings/GameConfigManager.h"
 #include "game/data/store/AssetBundleUtils.h"
 #include "game/data/texts/LanguageManager.h"
 #include "game/frontend/loader/LoadingModel.h"
 #include "game/frontend/startup/SceneChain.h"
 #include "game/ui/binding/DataContext.h"
-#include "game/ui/pages/DialogPage.h"
 
 SK_REGISTER(Level0) {
     t.Field("View", &Level0::View)
@@ -56,7 +56,8 @@ void Level0::DetectVersion() {
     AssetBundleUtils::Clear();
     if (engine::Prefs::HasKey(UpdateListKey)) engine::Prefs::DeleteKey(UpdateListKey);
     engine::Prefs::SetString(VersionKey, version);
-    engine::Prefs::Save();
+    // Without a usable user folder there is nothing to save into (said once at start).
+    if (engine::Prefs::IsOpen()) engine::Prefs::Save();
 }
 
 void Level0::Start() {
@@ -74,12 +75,12 @@ engine::Task Level0::StartSequence() {
     co_await LoadingModel::LoadingProgressEffect(&model, 0.25f, 0.3f);
     if (!engine::Platform::IsNetworkReachable()) {
         engine::Ref<Level0> self(this);
-        DialogPage::Show(
+        DialogFront::Show(
             "Error", "NotReachable", "Ok",
             [self] {
                 if (Level0* l = self.get()) l->StartTask(l->StartSequence(), "Level0.StartSequence");
             },
-            PageData::Hash("block", true));
+            Json{{"block", true}});
         co_return;
     }
     const double noted = engine::Time::timeAsDouble();

@@ -20,6 +20,8 @@
 #include "game/data/records/ProfileEvents.h"
 #include "game/data/records/UnitRecords.h"
 #include "game/data/records/UserProfile.h"
+#include "game/data/seams/PageController.h"
+#include "game/data/seams/RequestFront.h"
 #include "game/data/settings/GameConfigManager.h"
 #include "game/data/texts/LanguageManager.h"
 #include "game/frontend/loader/LoadingModel.h"
@@ -27,10 +29,8 @@
 #include "game/frontend/startup/SceneChain.h"
 #include "game/online/accounts/SDKInit.h"
 #include "game/online/accounts/SocialManager.h"
-#include "game/online/client/Client.h"
 #include "game/online/queue/Server.h"
 #include "game/ui/binding/DataContext.h"
-#include "game/ui/pages/DialogPage.h"
 
 SK_REGISTER(Level1) {
     t.Field("View", &Level1::View).Field("isLoadingScene", &Level1::isLoadingScene);
@@ -88,12 +88,12 @@ void Level1::Login() {
             l->Connect();
             return;
         }
-        DialogPage::Show(
+        DialogFront::Show(
             "Tip", "LoginFailed", "Retry",
             [self] {
                 if (Level1* again = self.get()) again->Login();
             },
-            PageData::Hash("block", true));
+            Json{{"block", true}});
     });
 }
 
@@ -102,8 +102,9 @@ void Level1::Connect() {
     Server::LoadRPCData();
     const std::string language =
         ToString(LanguageManager::Exist() ? LanguageManager::inst()->Language() : SupportedLanguage::English);
-    Client::RequestWithoutMask("LoginWithChannel", Json::array({ChannelManager::inst()->GetChannelId(),
-                                                                language, UtcOffsetText(LocalUtcOffset())}));
+    RequestFront::RequestWithoutMask(
+        "LoginWithChannel",
+        Json::array({ChannelManager::inst()->GetChannelId(), language, UtcOffsetText(LocalUtcOffset())}));
 }
 
 void Level1::OnUserProfileUpdate() {

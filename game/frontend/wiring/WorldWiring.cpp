@@ -27,6 +27,7 @@
 #include "game/data/log/LogReporter.h"
 #include "game/data/records/LocalUserProfile.h"
 #include "game/data/records/PlayerRecordReaders.h"
+#include "game/data/script/LuaEnvManager.h"
 #include "game/data/script/LuaScriptMgr.h"
 #include "game/data/seams/PageController.h"
 #include "game/data/settings/GameConfigManager.h"
@@ -150,6 +151,13 @@ void InstallCrashReporter() {
     engine::World::DontDestroyOnLoad(o);
 }
 
+// The interpreter's persistent owner, and what it offers scripts.
+void InstallScriptEnv() {
+    engine::SceneObject* o = engine::World::Current().CreateObject("LuaEnvManager");
+    o->AddComponent<LuaEnvManager>();
+    LuaEnvManager::RegisterScriptFunctions(LuaEnvManager::LuaEnvInst());
+}
+
 }  // namespace
 
 void WorldWiring::Install(const std::string& contentDir) {
@@ -168,6 +176,7 @@ void WorldWiring::Install(const std::string& contentDir) {
     MenuScript::Register(engine::LuaHost::Instance());
     InstallCrashReporter();
     InstallServerClient();
+    InstallScriptEnv();
 }
 
 const std::vector<WorldWiring::Awaiting>& WorldWiring::AwaitingHooks() {

@@ -104,10 +104,10 @@ void AnySDKSocialManager::Release() {
 }
 
 void AnySDKSocialManager::UserExternalCall(const std::string& msg) {
-    // The SDK's messages carry no secrets of ours: codes and its own texts.
-    Debug::Log("UserExternalCall(" + msg + ")");
     const auto message = engine::ChannelSdk::ParseMessage(msg);
     const std::optional<int> code = CodeOf(message);
+    // The code only: a channel's sign-in message may carry its session token.
+    Debug::Log("UserExternalCall(" + (code ? std::to_string(*code) : std::string("no code")) + ")");
     if (!code) return;
     switch (*code) {
         case 0:

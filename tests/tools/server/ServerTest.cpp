@@ -63,6 +63,32 @@ TEST(Server, ABadItemIsRefusedAndTheBatchGoesOn) {
     EXPECT_EQ(list.back()["method"], "UpdateProfile");
 }
 
+// A key too short for DES is said once, at start (the wire then goes plain, on both sides); no line
+// the server writes holds a key or a body.
+TEST(Server, AShortKeyIsSaidOnceAndNothingSecretIsLogged) {
+    test_support::TempDir dir;
+    std::vector<std::string> lines;
+    auto options = Options(dir, {true, "k3y"});
+    options.log = [&](const std::string& line) { lines.push_back(line); };
+    {
+        GameServer server(options);
+        server.Start();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(server.Handle(Wire::FormBody(Form({Login()}, "u1", {true, "k3y"}))).status, 200);
+    }
+    ASSERT_EQ(lines.size(), 2u);  // the key, the address
+    EXPECT_NE(lines[0].find("shorter than 8"), std::string::npos);
+    options.cipher = {true, "longkey8"};
+    {
+        GameServer server(options);
+        const std::string secret = Item("NewChangeAlias", Json::array({"SecretAlias", 1}));
+        server.Handle(Wire::FormBody(Form({secret}, "u1", options.cipher)));
+    }
+    for (const auto& line : lines)
+        for (const char* secret : {"k3y", "longkey8", "SecretAlias", "RPCData"})
+            EXPECT_EQ(line.find(secret), std::string::npos) << line;
+}
+
 TEST(Server, UnreadableFormsAndEnvelopesAreRefused) {
     test_support::TempDir dir;
     GameServer server(Options(dir, {true, "secret-8"}));

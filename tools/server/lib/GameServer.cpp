@@ -31,9 +31,9 @@ GameServer::GameServer(ServerOptions options)
       store_(options_.database),
       rules_(RuleTables::Load(options_.tables), options_.rules) {
     if (!options_.log) options_.log = [](const std::string&) {};
-    // Said here once; each request that cannot be opened with such a key is refused quietly.
+    // Said here once, not at every batch.
     if (!options_.cipher.Usable())
-        options_.log("the envelope key is shorter than 8 characters: encrypted batches cannot be opened");
+        options_.log("the envelope key is shorter than 8 characters: envelopes travel unencrypted");
 }
 
 GameServer::~GameServer() {
@@ -72,6 +72,8 @@ int GameServer::Start(const std::string& host, int port) {
         stopping_ = false;
     }
     thread_ = std::thread([this] { http_->listen_after_bind(); });
+    // A stop before the thread runs its accept loop would not reach it: wait for the loop.
+    while (!http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     options_.log("listening at " + Url());
     return port_;
 }

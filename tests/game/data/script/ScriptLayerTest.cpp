@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/scene/SceneObject.h"
 #include "engine/script/LuaHost.h"
+#include "game/data/script/LuaEnvManager.h"
 #include "game/data/script/LuaScriptMgr.h"
 #include "tests/game/data/tables/support/TablesTestSupport.h"
 #include "tests/support/ScriptSigningKeys.h"
@@ -140,6 +142,31 @@ TEST_F(ScriptLayer, DiagnosticScriptsRunOnlyWithAValidSignature) {
     EXPECT_EQ(GlobalText("diag"), "1");
     EXPECT_THROW(LuaScriptMgr::Sign(script, "not a key"), std::invalid_argument);
     EXPECT_FALSE(LuaScriptMgr::Verify(good, "c63d"));
+}
+
+// A script waits on the component (game time) and is called back; the first component made is the
+// registered one, and the wait ends with it.
+TEST_F(ScriptLayer, ScriptsWaitOnTheEnvironmentAndAreCalledBack) {
+    auto* env = world_->CreateObject("env")->AddComponent<LuaEnvManager>();
+    world_->CreateObject("second")->AddComponent<LuaEnvManager>();
+    ASSERT_EQ(LuaEnvManager::Instance(), env);
+    auto& host = LuaEnvManager::LuaEnvInst();
+    LuaEnvManager::RegisterScriptFunctions(host);
+    host.Run(
+        "LuaEnvManager.YieldAndCallback(0.5, function() waited = (waited or 0) + 1 end)\n"
+        "LuaEnvManager.YieldAndCallback(nil, function() nextFrame = true end)",
+        "t");
+    world_->Frame(0.1);
+    EXPECT_EQ(GlobalText("nextFrame"), "true");
+    EXPECT_EQ(GlobalText("waited"), "nil");
+    for (int i = 0; i < 6; ++i) world_->Frame(0.1);
+    EXPECT_EQ(GlobalText("waited"), "1");
+
+    host.Run("LuaEnvManager.YieldAndCallback(1, function() late = true end)", "t");
+    engine::World::DestroyImmediate(env->gameObject());
+    EXPECT_EQ(LuaEnvManager::Instance(), nullptr);
+    for (int i = 0; i < 12; ++i) world_->Frame(0.1);
+    EXPECT_EQ(GlobalText("late"), "nil");
 }
 
 TEST_F(ScriptLayer, WithoutAPublicKeyNoDiagnosticScriptRuns) {

@@ -151,6 +151,9 @@ TEST_F(Accounts, TheSdkCodesActAsTheTableSays) {
     EXPECT_FALSE(world_->quitRequested());
     Say(12);
     EXPECT_TRUE(world_->quitRequested()) << "off the device the exit page quits the application";
+    sdk->user(R"({"code":"2","msg":"token=s3cr3t"})");
+    EXPECT_EQ(Logged(engine::LogKind::Info, "UserExternalCall(2)"), 1);
+    EXPECT_EQ(Logged(engine::LogKind::Info, "s3cr3t"), 0) << "a channel's message may hold its token";
 }
 
 TEST_F(Accounts, SignOutOnlyWhereTheSdkCan) {
