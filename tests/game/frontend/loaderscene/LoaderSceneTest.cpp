@@ -72,18 +72,22 @@ protected:
         KV::SceneSwitch::NextLevel(next);
         world->LoadScene(KV::SceneSwitch::Level3);
         Timeline t;
+        engine::Ref<Level3> alive;
         for (int f = 1; f <= 400 && !t.activated; ++f) {
             Frame();
+            if (f == 1) alive = loader;
             if (world->activeScene() == next) {
                 t.activated = f;
                 break;
             }
-            const float a = loader->loadingModel().BgAlpha();
+            // The step that covers the screen also ends the loader: gone at the end of that frame.
+            const float a = alive ? alive->loadingModel().BgAlpha() : 1.0f;
             if (!t.uncovered && a == 0) t.uncovered = f;
             if (t.uncovered && !t.coverBegins && a > 0) t.coverBegins = f;
             if (t.coverBegins && !t.covered && a == 1) {
                 t.covered = f;
                 downForceWhenCovered = BaseBody::DOWN_FORCE();
+                EXPECT_FALSE(alive) << "the loader ends in the frame that covers its screen";
             }
         }
         engine::Time::timeScale(1);

@@ -152,7 +152,8 @@ TEST_F(MainMenu, UpdateNoticeOffersTheTrainingBattleForItsOneKey) {
          {std::string(UpgradeVersionPage::TutorialKey), std::string("Upgrade_2.0.0")}) {
         SCOPED_TRACE(key);
         KV::SceneSwitch::NextLevel("");
-        auto* notice = world->CreateObject("UpgradeVersion_Page")->AddComponent<UpgradeVersionPage>();
+        engine::Ref<UpgradeVersionPage> notice(
+            world->CreateObject("UpgradeVersion_Page")->AddComponent<UpgradeVersionPage>());
         auto data = std::make_shared<PageData>();
         data->Set("msg", key);
         notice->Show(UpgradeVersionPage::Name, 10, data);
@@ -165,7 +166,8 @@ TEST_F(MainMenu, UpdateNoticeOffersTheTrainingBattleForItsOneKey) {
             EXPECT_EQ(LocalUserProfile::inst()->BattleScene, KV::SceneSwitch::NextLevel());
         }
         Frame(30);
-        engine::World::Destroy(notice->gameObject());
+        EXPECT_EQ(static_cast<bool>(notice), !tutorial);  // the way to the battle switched scenes
+        if (notice) engine::World::Destroy(notice->gameObject());
         Frame();
     }
 }
