@@ -50,6 +50,15 @@ while IFS= read -r script; do
     rm -rf "$user"
     names+=("$name")
 done < <(find tools/shots/battle -name '*.lua' 2>/dev/null | LC_ALL=C sort)
+# A picture of each scene script under tools/shots/scenes/ (the file names the scene it starts in).
+while IFS= read -r script; do
+    name=scene-$(basename "$script" .lua)
+    user=$(mktemp -d)
+    "$skirmish" --headless --seed 11 --scene "$(basename "$script" .lua)" --script "$script" --user-dir "$user" \
+        --screenshot "$out/$name.png" >/dev/null
+    rm -rf "$user"
+    names+=("$name")
+done < <(find tools/shots/scenes -name '*.lua' | LC_ALL=C sort)
 
 {
     echo '<!doctype html><meta charset="utf-8"><title>Page shots</title>'

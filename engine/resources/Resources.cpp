@@ -5,11 +5,13 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/resources/Document.h"
 #include "engine/resources/MediaInfo.h"
+#include "engine/scene/PerWorld.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -124,6 +126,10 @@ TextAsset::TextAsset(std::string path, std::string file, std::string content)
     text_ = std::move(content);
 }
 
+namespace {
+ScenePreparation PrepareSceneFile(const std::string& name);
+}
+
 void Resources::Install(World& world, const std::string& contentDir) {
     SetContentDir(contentDir);
     world.SetSceneLoader([](World&, const std::string& name) { return LoadSceneFile(name); },
@@ -132,6 +138,7 @@ void Resources::Install(World& world, const std::string& contentDir) {
                              return IsValidPath(name) &&
                                     std::filesystem::is_regular_file(SceneFile(name), ec);
                          });
+    world.SetScenePreparer(PrepareSceneFile);
 }
 
 void Resources::SetContentDir(std::string dir) {
@@ -265,14 +272,61 @@ std::string Resources::SceneFile(std::string_view name) {
 namespace {
 // Reads and checks a scene file into `d`, which points into `doc`. False when there is no such file.
 bool ReadScene(const std::string& name, std::shared_ptr<const Json>& doc, detail::Document& d,
-               std::vector<ContentProblem>& problems) {
+               std::vector<ContentProblem>& problems, const detail::TemplateCheck& templates = {}) {
     if (!Resources::IsValidPath(name)) return false;
     const std::string file = Resources::SceneFile(name);
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) return false;
     doc = Resources::ReadJson(file, problems);
-    if (doc && detail::SceneDocument(file, *doc, d, problems)) detail::Check(d, problems);
+    if (doc && detail::SceneDocument(file, *doc, d, problems)) detail::Check(d, problems, templates);
     return true;
+}
+
+// A scene file read and checked ahead of its activation, with the templates it names in the cache.
+struct PreparedScene {
+    std::string name;
+    fs::file_time_type time;
+    uintmax_t size = 0;
+    std::shared_ptr<const Json> doc;
+    detail::Document d;
+    std::vector<ContentProblem> problems;
+    std::vector<std::string> templates;
+    size_t warmed = 0;
+};
+// The one a pending load prepared; the activation takes it.
+PerWorld<std::shared_ptr<PreparedScene>> g_prepared;
+
+// Step one reads and checks the file; each later step loads one of the templates it names.
+ScenePreparation PrepareSceneFile(const std::string& name) {
+    auto p = std::make_shared<PreparedScene>();
+    p->name = name;
+    *g_prepared = nullptr;
+    return [p, read = false]() mutable -> float {
+        if (!read) {
+            read = true;
+            if (!Stamp(Resources::SceneFile(p->name), p->time, p->size)) return 1;
+            std::set<std::string> seen;
+            ReadScene(p->name, p->doc, p->d, p->problems, [&](const std::string& path) {
+                if (seen.insert(path).second) p->templates.push_back(path);
+            });
+            *g_prepared = p;
+        } else if (p->warmed < p->templates.size()) {
+            Resources::Load<Template>(p->templates[p->warmed++]);
+        }
+        return static_cast<float>(1 + p->warmed) / static_cast<float>(1 + p->templates.size());
+    };
+}
+
+// The prepared document of `name` when its file has not changed since.
+std::shared_ptr<PreparedScene> TakePrepared(const std::string& name) {
+    std::shared_ptr<PreparedScene> p = std::move(*g_prepared);
+    *g_prepared = nullptr;
+    fs::file_time_type time;
+    uintmax_t size = 0;
+    if (!p || p->name != name || !p->doc || !Stamp(Resources::SceneFile(name), time, size) ||
+        time != p->time || size != p->size)
+        return nullptr;
+    return p;
 }
 }  // namespace
 
@@ -286,7 +340,13 @@ bool Resources::LoadSceneFile(const std::string& name) {
     std::shared_ptr<const Json> doc;
     detail::Document d;
     std::vector<ContentProblem> problems;
-    if (!ReadScene(name, doc, d, problems)) return false;
+    if (auto p = TakePrepared(name)) {
+        doc = std::move(p->doc);
+        d = std::move(p->d);
+        problems = std::move(p->problems);
+    } else if (!ReadScene(name, doc, d, problems)) {
+        return false;
+    }
     if (!problems.empty()) {
         LogProblems(problems);
         Log::Error("Scene '" + name + "' has problems; nothing of it was created");

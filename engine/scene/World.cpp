@@ -1,6 +1,7 @@
 #include "engine/scene/World.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/base/Assert.h"
@@ -471,6 +472,10 @@ void World::SetSceneLoader(std::function<bool(World&, const std::string&)> loade
     sceneExists_ = std::move(exists);
 }
 
+void World::SetScenePreparer(std::function<ScenePreparation(const std::string&)> preparer) {
+    scenePreparer_ = std::move(preparer);
+}
+
 bool World::HasScene(const std::string& name) const {
     return scenes_.count(name) > 0;
 }
@@ -483,26 +488,45 @@ bool World::LoadScene(const std::string& name) {
     }
     pendingScene_ = name;
     hasPendingScene_ = true;
-    pendingLoad_.reset();
+    ReplacePendingLoad(nullptr);
     return true;
+}
+
+void World::ReplacePendingLoad(std::shared_ptr<SceneLoad> load) {
+    if (pendingLoad_ && pendingLoad_ != load) pendingLoad_->superseded = true;
+    pendingLoad_ = std::move(load);
+    preparation_ = nullptr;
 }
 
 std::shared_ptr<SceneLoad> World::LoadSceneAsync(const std::string& name) {
     auto load = std::make_shared<SceneLoad>();
     load->scene = name;
-    LoadScene(name);
-    if (hasPendingScene_ && pendingScene_ == name)
-        pendingLoad_ = load;
-    else
+    if (!LoadScene(name)) {
         load->isDone = true;  // refused (and logged): nothing to wait for
+        return load;
+    }
+    ReplacePendingLoad(load);
+    if (scenePreparer_ && !HasScene(name))
+        Guard("scene preparation", [&] { preparation_ = scenePreparer_(name); });
     return load;
 }
 
 void World::ApplyPendingScene() {
     if (!hasPendingScene_) return;
-    if (pendingLoad_ && !pendingLoad_->allowSceneActivation) {
+    if (pendingLoad_) {
+        if (preparation_) {
+            float done = 0;
+            for (int i = 0; i < prepStepsPerFrame_ && done < 1; ++i) {
+                done = 1;  // a step that throws ends the preparation; the activation does the rest
+                Guard("scene preparation", [&] { done = preparation_(); });
+                done = std::isfinite(done) ? std::clamp(done, 0.0f, 1.0f) : 1.0f;
+                pendingLoad_->progress = std::max(pendingLoad_->progress, 0.9f * done);
+            }
+            if (done < 1) return;
+            preparation_ = nullptr;
+        }
         pendingLoad_->progress = 0.9f;
-        return;
+        if (!pendingLoad_->allowSceneActivation) return;
     }
     hasPendingScene_ = false;
     std::string name = pendingScene_;

@@ -15,11 +15,18 @@ enum class FramePhase { Input, Network, PhysicsStep, Animation, Render, AfterFra
 
 struct SceneLoad {
     std::string scene;
+    // The share of the preparation done, times 0.9; 1 once the scene is active.
     float progress = 0;
+    // The scene is active (its objects made, the old ones gone).
     bool isDone = false;
     // While false the load stops at progress 0.9 and the switch waits (loading screens use it).
     bool allowSceneActivation = true;
+    // A later LoadScene or LoadSceneAsync took its place; it never activates.
+    bool superseded = false;
 };
+
+// Advances a scene's preparation by one step and answers the share of it done (1 when finished).
+using ScenePreparation = std::function<float()>;
 
 // Owns every scene object, runs the lifecycle and the frame in its fixed order.
 class World {
@@ -84,10 +91,18 @@ public:
     // before the current scene is torn down.
     void SetSceneLoader(std::function<bool(World&, const std::string&)> loader,
                         std::function<bool(const std::string&)> exists = {});
+    // Work a scene loaded asynchronously can do before its activation (reading, checking, warming
+    // caches), one step a frame; scenes with a builder have none.
+    void SetScenePreparer(std::function<ScenePreparation(const std::string&)> preparer);
+    // Preparation steps at most run in one frame (at least 1; default 8).
+    void SetScenePreparationSteps(int perFrame) { prepStepsPerFrame_ = perFrame < 1 ? 1 : perFrame; }
     bool HasScene(const std::string& name) const;
     // Applied at the start of the next frame. A name that neither a builder nor the loader knows
     // is refused with an error (false) and the current scene stays.
     bool LoadScene(const std::string& name);
+    // Spread over frames: at the start of each frame a few preparation steps, the progress following
+    // them up to 0.9; in the frame the last step runs (or the first, with nothing to prepare) the
+    // scene activates, unless `allowSceneActivation` is false, when it waits at 0.9 for it.
     std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& name);
     const std::string& activeScene() const { return activeScene_; }
 
@@ -125,6 +140,7 @@ private:
     void Unlist(Component* c);  // off the changed list
     void CompactLists();
     void ApplyPendingScene();
+    void ReplacePendingLoad(std::shared_ptr<SceneLoad> load);
     void RunStarts();
     void RunHooks(FramePhase p);
     template <typename F>
@@ -156,6 +172,9 @@ private:
     std::string activeScene_;
     std::string pendingScene_;
     std::shared_ptr<SceneLoad> pendingLoad_;
+    std::function<ScenePreparation(const std::string&)> scenePreparer_;
+    ScenePreparation preparation_;  // of pendingLoad_; empty once done
+    int prepStepsPerFrame_ = 8;
     bool hasPendingScene_ = false;
 
     struct HookEntry {

@@ -37,6 +37,7 @@
 #include "game/data/tables/ExpDataMgr.h"
 #include "game/data/texts/LanguageManager.h"
 #include "game/data/texts/LocalizeUtils.h"
+#include "game/frontend/menu/MenuScript.h"
 #include "game/frontend/startup/SceneChain.h"
 #include "game/frontend/startup/StartupScript.h"
 #include "game/online/accounts/SocialManager.h"
@@ -187,6 +188,7 @@ void WorldWiring::Install(const std::string& contentDir) {
         "RequestFront.Sent", [](const std::string& method) { return Client::QueuedCount(method); });
     HudScript::Register(engine::LuaHost::Instance());
     StartupScript::Register(engine::LuaHost::Instance());
+    MenuScript::Register(engine::LuaHost::Instance());
     InstallCrashReporter();
     InstallServerClient();
     InstallScriptEnv();

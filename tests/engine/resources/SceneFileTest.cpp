@@ -99,3 +99,38 @@ TEST_F(SceneFileTest, UnknownOrUnsafeSceneNamesLoadNothing) {
 }
 
 }  // namespace
+
+TEST_F(SceneFileTest, AsyncLoadReadsTheFileThenWarmsEachTemplateAFrame) {
+    restest::TempContent c;
+    c.Write("resources/Prefab/A.json", R"({"name": "A", "components": []})");
+    c.Write("resources/Prefab/B.json", R"({"name": "B", "components": []})");
+    const std::string two = R"({"objects": [
+        {"name": "One", "components": [{"type": "Gun", "bullet": {"template": "Prefab/A"}}]},
+        {"name": "Two", "components": [{"type": "Gun", "bullet": {"template": "Prefab/B"}}]},
+        {"name": "Again", "components": [{"type": "Gun", "bullet": {"template": "Prefab/A"}}]}]})";
+    Resources::SetContentDir(c.dir());
+    world.SetScenePreparationSteps(1);
+    for (bool changedMeanwhile : {false, true}) {
+        SCOPED_TRACE(changedMeanwhile ? "file changed after its preparation" : "file as prepared");
+        c.Write("scenes/Two.json", two);
+        auto load = world.LoadSceneAsync("Two");
+        load->allowSceneActivation = false;
+        // One step for the file, one for each template it names.
+        for (float want : {0.3f, 0.6f, 0.9f, 0.9f}) {
+            Frame();
+            EXPECT_FLOAT_EQ(load->progress, want);
+        }
+        EXPECT_FALSE(load->isDone);
+        if (changedMeanwhile) c.Write("scenes/Two.json", R"({"objects": [{"name": "Rewritten"}]})");
+        load->allowSceneActivation = true;
+        Frame();
+        EXPECT_TRUE(load->isDone);
+        using Names = std::vector<std::string>;
+        const Names want = changedMeanwhile ? Names{"Rewritten"} : Names{"One", "Two", "Again"};
+        EXPECT_EQ(RootNames(), want);
+        if (!changedMeanwhile) {
+            ASSERT_TRUE(world.Find("Two")->GetComponent<Gun>()->bullet);
+            EXPECT_EQ(world.Find("Two")->GetComponent<Gun>()->bullet->name(), "B");
+        }
+    }
+}
