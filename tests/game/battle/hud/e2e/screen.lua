@@ -17,6 +17,7 @@ print(string.format("clock '%s %s', energy '%s'", labels.timeHint, labels.time, 
 test.check(labels.time:find("^%d+:%d%d$"), "the clock shows a time")
 test.check(labels.timeHint ~= "" and not labels.timeHint:find("^%u%l+%u"), "the clock's caption is a text")
 test.check(labels.energy:find("^%d+$"), "the energy number shows")
+test.check(test.find("HpBar"), "the main towers' health bars are placed")
 
 local root = test.find("CamRoot")
 test.check(root ~= nil, "the battle camera's rig")
@@ -61,8 +62,8 @@ test.frames(3)
 test.check(cameraX() > x0 + 200, string.format("the field panned: %.1f -> %.1f", x0, cameraX()))
 test.check(hud.Minimap().frameX > frame0, "the minimap's frame followed the camera")
 
--- The message list is the screen's own.
-test.check(test.find("MessageList"), "the message list is on the screen")
+-- The message list and the minimap are the screen's own.
+test.check(test.find("MessageList") and test.find("Minimap"), "the message list and the minimap are on the screen")
 hud.Post("Reinforcements are coming")
 test.frames(1)
 local lines = hud.MessageLines().lines
