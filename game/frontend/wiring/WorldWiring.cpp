@@ -11,11 +11,16 @@
 #include "game/battle/field/teams/FieldReaders.h"
 #include "game/battle/field/teams/Teams.h"
 #include "game/battle/hud/bars/BarPanels.h"
+#include "game/battle/hud/camera/TouchScript.h"
+#include "game/battle/hud/messages/BattlefieldTextMsg.h"
+#include "game/battle/hud/messages/GameMsgTxtPage.h"
 #include "game/battle/hud/messages/MessagesScript.h"
 #include "game/battle/hud/minimap/MinimapScript.h"
 #include "game/battle/hud/pages/BattlePages.h"
+#include "game/battle/hud/panel/HudEvents.h"
 #include "game/battle/hud/panel/HudScript.h"
 #include "game/battle/hud/root/BattlefieldScreen.h"
+#include "game/battle/hud/zones/BlockAreaDisplayMgr.h"
 #include "game/battle/hud/zones/ZonesScript.h"
 #include "game/battle/port/BattleScreen.h"
 #include "game/battle/state/FightStatusDataMgr.h"
@@ -99,6 +104,34 @@ void InstallServerClient() {
     OnlineSettings::ReportCipher();
 }
 
+// The HUD ← the centre messages, the forbidden zones and the battle camera, each while it exists.
+void InstallHudSeams() {
+    HudSeams::ShowWarnningTime.Install([](const std::string& text, float sustain) {
+        if (Hud::GameMsgTxtPage::Exist()) Hud::GameMsgTxtPage::inst()->ShowWarnningTime(text, sustain);
+    });
+    HudSeams::ShowCountTime.Install([](int count, float sustain) {
+        if (Hud::GameMsgTxtPage::Exist())
+            Hud::GameMsgTxtPage::inst()->ShowCountTime(std::to_string(count), sustain);
+    });
+    HudSeams::DisplayMsg.Install(
+        [](const std::string& msg, engine::Color color) { Hud::BattlefieldTextMsg::DisplayMsg(msg, color); });
+    // The zones' manager is made on first use: no battle scene carries one.
+    HudSeams::ShowZones.Install([](const std::string& code) {
+        if (BlockAreaDisplayMgr* zones = BlockAreaDisplayMgr::inst())
+            zones->SetPlayerUnitSelectedDisplay(code);
+    });
+    HudSeams::ClearZones.Install([] {
+        if (BlockAreaDisplayMgr::Exist()) BlockAreaDisplayMgr::inst()->Clear();
+    });
+    HudSeams::CameraBlocked.Install([] {
+        const Hud::TouchScript* camera = Hud::TouchScript::Instance();
+        return camera && camera->blockTap();
+    });
+    HudSeams::BlockCamera.Install([](bool block) {
+        if (Hud::TouchScript* camera = Hud::TouchScript::Instance()) camera->BlockTouch(block);
+    });
+}
+
 void InstallHooks() {
     // core ← data: the player's switches and the chosen mode.
     SoundSettings::Install([] { return LocalSettingManager::inst()->SoundOn(); },
@@ -125,6 +158,7 @@ void InstallHooks() {
     // battle ← its screen; the UI's battle page openers ← the battle's pages.
     BattlefieldScreen::Install();
     BattlePages::Install();
+    InstallHudSeams();
     // the online settlement ← the main script's formula (the battle's result numbers are the
     // script's: 0 win, 1 lose, 2 draw, 3 time-out).
     FightStatusDataMgr::InstallCalcOnlieModeReward([](BattleResult result, int mine, int theirs) {
@@ -202,13 +236,6 @@ const std::vector<WorldWiring::Awaiting>& WorldWiring::AwaitingHooks() {
         {"TimeManager.deviceClock", "tests only: the system clock otherwise"},
         {"BattlefieldUnitsMgr.GetBaseCampCnt", "the camps (Basecamp) of the battle scene"},
         {"RPCModelServer.verificationFailed", "the purchase front (IAPManager)"},
-        {"GameMsgTxtPage.ShowWarnningTime", "the centre-message page (game/battle/hud/messages)"},
-        {"GameMsgTxtPage.ShowCountTime", "the centre-message page (game/battle/hud/messages)"},
-        {"BattlefieldTextMsg.DisplayMsg", "the centre messages (game/battle/hud/messages)"},
-        {"BlockAreaDisplayMgr.SetPlayerUnitSelectedDisplay", "the forbidden zones (game/battle/hud/zones)"},
-        {"BlockAreaDisplayMgr.Clear", "the forbidden zones (game/battle/hud/zones)"},
-        {"TouchScript.blockTap", "the battle camera (game/battle/hud/camera)"},
-        {"TouchScript.BlockTouch", "the battle camera (game/battle/hud/camera)"},
     };
     return awaiting;
 }

@@ -9,6 +9,7 @@
 #include "engine/time/Time.h"
 #include "game/battle/field/scene/BattlefieldBGMgr.h"
 #include "game/battle/field/teams/Teams.h"
+#include "game/battle/hud/minimap/UIMinimap.h"
 #include "game/battle/state/FightStatusDataMgr.h"
 #include "game/battle/units/common/BaseBody.h"
 #include "game/battle/units/common/BattlefieldUnitsMgr.h"
@@ -110,6 +111,13 @@ void TouchScript::Start() {
         SetX(t, t->position().x - (viewWorldRect.x * 0.5f - 1920));
     }
     isStarted = true;
+    // The minimap frames what this camera shows, from now until the camera goes.
+    *UIMinimap::cameraView = []() -> std::optional<MinimapCameraView> {
+        const TouchScript* camera = Instance();
+        if (!camera || !camera->IsStarted()) return std::nullopt;
+        return MinimapCameraView{camera->viewLeftEdge, camera->viewRightEdge, camera->CameraViewWorldWidth(),
+                                 RelativePositionProgress()};
+    };
 }
 
 void TouchScript::OnEnable() {
@@ -133,7 +141,9 @@ void TouchScript::OnDisable() {
 }
 
 void TouchScript::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    if (instance.get() != this) return;
+    instance = nullptr;
+    *UIMinimap::cameraView = nullptr;
 }
 
 void TouchScript::Update() {

@@ -18,6 +18,8 @@
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scenescript/SceneScript.h"  // patched methods get a Ref-backed self
 #include "game/battle/field/teams/BattlefieldFlagMgr.h"
+#include "game/battle/hud/camera/TouchScript.h"
+#include "game/battle/hud/messages/BattlefieldMsgNotifier.h"
 #include "game/battle/hud/panel/BattlefieldTempMgr.h"
 #include "game/battle/hud/panel/HudEvents.h"
 #include "game/battle/hud/panel/UIBuildItem.h"
@@ -118,6 +120,7 @@ bool BattleUIPanel::isDraggingFort() {
 
 void BattleUIPanel::Awake() {
     *inst_ = engine::Ref<BattleUIPanel>(this);
+    InstallLinks();
     if (engine::UICamera* cam = UiCamera()) {
         BattlefieldTempMgr* temp = BattlefieldTempMgr::inst();
         temp->HudCamera(cam->camera());
@@ -128,7 +131,31 @@ void BattleUIPanel::Awake() {
 }
 
 void BattleUIPanel::OnDestroy() {
-    if (inst_->get() == this) inst_->reset();
+    if (inst_->get() != this) return;
+    inst_->reset();
+    *Hud::BattlefieldMsgNotifier::hud = {};
+    *Hud::TouchScript::limitDragLineY = nullptr;
+    *Hud::TouchScript::syncScreenBlockStatus = nullptr;
+}
+
+// The clock relay writes into this HUD's labels; the camera leaves drags from the item bar to it.
+void BattleUIPanel::InstallLinks() {
+    const engine::Ref<BattleUIPanel> self(this);
+    *Hud::BattlefieldMsgNotifier::hud = Hud::HudLabels{
+        [self](float time) {
+            if (self) self->UpdateShowTime(time);
+        },
+        [self](int wave) {
+            if (self) self->UpdateWave(wave);
+        },
+        [self](int player, int enemy) {
+            if (self) self->UpdateScore(player, enemy);
+        },
+    };
+    *Hud::TouchScript::limitDragLineY = [] { return LimitDragPosOnScreen().y; };
+    *Hud::TouchScript::syncScreenBlockStatus = [self] {
+        if (self) self->SyncScreenBlockStatus();
+    };
 }
 
 void BattleUIPanel::Start() {

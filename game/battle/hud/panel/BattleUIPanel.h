@@ -114,6 +114,7 @@ public:
     void OnDestroy() override;
 
 private:
+    void InstallLinks();
     void CreateBuildItems();
     void AddItems(const std::vector<std::string>& codes);
     void InitModeLabels();

@@ -1,5 +1,7 @@
 #include "game/battle/hud/root/BattlefieldUIMgr.h"
 
+#include "engine/gui/UIRoot.h"
+#include "engine/render/Camera.h"
 #include "engine/resources/Instantiate.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/SceneObject.h"
@@ -7,6 +9,9 @@
 #include "engine/scenescript/SceneScript.h"  // patched methods get a Ref-backed self
 #include "engine/time/Time.h"
 #include "game/battle/field/scene/BattleSceneModules.h"
+#include "game/battle/hud/bars/BarPanels.h"
+#include "game/battle/hud/bars/HudPlacement.h"
+#include "game/battle/hud/panel/BattlefieldTempMgr.h"
 #include "game/battle/hud/panel/HudEvents.h"
 #include "game/core/base/MyDebug.h"
 #include "game/core/events/Messenger.h"
@@ -34,6 +39,20 @@ void BattlefieldUIMgr::InitBattleUIPanel() {
     const auto msgPage = engine::Resources::Load<engine::Template>(GameMsgTxtPagePath);
     if (!msgPage) MyDebug::Debug::LogWarning(std::string("BattlefieldUIMgr: no page ") + GameMsgTxtPagePath);
     AddPage(msgPage.get());
+    // The bars follow units through the camera the HUD was made under.
+    if (engine::Camera* camera = BattlefieldTempMgr::inst()->HudCamera())
+        HudPlacement::HudCamera(camera->gameObject()->GetComponent<engine::UICamera>());
+    BarPanels::AddTo(transform());
+    for (const char* path : {MessageListPath, MinimapPath}) AddPart(path);
+}
+
+engine::SceneObject* BattlefieldUIMgr::AddPart(const std::string& path) {
+    const auto part = engine::Resources::Load<engine::Template>(path);
+    if (!part) {
+        MyDebug::Debug::LogWarning("BattlefieldUIMgr: no part " + path);
+        return nullptr;
+    }
+    return engine::Instantiate(*part, transform());
 }
 
 engine::SceneObject* BattlefieldUIMgr::AddPage(const engine::Template* page) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/resources/Fields.h"
 #include "engine/script/Patch.h"
 #include "engine/time/Task.h"
@@ -18,6 +20,8 @@ class BattlefieldUIMgr : public ServiceSingleton<BattlefieldUIMgr> {
 public:
     SKIRMISH_PATCHABLE_CLASS_NAMED(BattlefieldUIMgr, "BattlefieldUIMgr");
     static constexpr const char* GameMsgTxtPagePath = "Prefab/GUI/Battlefield/GameMsgTxtPage";
+    static constexpr const char* MessageListPath = "Prefab/GUI/Battlefield/MessageList";
+    static constexpr const char* MinimapPath = "Prefab/GUI/Battlefield/Minimap";
     // After the result page is asked for, the battle scene hears it is ready this much later.
     static constexpr float OverPageReadyDelay = 1;
 
@@ -27,6 +31,8 @@ public:
     void InitBattleUIPanel();
     // The instance under this root at its origin and scale one; null without a template.
     engine::SceneObject* AddPage(const engine::Template* page);
+    // A screen part under this root where its template places it; null (and said) without one.
+    engine::SceneObject* AddPart(const std::string& path);
     void Release() override;
     // Starts the end-page task and returns at once. The mode and result do not change what it does.
     void FinishGameInTime(GameMode gameMode, BattleResult battleResult, float delayTime);

@@ -5,7 +5,8 @@ LocalUserProfile.ChooseGame("Zombie", "")
 battle.LoadScene()
 hud.AddMessages()
 hud.AddMinimap()
-local placed = test.frame() + 1  -- the parts come at the next frame
+-- The battle UI root places the parts with the scene (the two calls above find them there).
+local placed = test.frame()
 test.frames(2)
 
 local banner, held, gone = nil, false, false

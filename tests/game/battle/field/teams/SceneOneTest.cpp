@@ -34,6 +34,9 @@ protected:
                  content / "resources" / "Prefab" / "BattlefieldBG");
         fs::copy(shipped / "resources" / "Prefab" / "GUI", content / "resources" / "Prefab" / "GUI",
                  fs::copy_options::recursive);
+        // The screen's message list announces the battle's start in the player's language.
+        fs::copy(shipped / "resources" / "Languages", content / "resources" / "Languages",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         TakeErrors();
     }
 };

@@ -26,6 +26,7 @@ local function awaitResultPage(name)
   end
 end
 local surrender, resume, continue = {-132, -272}, {132, -272}, {0, -272}
+local pauseButton = {872, 480}  -- the HUD's, at its top right
 
 LocalUserProfile.ChooseGame("Normal", "1")
 battle.LoadScene()
@@ -33,7 +34,7 @@ test.frames(2)
 TeamA.AddMember("J1", 1)
 test.seconds(2)
 
-UIUtils.PopupPausePage()  -- as the HUD's pause button does
+tap(pauseButton[1], pauseButton[2])
 test.seconds(1)
 test.check(battle.PageShown("PausePageEx"), "a normal battle pauses on PausePageEx")
 local paused = battle.Status().time
@@ -45,7 +46,7 @@ test.seconds(1)
 test.check(not battle.PageShown("PausePageEx"), "resume closes the page")
 test.check(battle.Status().time > paused + 0.5, "and the clock runs again")
 
-UIUtils.PopupPausePage()
+tap(pauseButton[1], pauseButton[2])
 test.seconds(1)
 tap(surrender[1], surrender[2])
 local status = battle.Status()
