@@ -34,6 +34,7 @@
 #include "game/online/client/Client.h"
 #include "game/online/dispatch/OnlineSettings.h"
 #include "game/online/dispatch/RPCModelServer.h"
+#include "game/online/leaderboard/LeaderboardManager.h"
 #include "game/online/platform/PlatformTools.h"
 #include "game/online/queue/Server.h"
 #include "game/online/transport/ServerHelper.h"
@@ -103,6 +104,7 @@ void InstallHooks() {
     Client::Install();
     Server::Install();
     ServerHelper::Install();
+    LeaderboardManager::Install();
     ServerHelper::battleFinishPending.Install(
         [] { return TeamA::IsExist() && !BattleScreen::IsFinishPageCompleted(); });
     RPCModelServer::quit.Install([] { engine::World::Current().Quit(); });
