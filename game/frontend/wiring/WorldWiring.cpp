@@ -34,6 +34,7 @@
 #include "game/online/client/Client.h"
 #include "game/online/dispatch/OnlineSettings.h"
 #include "game/online/dispatch/RPCModelServer.h"
+#include "game/online/iap/IAPManager.h"
 #include "game/online/leaderboard/LeaderboardManager.h"
 #include "game/online/platform/PlatformTools.h"
 #include "game/online/queue/Server.h"
@@ -105,6 +106,7 @@ void InstallHooks() {
     Server::Install();
     ServerHelper::Install();
     LeaderboardManager::Install();
+    IAPManager::Install();
     ServerHelper::battleFinishPending.Install(
         [] { return TeamA::IsExist() && !BattleScreen::IsFinishPageCompleted(); });
     RPCModelServer::quit.Install([] { engine::World::Current().Quit(); });
@@ -171,7 +173,6 @@ const std::vector<WorldWiring::Awaiting>& WorldWiring::AwaitingHooks() {
         {"xUIBtnSound.controllerScheme", "nothing: the UI toolkit has no game-controller input"},
         {"TimeManager.deviceClock", "tests only: the system clock otherwise"},
         {"BattlefieldUnitsMgr.GetBaseCampCnt", "the camps (Basecamp) of the battle scene"},
-        {"RPCModelServer.verificationFailed", "the purchase front (IAPManager)"},
         {"RPCModelServer.reloadSignIn", "the scene chain's KV.Utils.LoadToLevel1"},
         {"ServerHelper.inLoaderScene", "the scene chain's LevelManager (loader scene \"Level3\")"},
     };
