@@ -10,6 +10,7 @@
 #include "game/data/settings/GameConfigManager.h"
 #include "game/data/store/ConfigDataHelper.h"
 #include "game/data/store/ConfigReloadList.h"
+#include "game/online/dispatch/RPCModelServer.h"
 #include "game/online/iap/IAPManager.h"
 
 namespace {
@@ -107,6 +108,10 @@ void IAPProductManager::LoadConfig() {
         }
     }
     IAPManager::inst().RequestProductData(allProductIds);
+}
+
+bool IAPProductManager::pointWallVisible() {
+    return RPCModelServer::Switches().pointWallVisible;
 }
 
 const IAPProduct* IAPProductManager::GetProduct(const std::string& productId) const {

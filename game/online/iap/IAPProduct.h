@@ -44,6 +44,8 @@ public:
     const IAPProduct* GetProduct(const std::string& productId) const;
     // Every price becomes "￥" and the China price in its shortest decimal form.
     void UpdateProductPriceCN();
+    // Whether the gold shop shows the offer wall: as the last profile update set it, true before.
+    static bool pointWallVisible();
     // The shortest decimal text of a price: 6, 0.99, 12.5.
     static std::string PriceText(float price);
 
@@ -52,7 +54,6 @@ public:
     std::vector<IAPProduct> fixedPack;
     std::vector<IAPProduct> allProducts;
     std::vector<std::string> allProductIds;
-    bool pointWallVisible = true;
 
 private:
     static std::optional<IAPProduct> ReadProduct(const std::string& key, const Json& entry);

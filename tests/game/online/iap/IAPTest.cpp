@@ -292,6 +292,14 @@ TEST_F(IAPTest, VerificationSuccessImportsShowsTheDialogAndNamesNewUnits) {
     }
 }
 
+TEST_F(IAPTest, TheOfferWallShowsUntilAnUpdateHidesIt) {
+    EXPECT_TRUE(IAPProductManager::pointWallVisible());
+    EXPECT_FALSE(IAPManager::IAPEnable());
+    RPCModelServer::ImportGameData(Json{{"PointsWallVisible", "False"}, {"IAPEnable", "True"}});
+    EXPECT_FALSE(IAPProductManager::pointWallVisible());
+    EXPECT_TRUE(IAPManager::IAPEnable());
+}
+
 TEST_F(IAPTest, ThePayUrlSitsBesideTheBatchPath) {
     EXPECT_EQ(LocalPayPlugin::PayUrl("http://127.0.0.1:4711/VN/index.php"), "http://127.0.0.1:4711/pay");
     EXPECT_EQ(LocalPayPlugin::PayUrl("https://game.example/"), "https://game.example/pay");

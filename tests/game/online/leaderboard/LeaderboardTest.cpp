@@ -63,6 +63,7 @@ TEST_F(LeaderboardTest, TopPlayersAreAskedOnceAMinuteAndTheCacheAnswersMeanwhile
     m.GetTopPlayersLeaderboard();
     EXPECT_EQ(Requests("GetTopPlayersLeaderboard"), 1);
     EXPECT_TRUE(Client::StoredRequests().back().sendAtOnce);
+    EXPECT_FALSE(Client::StoredRequests().back().saved);
     EXPECT_FALSE(Client::StoredRequests().back().withMask);
     EXPECT_TRUE(tops.empty());
 
