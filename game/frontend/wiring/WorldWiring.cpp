@@ -49,6 +49,8 @@
 #include "game/online/client/Client.h"
 #include "game/online/dispatch/OnlineSettings.h"
 #include "game/online/dispatch/RPCModelServer.h"
+#include "game/online/iap/IAPManager.h"
+#include "game/online/leaderboard/LeaderboardManager.h"
 #include "game/online/platform/PlatformTools.h"
 #include "game/online/queue/Server.h"
 #include "game/online/transport/ServerHelper.h"
@@ -146,6 +148,8 @@ void InstallHooks() {
     Client::Install();
     Server::Install();
     ServerHelper::Install();
+    LeaderboardManager::Install();
+    IAPManager::Install();
     ServerHelper::battleFinishPending.Install(
         [] { return TeamA::IsExist() && !BattleScreen::IsFinishPageCompleted(); });
     RPCModelServer::quit.Install([] { engine::World::Current().Quit(); });
@@ -235,7 +239,6 @@ const std::vector<WorldWiring::Awaiting>& WorldWiring::AwaitingHooks() {
         {"xUIBtnSound.controllerScheme", "nothing: the UI toolkit has no game-controller input"},
         {"TimeManager.deviceClock", "tests only: the system clock otherwise"},
         {"BattlefieldUnitsMgr.GetBaseCampCnt", "the camps (Basecamp) of the battle scene"},
-        {"RPCModelServer.verificationFailed", "the purchase front (IAPManager)"},
     };
     return awaiting;
 }

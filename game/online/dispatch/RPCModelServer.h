@@ -58,7 +58,7 @@ public:
     // The purchase front's switches as the last update set them.
     struct PurchaseSwitches {
         bool iapEnable = false;
-        bool pointWallVisible = false;
+        bool pointWallVisible = true;  // the offer wall shows until an update hides it
     };
     static const PurchaseSwitches& Switches() { return *switches; }
 

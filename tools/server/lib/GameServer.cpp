@@ -7,6 +7,8 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "tools/server/lib/Leaderboards.h"
+
 namespace skserver {
 namespace {
 
@@ -29,8 +31,13 @@ std::string NowText() {
 GameServer::GameServer(ServerOptions options)
     : options_(std::move(options)),
       store_(options_.database),
-      rules_(RuleTables::Load(options_.tables), options_.rules) {
+      rules_(RuleTables::Load(options_.tables), options_.rules),
+      purchases_(options_.tables, options_.testPurchases) {
     if (!options_.log) options_.log = [](const std::string&) {};
+    store_.Transaction([](sqlite3* db) {
+        Leaderboards::Setup(db);
+        Purchases::Setup(db);
+    });
     // Said here once, not at every batch.
     if (!options_.cipher.Usable())
         options_.log("the envelope key is shorter than 8 characters: envelopes travel unencrypted");
@@ -48,6 +55,15 @@ int GameServer::Start(const std::string& host, int port) {
     http_->new_task_queue = [n = options_.threads] {
         return new httplib::ThreadPool(static_cast<size_t>(n));
     };
+    http_->Post("/pay", [this](const httplib::Request& req, httplib::Response& res) {
+        std::map<std::string, std::string> order(req.params.begin(), req.params.end());
+        try {
+            res.set_content(purchases_.Pay(store_, order), "text/plain");
+        } catch (const std::exception& e) {
+            options_.log(std::string("a pay order failed: ") + e.what());
+            res.status = 500;
+        }
+    });
     http_->Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
         Answer a = Handle(req.body);
         if (a.holdMs > 0) Hold(a.holdMs);
@@ -92,6 +108,10 @@ void GameServer::Stop() {
 
 std::string GameServer::Url() const {
     return "http://" + host_ + ":" + std::to_string(port_) + "/VN/index.php";
+}
+
+std::string GameServer::PayUrl() const {
+    return "http://" + host_ + ":" + std::to_string(port_) + "/pay";
 }
 
 void GameServer::Hold(int ms) {
@@ -139,15 +159,27 @@ Json GameServer::Serve(const Wire::Envelope& batch) {
                     // Applied to a copy, so a refused request leaves nothing half done.
                     Json next = profile;
                     Outcome one;
+                    const Json board = Leaderboards::Serve(b.db(), next, item->method, item->params);
+                    if (board.is_array()) {
+                        list.insert(list.end(), board.begin(), board.end());
+                        continue;
+                    }
                     rules_.Apply(next, item->method, item->params, one);
                     if (one.error) {
                         list.push_back(Wire::ErrorItem(one.error->first, one.error->second));
                         continue;
                     }
+                    // The pay provider's pending purchases are credited when the player asks for
+                    // the gold, or at the sign-in after a run that ended before it could ask.
+                    if (item->method == "GetGold" || one.login) {
+                        const Json credited = purchases_.Credit(b.db(), next, NowMs());
+                        list.insert(list.end(), credited.begin(), credited.end());
+                    }
                     profile = std::move(next);
                     all.changed.insert(one.changed.begin(), one.changed.end());
                     all.login = all.login || one.login;
                 }
+                Leaderboards::Record(b.db(), profile);
                 list.push_back(Wire::ReplyItem("UpdateProfile", rules_.Update(profile, all, NowMs())));
             });
     } catch (const std::exception& e) {

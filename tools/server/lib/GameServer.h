@@ -11,6 +11,7 @@
 
 #include "game/online/wire/Wire.h"
 #include "tools/server/lib/FaultScript.h"
+#include "tools/server/lib/Purchases.h"
 #include "tools/server/lib/ServerRules.h"
 #include "tools/server/lib/ServerStore.h"
 
@@ -25,7 +26,8 @@ struct ServerOptions {
     std::filesystem::path tables;  // the package's table sources
     Wire::Cipher cipher;           // envelopes DES-encrypted both ways when it says so
     RuleSettings rules;
-    int threads = 32;  // connections served at once
+    bool testPurchases = true;  // the stand-in pay provider's receipts say they are test purchases
+    int threads = 32;           // connections served at once
     // Where the server's own lines go (start, refusals); never bodies, tokens or keys.
     std::function<void(const std::string&)> log;
 };
@@ -46,6 +48,8 @@ public:
     void Stop();
     // Where the game posts, e.g. "http://127.0.0.1:4711/VN/index.php".
     std::string Url() const;
+    // The stand-in pay provider's address: pay orders as form posts.
+    std::string PayUrl() const;
 
     struct Answer {
         int status = 200;
@@ -58,6 +62,7 @@ public:
     FaultScript& faults() { return faults_; }
     ServerStore& store() { return store_; }
     const Rules& rules() const { return rules_; }
+    const Purchases& purchases() const { return purchases_; }
 
 private:
     std::string Reply(const Json& list) const;
@@ -67,6 +72,7 @@ private:
     ServerOptions options_;
     ServerStore store_;
     Rules rules_;
+    Purchases purchases_;
     FaultScript faults_;
     std::unique_ptr<httplib::Server> http_;
     std::thread thread_;

@@ -34,6 +34,8 @@ public:
         User& user() { return user_; }
         // Marks the item as applied; false when it was applied before (a resend).
         bool FirstTime(const std::string& itemText);
+        // The connection, inside the batch's transaction: the services' own tables.
+        sqlite3* db() { return store_.db_; }
 
     private:
         friend class ServerStore;
@@ -48,6 +50,9 @@ public:
     // and stores the profile it leaves. Work that throws rolls everything back.
     void WithUser(const std::string& userId, const std::function<Json(int64_t id)>& fresh,
                   const std::function<void(Batch&)>& work);
+
+    // Runs `work` in one transaction of its own; work that throws rolls it back.
+    void Transaction(const std::function<void(sqlite3*)>& work);
 
     // The stored profile, none for an unknown user.
     std::optional<User> Find(const std::string& userId);
