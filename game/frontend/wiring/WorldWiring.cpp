@@ -6,6 +6,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "engine/script/LuaHost.h"
+#include "engine/time/Time.h"
 #include "game/battle/ai/AIScript.h"
 #include "game/battle/field/teams/BattleScript.h"
 #include "game/battle/field/teams/FieldReaders.h"
@@ -31,6 +32,8 @@
 #include "game/data/texts/LanguageManager.h"
 #include "game/data/texts/LocalizeUtils.h"
 #include "game/online/accounts/SocialManager.h"
+#include "game/online/binding/AccountUtils.h"
+#include "game/online/binding/SocialAccountChecker.h"
 #include "game/online/client/Client.h"
 #include "game/online/dispatch/OnlineSettings.h"
 #include "game/online/dispatch/RPCModelServer.h"
@@ -106,6 +109,14 @@ void InstallHooks() {
     ServerHelper::battleFinishPending.Install(
         [] { return TeamA::IsExist() && !BattleScreen::IsFinishPageCompleted(); });
     RPCModelServer::quit.Install([] { engine::World::Current().Quit(); });
+    // the account switch and its replies ← the accounts work; the switch restarts sign-in in
+    // "Level1" with game time running again.
+    SocialManager::switchAccount.Install(&AccountUtils::SwitchAccount);
+    RPCModelServer::reloadSignIn.Install([] {
+        engine::Time::timeScale(1);
+        engine::World::Current().LoadSceneAsync("Level1");
+    });
+    AccountReplies::Install();
     // battle effects ← weapons; forts ← teams and flags.
     BulletManager::InstallGunFire();
     FieldReaders::Install();
@@ -165,12 +176,11 @@ void WorldWiring::Install(const std::string& contentDir) {
 
 const std::vector<WorldWiring::Awaiting>& WorldWiring::AwaitingHooks() {
     static const std::vector<Awaiting> awaiting = {
-        {"KV.Utils.SwitchAccount", "the account switch of the accounts work (binding, switching)"},
+        {"TutorialMgr.IsWork", "the UI tutorial (TutorialMgr)"},
         {"xUIBtnSound.controllerScheme", "nothing: the UI toolkit has no game-controller input"},
         {"TimeManager.deviceClock", "tests only: the system clock otherwise"},
         {"BattlefieldUnitsMgr.GetBaseCampCnt", "the camps (Basecamp) of the battle scene"},
         {"RPCModelServer.verificationFailed", "the purchase front (IAPManager)"},
-        {"RPCModelServer.reloadSignIn", "the scene chain's KV.Utils.LoadToLevel1"},
         {"ServerHelper.inLoaderScene", "the scene chain's LevelManager (loader scene \"Level3\")"},
     };
     return awaiting;
