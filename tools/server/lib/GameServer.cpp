@@ -7,6 +7,8 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "tools/server/lib/AccountRules.h"
+
 namespace skserver {
 namespace {
 
@@ -139,12 +141,18 @@ Json GameServer::Serve(const Wire::Envelope& batch) {
                     // Applied to a copy, so a refused request leaves nothing half done.
                     Json next = profile;
                     Outcome one;
-                    rules_.Apply(next, item->method, item->params, one);
+                    std::vector<Json> replies;
+                    if (IsAccountRequest(item->method))
+                        ApplyAccountRequest(b, rules_.settings(), next, item->method, item->params, one,
+                                            replies);
+                    else
+                        rules_.Apply(next, item->method, item->params, one);
                     if (one.error) {
                         list.push_back(Wire::ErrorItem(one.error->first, one.error->second));
                         continue;
                     }
                     profile = std::move(next);
+                    for (Json& reply : replies) list.push_back(std::move(reply));
                     all.changed.insert(one.changed.begin(), one.changed.end());
                     all.login = all.login || one.login;
                 }

@@ -34,6 +34,10 @@ public:
         User& user() { return user_; }
         // Marks the item as applied; false when it was applied before (a resend).
         bool FirstTime(const std::string& itemText);
+        // The account concern (AccountRules.cpp), inside this batch's transaction: the user whose
+        // profile is bound to a social id, and another user's stored profile.
+        std::optional<std::string> UserBoundTo(const std::string& socialId);
+        std::optional<User> Other(const std::string& userKey);
 
     private:
         friend class ServerStore;

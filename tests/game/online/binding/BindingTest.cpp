@@ -15,30 +15,9 @@
 #include "game/online/client/Client.h"
 #include "game/online/dispatch/RPCModelServer.h"
 #include "tests/game/data/records/RecordsTestSupport.h"
+#include "tests/game/online/support/FakeSocial.h"
 
 namespace {
-
-// A sign-in the test decides: whether it is signed in, as whom, and what Authenticate answers.
-struct FakeSocial : ISocial {
-    bool authed = false;
-    std::string id = "g-1";
-    bool signInWorks = false;
-    int authenticates = 0, logouts = 0;
-    void Authenticate(SignCallback callback) override {
-        ++authenticates;
-        authed = signInWorks;
-        callback(signInWorks, signInWorks ? id : "no");
-    }
-    void Logout() override {
-        ++logouts;
-        authed = false;
-    }
-    bool Authed() override { return authed; }
-    std::string GetUserId() override { return authed ? id : ""; }
-    void LoadFriends(FriendsCallback) override {}
-    void ShowAchievement() override {}
-    void ReportAchievement(const std::string&, float) override {}
-};
 
 class Binding : public records_test::RecordsTest {
 protected:
@@ -73,7 +52,7 @@ protected:
         return n;
     }
 
-    FakeSocial social;
+    online_test::FakeSocial social;
     std::vector<std::string> reloadsAs;
 };
 
