@@ -1,10 +1,14 @@
 // Binding a social account and switching to it from another device, against the real server.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <mutex>
+
 #include "game/core/events/Messenger.h"
 #include "game/data/records/UserProfile.h"
 #include "game/data/texts/LanguageManager.h"
 #include "game/online/binding/SocialAccountChecker.h"
+#include "game/online/userservice/UserManager.h"
 #include "tests/game/online/support/FakeSocial.h"
 #include "tests/game/online/support/OnlineTestSupport.h"
 #include "tests/tools/server/ServerTestSupport.h"
@@ -19,7 +23,12 @@ protected:
         world_->CreateObject("LanguageManager")
             ->AddComponent<LanguageManager>()
             ->Language(SupportedLanguage::English);
-        server = std::make_unique<skserver::GameServer>(server_test::Options(serverDir));
+        skserver::ServerOptions options = server_test::Options(serverDir);
+        options.log = [this](const std::string& line) {
+            std::lock_guard lock(logMutex);
+            serverLog.push_back(line);
+        };
+        server = std::make_unique<skserver::GameServer>(std::move(options));
         server->Start();
         UseServer(server->Url());
         SocialManager::inst().Use(&social);
@@ -43,7 +52,25 @@ protected:
         ASSERT_TRUE(BatchEnds());
     }
 
+    // The code the server's log says it sent to the number.
+    std::string SmsCode(const std::string& phone, const std::string& purpose) {
+        std::lock_guard lock(logMutex);
+        const std::string prefix = "SMS code for " + phone + " (" + purpose + "): ";
+        for (auto it = serverLog.rbegin(); it != serverLog.rend(); ++it)
+            if (it->starts_with(prefix)) return it->substr(prefix.size());
+        return "";
+    }
+    // Runs one account-service call to its answer: "ok:<text>" or "fail:<text>".
+    std::string Await(const std::function<void(LeanCloud::UserManager::Callback)>& call) {
+        std::string result;
+        call([&](bool ok, const std::string& text) { result = (ok ? "ok:" : "fail:") + text; });
+        EXPECT_TRUE(FramesUntil([&] { return !result.empty(); }));
+        return result;
+    }
+
     test_support::TempDir serverDir;
+    std::mutex logMutex;
+    std::vector<std::string> serverLog;
     std::unique_ptr<skserver::GameServer> server;
     online_test::FakeSocial social;
     std::vector<std::string> reloadsAs;
@@ -88,6 +115,60 @@ TEST_F(AccountsRoundTrip, ABoundProfileComesBackOnAnotherDevice) {
     ASSERT_TRUE(BatchEnds());
     EXPECT_EQ(server->store().Find("u1")->profile["SocialUserId"], "g-1");
     EXPECT_EQ(server->store().Find("u2")->profile.value("SocialUserId", ""), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Register by SMS, set a password by SMS, bind the game's user and sign in with it.
+TEST_F(AccountsRoundTrip, APhoneAccountSignsInWithTheCodesFromTheServersLog) {
+    auto* m = world_->CreateObject("accounts")->AddComponent<LeanCloud::UserManager>();
+    m->url = server->AccountUrl();
+    const std::string phone = "13800138000";
+    using Cb = LeanCloud::UserManager::Callback;
+    EXPECT_EQ(Await([&](Cb cb) { m->RequestSMSCodeForRegister(phone, cb); }), "ok:");
+    const std::string code = SmsCode(phone, "signup");
+    ASSERT_EQ(code.size(), 6u);
+    EXPECT_EQ(Await([&](Cb cb) { m->QuikSignUp(phone, "000000" == code ? "111111" : "000000", cb); }),
+              R"(fail:["1","Wrong or expired code."])");
+    EXPECT_TRUE(Await([&](Cb cb) { m->QuikSignUp(phone, code, cb); }).starts_with("ok:{"));
+    ASSERT_TRUE(m->user);
+    EXPECT_EQ(m->user->mobilePhoneNumber, phone);
+    EXPECT_TRUE(m->user->mobilePhoneVerified);
+    const std::string token = m->user->sessionToken;
+    EXPECT_FALSE(token.empty());
+    EXPECT_EQ(Await([&](Cb cb) { m->RequestSMSCodeForRegister(phone, cb); }),
+              R"(fail:["1","This number is registered already."])");
+
+    EXPECT_EQ(Await([&](Cb cb) { m->RequestPasswordResetBySMSCode(phone, cb); }), "ok:");
+    const std::string reset = SmsCode(phone, "reset");
+    EXPECT_EQ(Await([&](Cb cb) { m->ResetPasswordBySMSCode(reset, "pw-secret-1", cb); }), "ok:");
+    EXPECT_EQ(Await([&](Cb cb) { m->ResetPasswordBySMSCode(reset, "pw-secret-2", cb); }),
+              R"(fail:["1","Wrong or expired code."])");  // used up
+
+    // No game user bound yet: no sign-in as the guest.
+    EXPECT_EQ(Await([&](Cb cb) { m->Login(phone, "pw-secret-1", cb); }),
+              R"(fail:["0","WrongUserNameOrPassword"])");
+    EXPECT_TRUE(Await([&](Cb cb) { m->BindingUser(phone, "pw-secret-1", "u1", cb); }).starts_with("ok:{"));
+    EXPECT_EQ(Await([&](Cb cb) { m->Login(phone, "pw-secret-1", cb); }), "ok:u1");
+    EXPECT_EQ(Await([&](Cb cb) { m->Login(phone, "wrong", cb); }), R"(fail:["WrongUserNameOrPassword",""])");
+    EXPECT_EQ(Await([&](Cb cb) { m->UpdatePassword("pw-secret-1", "pw-secret-3", cb); }), "ok:");
+    EXPECT_EQ(Await([&](Cb cb) { m->Login(phone, "pw-secret-3", cb); }), "ok:u1");
+
+    // Neither the database nor the log holds a password or a token.
+    server.reset();
+    std::string files;
+    for (const auto& entry : std::filesystem::directory_iterator(serverDir.path())) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        files.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_FALSE(files.empty());
+    EXPECT_EQ(files.find("pw-secret"), std::string::npos);
+    for (const std::string& line : serverLog) {
+        EXPECT_EQ(line.find("pw-secret"), std::string::npos) << line;
+        EXPECT_EQ(line.find(token), std::string::npos) << line;
+    }
 }
 
 }  // namespace

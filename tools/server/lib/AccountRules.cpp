@@ -1,29 +1,10 @@
 #include "tools/server/lib/AccountRules.h"
 
-#include <sqlite3.h>
-
-#include <memory>
-
 #include "game/online/wire/Wire.h"
+#include "tools/server/lib/SqlQuery.h"
 
 namespace skserver {
 namespace {
-
-using Finalizer = int (*)(sqlite3_stmt*);
-using Query = std::unique_ptr<sqlite3_stmt, Finalizer>;
-
-Query Prepare(sqlite3* db, const char* sql, const std::string& arg) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
-        throw std::runtime_error(std::string("account query: ") + sqlite3_errmsg(db));
-    sqlite3_bind_text(stmt, 1, arg.c_str(), static_cast<int>(arg.size()), SQLITE_TRANSIENT);
-    return Query(stmt, &sqlite3_finalize);
-}
-
-std::string Column(sqlite3_stmt* stmt, int i) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-    return text ? text : "";
-}
 
 // The keys a binding reply brings the client.
 Json BindingUpdate(const Json& profile, const RuleSettings& settings) {
@@ -33,18 +14,19 @@ Json BindingUpdate(const Json& profile, const RuleSettings& settings) {
 }  // namespace
 
 std::optional<std::string> ServerStore::Batch::UserBoundTo(const std::string& socialId) {
-    Query q = Prepare(
-        store_.db_, "SELECT user_key FROM users WHERE json_extract(profile, '$.SocialUserId') = ?", socialId);
+    SqlQuery q = PrepareQuery(store_.db_,
+                              "SELECT user_key FROM users WHERE json_extract(profile, '$.SocialUserId') = ?",
+                              {socialId});
     if (sqlite3_step(q.get()) != SQLITE_ROW) return std::nullopt;
-    return Column(q.get(), 0);
+    return ColumnText(q.get(), 0);
 }
 
 std::optional<ServerStore::User> ServerStore::Batch::Other(const std::string& userKey) {
-    Query q = Prepare(store_.db_, "SELECT id, profile FROM users WHERE user_key = ?", userKey);
+    SqlQuery q = PrepareQuery(store_.db_, "SELECT id, profile FROM users WHERE user_key = ?", {userKey});
     if (sqlite3_step(q.get()) != SQLITE_ROW) return std::nullopt;
     User user;
     user.id = sqlite3_column_int64(q.get(), 0);
-    user.profile = Json::parse(Column(q.get(), 1));
+    user.profile = Json::parse(ColumnText(q.get(), 1));
     return user;
 }
 

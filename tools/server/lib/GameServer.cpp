@@ -31,6 +31,7 @@ std::string NowText() {
 GameServer::GameServer(ServerOptions options)
     : options_(std::move(options)),
       store_(options_.database),
+      accounts_(options_.database, [this](const std::string& line) { options_.log(line); }),
       rules_(RuleTables::Load(options_.tables), options_.rules) {
     if (!options_.log) options_.log = [](const std::string&) {};
     // Said here once, not at every batch.
@@ -50,6 +51,10 @@ int GameServer::Start(const std::string& host, int port) {
     http_->new_task_queue = [n = options_.threads] {
         return new httplib::ThreadPool(static_cast<size_t>(n));
     };
+    // Registered first: the game's route takes every other path.
+    http_->Post(AccountService::kPath, [this](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(accounts_.Handle(req.body), "application/json");
+    });
     http_->Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
         Answer a = Handle(req.body);
         if (a.holdMs > 0) Hold(a.holdMs);
@@ -94,6 +99,10 @@ void GameServer::Stop() {
 
 std::string GameServer::Url() const {
     return "http://" + host_ + ":" + std::to_string(port_) + "/VN/index.php";
+}
+
+std::string GameServer::AccountUrl() const {
+    return "http://" + host_ + ":" + std::to_string(port_) + AccountService::kPath;
 }
 
 void GameServer::Hold(int ms) {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "game/online/wire/Wire.h"
+#include "tools/server/lib/AccountService.h"
 #include "tools/server/lib/FaultScript.h"
 #include "tools/server/lib/ServerRules.h"
 #include "tools/server/lib/ServerStore.h"
@@ -57,6 +58,9 @@ public:
 
     FaultScript& faults() { return faults_; }
     ServerStore& store() { return store_; }
+    AccountService& accounts() { return accounts_; }
+    // Where the account service listens, e.g. "http://127.0.0.1:4711/User/index.php".
+    std::string AccountUrl() const;
     const Rules& rules() const { return rules_; }
 
 private:
@@ -66,6 +70,7 @@ private:
 
     ServerOptions options_;
     ServerStore store_;
+    AccountService accounts_;
     Rules rules_;
     FaultScript faults_;
     std::unique_ptr<httplib::Server> http_;
