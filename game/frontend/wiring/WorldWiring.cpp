@@ -35,6 +35,7 @@
 #include "game/online/binding/AccountUtils.h"
 #include "game/online/binding/SocialAccountChecker.h"
 #include "game/online/client/Client.h"
+#include "game/online/devicelink/ChooseDeviceModel.h"
 #include "game/online/dispatch/OnlineSettings.h"
 #include "game/online/dispatch/RPCModelServer.h"
 #include "game/online/platform/PlatformTools.h"
@@ -117,6 +118,7 @@ void InstallHooks() {
         engine::World::Current().LoadSceneAsync("Level1");
     });
     AccountReplies::Install();
+    DeviceLinkReplies::Install();
     // battle effects ← weapons; forts ← teams and flags.
     BulletManager::InstallGunFire();
     FieldReaders::Install();
