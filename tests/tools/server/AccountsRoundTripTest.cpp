@@ -8,6 +8,7 @@
 #include "game/data/records/UserProfile.h"
 #include "game/data/texts/LanguageManager.h"
 #include "game/online/binding/SocialAccountChecker.h"
+#include "game/online/devicelink/ChooseDeviceModel.h"
 #include "game/online/userservice/UserManager.h"
 #include "tests/game/online/support/FakeSocial.h"
 #include "tests/game/online/support/OnlineTestSupport.h"
@@ -33,6 +34,7 @@ protected:
         UseServer(server->Url());
         SocialManager::inst().Use(&social);
         AccountReplies::Install();
+        DeviceLinkReplies::Install();
         RPCModelServer::reloadSignIn.Install([this] { reloadsAs.push_back(Identifys::UserId()); });
         social.authed = true;
     }
@@ -169,6 +171,67 @@ TEST_F(AccountsRoundTrip, APhoneAccountSignsInWithTheCodesFromTheServersLog) {
         EXPECT_EQ(line.find("pw-secret"), std::string::npos) << line;
         EXPECT_EQ(line.find(token), std::string::npos) << line;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The old device shows a security code; the new one types it, confirms and becomes that player.
+TEST_F(AccountsRoundTrip, ASecurityCodeMovesTheProfileToANewDevice) {
+    SignInAs("u1");
+    Client::Request("BindingAccount", Json::array({"g-1"}));
+    ASSERT_TRUE(BatchEnds());
+    ChooseDeviceModel old;
+    old.ClickStart();
+    ASSERT_EQ(old.Step, 1);
+    old.ClickOldDevice();
+    Callback<std::string, double> listener(
+        [&](const std::string& code, double expiry) { old.UpdateSecurityCode(code, expiry); });
+    Messenger<std::string, double>::AddListener(ChooseDeviceModel::UpdateSecurityCodeEvent, listener);
+    old.ClickOtherSystem();
+    ASSERT_TRUE(BatchEnds());
+    Messenger<std::string, double>::RemoveListener(ChooseDeviceModel::UpdateSecurityCodeEvent, listener);
+    ASSERT_EQ(old.Step, 4);
+    ASSERT_EQ(old.SecurityCode.size(), 14u);
+    EXPECT_TRUE(old.CountDown());
+    EXPECT_GT(old.EffectiveTime, 590);
+    std::string typed = old.SecurityCode;
+    std::erase(typed, ' ');
+
+    // The new device, another player on another account.
+    social.id = "g-9";
+    SignInAs("u2");
+    ChooseDeviceModel fresh;
+    fresh.ClickNewDevice();
+    ASSERT_EQ(fresh.Step, 5);
+    fresh.InputCode = "ZZZZZZZZZZZZ";
+    fresh.ClickLinkDevice();
+    ASSERT_TRUE(BatchEnds());
+    EXPECT_EQ(DialogFront::shown->back().title, "Info");  // the server refuses a wrong code
+    fresh.InputCode = typed;
+    fresh.ClickLinkDevice();
+    ASSERT_TRUE(BatchEnds());
+    ASSERT_EQ(PageController::shown->back().pageName, DeviceLinkReplies::ConfirmPageName);
+    const std::string word = PageController::shown->back().data["confirmText"];
+    EXPECT_FALSE(DeviceLinkReplies::ConfirmTyped(word + "x"));
+    EXPECT_TRUE(DeviceLinkReplies::ConfirmTyped(word));
+    ASSERT_TRUE(BatchEnds());
+    EXPECT_EQ(reloadsAs, (std::vector<std::string>{"u1"}));
+    EXPECT_EQ(server->store().Find("u1")->profile["Linked"], 1);
+    // The code is used up.
+    auto confirmations = [] {
+        return std::count_if(PageController::shown->begin(), PageController::shown->end(),
+                             [](const auto& p) { return p.pageName == DeviceLinkReplies::ConfirmPageName; });
+    };
+    const auto before = confirmations();
+    const size_t dialogs = DialogFront::shown->size();
+    Identifys::UserId("u2");
+    Client::Request("LinkToOtherDevice", Json::array({typed}));
+    ASSERT_TRUE(BatchEnds());
+    EXPECT_EQ(confirmations(), before);
+    ASSERT_GT(DialogFront::shown->size(), dialogs);
+    EXPECT_EQ(DialogFront::shown->back().title, "Info");
 }
 
 }  // namespace

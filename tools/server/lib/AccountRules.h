@@ -10,6 +10,9 @@ namespace skserver {
 
 // The social-account requests: "CheckAccount" and "BindingAccount" (the social id, then the
 // client's time). A profile is bound to one social id ("SocialUserId"), a social id to one profile.
+// The device link: "CreateSecurityCode" gives the caller a 12-character code for ten minutes,
+// "LinkToOtherDevice" (the code) names the profile behind it, "ReplaceAccount" (that profile's
+// user id, only after its code) answers the switch and marks that profile linked.
 bool IsAccountRequest(const std::string& method);
 
 // Checking: a free id gets "RecommendToBinding", the caller's own "BindingSuccess", another

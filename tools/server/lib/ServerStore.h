@@ -35,9 +35,12 @@ public:
         // Marks the item as applied; false when it was applied before (a resend).
         bool FirstTime(const std::string& itemText);
         // The account concern (AccountRules.cpp), inside this batch's transaction: the user whose
-        // profile is bound to a social id, and another user's stored profile.
-        std::optional<std::string> UserBoundTo(const std::string& socialId);
+        // profile holds a text under a top-level key (the server's own key names only), and another
+        // user's stored profile.
+        std::optional<std::string> UserWhere(const std::string& key, const std::string& value);
         std::optional<User> Other(const std::string& userKey);
+        // The device link: the other user's profile is linked away and its security code used up.
+        void MarkLinked(const std::string& userKey);
 
     private:
         friend class ServerStore;

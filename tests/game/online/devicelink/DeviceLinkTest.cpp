@@ -24,7 +24,8 @@ protected:
         std::ofstream(path) << R"({"platformConfigs": [{"platform": "Official"}, {"platform": "AppStore"},
             {"platform": "GooglePlay"}], "currentPlatform": "GooglePlay"})";
         GameConfigManager::AssetPath(path.string());
-        if (GameConfigManager::Exist()) engine::World::DestroyImmediate(GameConfigManager::inst()->gameObject());
+        if (GameConfigManager::Exist())
+            engine::World::DestroyImmediate(GameConfigManager::inst()->gameObject());
         SocialManager::inst().Use(&social);
         DeviceLinkReplies::Install();
         RPCModelServer::reloadSignIn.Install([this] { reloadsAs.push_back(Identifys::UserId()); });
