@@ -6,6 +6,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "engine/script/LuaHost.h"
+#include "engine/time/Time.h"
 #include "game/battle/ai/AIScript.h"
 #include "game/battle/field/teams/BattleScript.h"
 #include "game/battle/field/teams/FieldReaders.h"
@@ -46,7 +47,10 @@
 #include "game/frontend/startup/SceneChain.h"
 #include "game/frontend/startup/StartupScript.h"
 #include "game/online/accounts/SocialManager.h"
+#include "game/online/binding/AccountUtils.h"
+#include "game/online/binding/SocialAccountChecker.h"
 #include "game/online/client/Client.h"
+#include "game/online/devicelink/ChooseDeviceModel.h"
 #include "game/online/dispatch/OnlineSettings.h"
 #include "game/online/dispatch/RPCModelServer.h"
 #include "game/online/iap/IAPManager.h"
@@ -156,6 +160,10 @@ void InstallHooks() {
     // the client ← the scene chain: an account switch signs in again; no retry dialog over the loader.
     RPCModelServer::reloadSignIn.Install([] { KV::SceneSwitch::LoadToLevel1(); });
     ServerHelper::inLoaderScene.Install([] { return LevelManager::IsInLevel3(); });
+    // the account switch and its replies ← the accounts work.
+    SocialManager::switchAccount.Install(&AccountUtils::SwitchAccount);
+    AccountReplies::Install();
+    DeviceLinkReplies::Install();
     // battle effects ← weapons; forts ← teams and flags.
     BulletManager::InstallGunFire();
     FieldReaders::Install();
@@ -235,7 +243,7 @@ void WorldWiring::Install(const std::string& contentDir) {
 
 const std::vector<WorldWiring::Awaiting>& WorldWiring::AwaitingHooks() {
     static const std::vector<Awaiting> awaiting = {
-        {"KV.Utils.SwitchAccount", "the account switch of the accounts work (binding, switching)"},
+        {"TutorialMgr.IsWork", "the UI tutorial (TutorialMgr)"},
         {"xUIBtnSound.controllerScheme", "nothing: the UI toolkit has no game-controller input"},
         {"TimeManager.deviceClock", "tests only: the system clock otherwise"},
         {"BattlefieldUnitsMgr.GetBaseCampCnt", "the camps (Basecamp) of the battle scene"},

@@ -36,6 +36,8 @@ public:
     void LoadFriends(ISocial::FriendsCallback callback);
     void ShowAchievement();
     void ReportAchievement(const std::string& achievementId, float percent);
+    // Another back end in place of the SDK's (tests; a build without the SDK).
+    void Use(ISocial* backEnd) { social = backEnd; }
 
     // The account switch (a null id forgets the stored user); installed by the accounts work
     // that owns it.

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "tools/server/lib/AccountRules.h"
 #include "tools/server/lib/Leaderboards.h"
 
 namespace skserver {
@@ -31,6 +32,7 @@ std::string NowText() {
 GameServer::GameServer(ServerOptions options)
     : options_(std::move(options)),
       store_(options_.database),
+      accounts_(options_.database, [this](const std::string& line) { options_.log(line); }),
       rules_(RuleTables::Load(options_.tables), options_.rules),
       purchases_(options_.tables, options_.testPurchases) {
     if (!options_.log) options_.log = [](const std::string&) {};
@@ -55,6 +57,10 @@ int GameServer::Start(const std::string& host, int port) {
     http_->new_task_queue = [n = options_.threads] {
         return new httplib::ThreadPool(static_cast<size_t>(n));
     };
+    // Registered first: the game's route takes every other path.
+    http_->Post(AccountService::kPath, [this](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(accounts_.Handle(req.body), "application/json");
+    });
     http_->Post("/pay", [this](const httplib::Request& req, httplib::Response& res) {
         std::map<std::string, std::string> order(req.params.begin(), req.params.end());
         try {
@@ -114,6 +120,10 @@ std::string GameServer::PayUrl() const {
     return "http://" + host_ + ":" + std::to_string(port_) + "/pay";
 }
 
+std::string GameServer::AccountUrl() const {
+    return "http://" + host_ + ":" + std::to_string(port_) + AccountService::kPath;
+}
+
 void GameServer::Hold(int ms) {
     std::unique_lock lock(holdMutex_);
     holdWake_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping_; });
@@ -164,7 +174,12 @@ Json GameServer::Serve(const Wire::Envelope& batch) {
                         list.insert(list.end(), board.begin(), board.end());
                         continue;
                     }
-                    rules_.Apply(next, item->method, item->params, one);
+                    std::vector<Json> replies;
+                    if (IsAccountRequest(item->method))
+                        ApplyAccountRequest(b, rules_.settings(), next, item->method, item->params, one,
+                                            replies);
+                    else
+                        rules_.Apply(next, item->method, item->params, one);
                     if (one.error) {
                         list.push_back(Wire::ErrorItem(one.error->first, one.error->second));
                         continue;
@@ -176,6 +191,7 @@ Json GameServer::Serve(const Wire::Envelope& batch) {
                         list.insert(list.end(), credited.begin(), credited.end());
                     }
                     profile = std::move(next);
+                    for (Json& reply : replies) list.push_back(std::move(reply));
                     all.changed.insert(one.changed.begin(), one.changed.end());
                     all.login = all.login || one.login;
                 }

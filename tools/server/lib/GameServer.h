@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "game/online/wire/Wire.h"
+#include "tools/server/lib/AccountService.h"
 #include "tools/server/lib/FaultScript.h"
 #include "tools/server/lib/Purchases.h"
 #include "tools/server/lib/ServerRules.h"
@@ -61,6 +62,9 @@ public:
 
     FaultScript& faults() { return faults_; }
     ServerStore& store() { return store_; }
+    AccountService& accounts() { return accounts_; }
+    // Where the account service listens, e.g. "http://127.0.0.1:4711/User/index.php".
+    std::string AccountUrl() const;
     const Rules& rules() const { return rules_; }
     const Purchases& purchases() const { return purchases_; }
 
@@ -71,6 +75,7 @@ private:
 
     ServerOptions options_;
     ServerStore store_;
+    AccountService accounts_;
     Rules rules_;
     Purchases purchases_;
     FaultScript faults_;

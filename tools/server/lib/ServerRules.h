@@ -32,6 +32,8 @@ struct RuleSettings {
     bool iapEnable = true;
     Json updateList;       // sent at sign-in when an object
     std::string luaDebug;  // a signed diagnostic script sent at sign-in, none when empty
+    // The profile key a social binding fills besides "SocialUserId": the store's account id.
+    std::string socialIdKey = "GooglePlayId";
 };
 
 // The profile keys in the order the client imports them; "record" keys travel as JSON texts.

@@ -36,6 +36,13 @@ public:
         bool FirstTime(const std::string& itemText);
         // The connection, inside the batch's transaction: the services' own tables.
         sqlite3* db() { return store_.db_; }
+        // The account concern (AccountRules.cpp), inside this batch's transaction: the user whose
+        // profile holds a text under a top-level key (the server's own key names only), and another
+        // user's stored profile.
+        std::optional<std::string> UserWhere(const std::string& key, const std::string& value);
+        std::optional<User> Other(const std::string& userKey);
+        // The device link: the other user's profile is linked away and its security code used up.
+        void MarkLinked(const std::string& userKey);
 
     private:
         friend class ServerStore;
