@@ -52,6 +52,18 @@ function(sk_library name)
   set_property(TARGET ${name} PROPERTY SK_DEPS ${ARG_DEPS} ${ARG_PRIVATE_DEPS})
 endfunction()
 
+# Test code is most of what a build compiles, and most of its time goes into optimising and describing
+# GoogleTest's expansions. So the test programs' own files are compiled lightly (-Og, line tables only;
+# the code under test keeps the build's flags) and share one precompiled header of the heavy system
+# headers, built once.
+set(SK_TEST_FLAGS "$<$<CONFIG:RelWithDebInfo,Release>:-Og;-g1>")
+add_executable(sk_test_pch ${PROJECT_SOURCE_DIR}/cmake/TestPch.cpp)
+target_link_libraries(sk_test_pch PRIVATE GTest::gmock GTest::gtest_main)
+target_compile_options(sk_test_pch PRIVATE "${SK_TEST_FLAGS}")
+target_precompile_headers(sk_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>
+  <algorithm> <chrono> <cmath> <cstdint> <filesystem> <fstream> <functional> <map> <memory> <optional>
+  <set> <sstream> <stdexcept> <string> <string_view> <unordered_map> <utility> <variant> <vector>)
+
 # sk_test(NAME [DEPS ...] [LABEL unit|e2e]): one GoogleTest executable from the calling folder's .cpp files.
 include(GoogleTest)
 function(sk_test name)
@@ -68,6 +80,8 @@ function(sk_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   sk_link_whole(${name} ${ARG_DEPS})
   target_link_libraries(${name} PRIVATE GTest::gmock GTest::gtest_main)
+  target_compile_options(${name} PRIVATE "${SK_TEST_FLAGS}")
+  target_precompile_headers(${name} REUSE_FROM sk_test_pch)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${ARG_LABEL}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 endfunction()

@@ -3,7 +3,7 @@
 # Idempotent and quiet when all is present.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config ccache
+  build-essential cmake ninja-build pkg-config ccache lld
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libbox2d-dev nlohmann-json3-dev libzip-dev zlib1g-dev libpugixml-dev nettle-dev
   libcurl4-openssl-dev liblua5.4-dev libsqlite3-dev libcpp-httplib-dev

@@ -50,11 +50,13 @@ while IFS= read -r script; do
     rm -rf "$user"
     names+=("$name")
 done < <(find tools/shots/battle -name '*.lua' 2>/dev/null | LC_ALL=C sort)
-# A picture of each scene script under tools/shots/scenes/ (the file names the scene it starts in).
+# A picture of each scene script under tools/shots/scenes/ (the file names the scene it starts in, and
+# after an "@" what it shows of it).
 while IFS= read -r script; do
-    name=scene-$(basename "$script" .lua)
+    base=$(basename "$script" .lua)
+    name=scene-$base
     user=$(mktemp -d)
-    "$skirmish" --headless --seed 11 --scene "$(basename "$script" .lua)" --script "$script" --user-dir "$user" \
+    "$skirmish" --headless --seed 11 --scene "${base%%@*}" --script "$script" --user-dir "$user" \
         --screenshot "$out/$name.png" >/dev/null
     rm -rf "$user"
     names+=("$name")
