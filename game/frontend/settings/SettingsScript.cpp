@@ -30,6 +30,9 @@ void SettingsScript::Register(engine::LuaHost& host) {
         }
         return state;
     });
+    host.RegisterFunction("settings.Shown", [](const std::string& name) {
+        return Pages::PageController::Exist() && Pages::PageController::inst()->IsPopPageActive(name);
+    });
     host.RegisterFunction("settings.ScreenPoint", [](const std::string& path) {
         engine::SceneObject* object = engine::World::Current().Find(path);
         if (!object) throw std::runtime_error("no active object " + path);

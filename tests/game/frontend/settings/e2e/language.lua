@@ -8,13 +8,6 @@ local function waitFor(what, done, limit)
   end
 end
 
-local function shown(page)
-  for _, p in ipairs(settings.State().pages) do
-    if p == page then return true end
-  end
-  return false
-end
-
 local function tap(path)
   local at = settings.ScreenPoint(path)
   test.pointer("down", 0, at.x, at.y)
@@ -31,16 +24,16 @@ test.seconds(2)
 test.check(settings.State().language == "English", "the game starts in English")
 
 tap("UI Root/Camera/MainPage/TopButtons/BtnSetting")
-waitFor("the settings", function() return shown("Setting_Page") end, 60)
+waitFor("the settings", function() return settings.Shown("Setting_Page") end, 60)
 test.seconds(1)
 local label = test.find("UI Root/Camera/Setting_Page/Content/Language/Btn/Label")
 test.check(label and scene.GetComponent(label, "UILabel").text == "English", "the language button names English")
 tap("UI Root/Camera/Setting_Page/Content/Language/Btn")
-waitFor("the language page", function() return shown("SettingLangPage") end, 60)
+waitFor("the language page", function() return settings.Shown("SettingLangPage") end, 60)
 test.seconds(1)
-test.check(not shown("Setting_Page"), "the settings gave way to it")
+test.check(not settings.Shown("Setting_Page"), "the settings gave way to it")
 tap("UI Root/Camera/SettingLangPage/Content/Rows/Japanese")
-waitFor("the confirmation", function() return shown("ConfirmPage") end, 60)
+waitFor("the confirmation", function() return settings.Shown("ConfirmPage") end, 60)
 test.seconds(1)
 test.check(menu.State().scene == "Level2", "nothing changes before the confirmation")
 tap("UI Root/Camera/ConfirmPage/BtnRight")

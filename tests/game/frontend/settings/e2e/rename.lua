@@ -9,13 +9,6 @@ local function waitFor(what, done, limit)
   end
 end
 
-local function shown(page)
-  for _, p in ipairs(settings.State().pages) do
-    if p == page then return true end
-  end
-  return false
-end
-
 local function tap(path)
   local at = settings.ScreenPoint(path)
   test.pointer("down", 0, at.x, at.y)
@@ -33,16 +26,16 @@ local before = settings.State()
 test.check(before.aliasChangeable, "a new player may rename once")
 
 tap("UI Root/Camera/MainPage/TopButtons/BtnSetting")
-waitFor("the settings", function() return shown("Setting_Page") end, 60)
+waitFor("the settings", function() return settings.Shown("Setting_Page") end, 60)
 test.seconds(1)
 tap("UI Root/Camera/Setting_Page/Content/Pages/BtnRename")
-waitFor("the rename page", function() return shown("Rename_Page") end, 60)
+waitFor("the rename page", function() return settings.Shown("Rename_Page") end, 60)
 test.seconds(1)
 tap("UI Root/Camera/Rename_Page/Content/Input")
 test.text("Commander Ann")
 test.frames(2)
 tap("UI Root/Camera/Rename_Page/BtnOk")
-waitFor("the rename page to close", function() return not shown("Rename_Page") end, 60)
+waitFor("the rename page to close", function() return not settings.Shown("Rename_Page") end, 60)
 
 local after = settings.State()
 test.check(after.alias == "Commander Ann", "the new alias at once: " .. tostring(after.alias))
