@@ -1,4 +1,4 @@
--- From the main page to the language page, Japanese confirmed in the dialog: the game starts
+-- From the main page to the settings, the credits over them, then the language page: Japanese confirmed in the dialog: the game starts
 -- again from the sign-in scene and comes back to the main menu in Japanese.
 local function waitFor(what, done, limit)
   local start = test.frame()
@@ -26,6 +26,17 @@ test.check(settings.State().language == "English", "the game starts in English")
 tap("UI Root/Camera/MainPage/TopButtons/BtnSetting")
 waitFor("the settings", function() return settings.Shown("Setting_Page") end, 60)
 test.seconds(1)
+-- The credits lie over the settings, which stay open beneath; their close button ends them.
+tap("UI Root/Camera/Setting_Page/Content/Pages/BtnCredits")
+waitFor("the credits", function() return settings.Shown("CreditPage") end, 60)
+test.seconds(1)
+test.check(settings.Shown("Setting_Page"), "the settings stay open under the credits")
+local credits = test.find("UI Root/Camera/CreditPage/Scroll/Msg")
+test.check(credits and scene.GetComponent(credits, "UILabel").text:find("Kestrane LLC", 1, true),
+  "the credits name the company")
+tap("UI Root/Camera/CreditPage/BtnClose")
+waitFor("the credits to close", function() return not settings.Shown("CreditPage") end, 60)
+test.check(settings.Shown("Setting_Page"), "back on the settings")
 local label = test.find("UI Root/Camera/Setting_Page/Content/Language/Btn/Label")
 test.check(label and scene.GetComponent(label, "UILabel").text == "English", "the language button names English")
 tap("UI Root/Camera/Setting_Page/Content/Language/Btn")
