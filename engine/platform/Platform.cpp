@@ -23,6 +23,7 @@ struct Overrides {
     std::optional<std::string> language;
     std::optional<std::string> locale;
     bool reachable = true;
+    bool keyboardVisible = false;
     std::string channelId;
     std::function<void(const std::string&)> urlOpener;
 };
@@ -162,6 +163,13 @@ bool Platform::IsNetworkReachable() {
 }
 void Platform::SetNetworkReachable(bool reachable) {
     State().reachable = reachable;
+}
+
+bool Platform::IsKeyboardVisible() {
+    return State().keyboardVisible;
+}
+void Platform::SetKeyboardVisible(bool visible) {
+    State().keyboardVisible = visible;
 }
 
 std::array<std::uint8_t, 16> Platform::NewGuid() {

@@ -33,6 +33,10 @@ public:
     static bool IsNetworkReachable();  // true unless told otherwise
     static void SetNetworkReachable(bool reachable);
 
+    // Whether the on-screen keyboard covers part of the screen; the desktop has none (false unless told).
+    static bool IsKeyboardVisible();
+    static void SetKeyboardVisible(bool visible);
+
     // A fresh random 128-bit identifier (version-4 layout) from the system's entropy source, not
     // from the seedable game generator: two installations started with the same seed still differ.
     static std::array<std::uint8_t, 16> NewGuid();

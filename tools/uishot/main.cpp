@@ -3,6 +3,7 @@
 //   uishot TEMPLATE FILE.png [--content DIR] [--size WIDTHxHEIGHT] [--sample FILE] [--model FIXTURE.json]
 // A sample fills a page with what it shows in play before it is instanced, and says how long to run:
 //   {"seconds": 1.0, "set": {"TitleBar/Title": {"UILabel": {"text": "Settings"}}}}
+// and in which language its keys read ("language": "Japanese"; English when left out).
 // ("" names the root; "active": false in place of a component switches the object off). A path or
 // component the template does not have is an error, so samples cannot drift from their pages unnoticed.
 // A model fixture gives the page's root data context a sample view model with its values:
@@ -241,10 +242,12 @@ int main(int argc, char** argv) {
         if (!device) return Fail(std::string("no offscreen renderer: ") + SDL_GetError());
         engine::RenderSystem::Get().SetDevice(device.get());
         engine::UIRoot* root = engine::UIRoot::Create();
-        // Keys in the templates' formats read as a player sees them: the English texts (a key the
-        // file lacks shows as the key).
+        // Keys in the templates' formats read as a player sees them: the texts of the sample's
+        // "language", English by default (a key the file lacks shows as the key).
         {
-            std::ifstream in(content + "/resources/Languages/English.json");
+            const std::string language = sample.value("language", std::string("English"));
+            std::ifstream in(content + "/resources/Languages/" + language + ".json");
+            if (!in) return Fail(samplePath + ": no language file " + language);
             auto texts = std::make_shared<const Json>(Json::parse(in, nullptr, false));
             WidgetUtils::localizer.Install([texts](const std::string& key) {
                 auto it = texts->is_object() ? texts->find(key) : texts->end();

@@ -182,6 +182,22 @@ TEST_F(AppRun, TestScriptInputReachesTheGame) {
     EXPECT_NE(bad.err.find("test.key: frame 1 has begun"), std::string::npos) << bad.err;
 }
 
+// Text a script types arrives in the frame it names, as the keyboard's would.
+TEST_F(AppRun, TestScriptTextReachesTheGame) {
+    const std::string file = Write("text.lua", R"(
+        test.text("Ann")
+        test.text("汉", 4)
+        test.frames(4))")
+                                 .string();
+    std::vector<std::string> typed;
+    Outcome o = Run({"--headless", "--script", file}, -1, [&typed](int64_t frame) {
+        if (!engine::Input::inputString().empty())
+            typed.push_back(std::to_string(frame) + ":" + engine::Input::inputString());
+    });
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(typed, (std::vector<std::string>{"2:Ann", "4:汉"}));
+}
+
 TEST_F(AppRun, TestScriptRunsWindowedAndLeavesNoTestTable) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     const std::string file =

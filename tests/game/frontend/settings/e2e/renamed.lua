@@ -1,0 +1,23 @@
+-- The second run over the same user folder: the alias typed in the first run is the player's,
+-- as the server has it after the sign-in, and the rename entry stays closed.
+local function waitFor(what, done, limit)
+  local start = test.frame()
+  while not done() do
+    test.check(test.frame() - start < limit, what .. " within " .. limit .. " frames")
+    test.frames(1)
+  end
+end
+
+waitFor("the main menu", function()
+  local scene = menu.State().scene
+  if scene == "Train" then
+    startup.CompleteTraining()
+    startup.LoadToLevel1()
+  end
+  return scene == "Level2"
+end, 2400)
+test.seconds(2)
+local s = settings.State()
+test.check(s.alias == "Commander Ann", "the alias after the restart: " .. tostring(s.alias))
+test.check(not s.aliasChangeable, "renamed once already")
+test.check(menu.State().player.name == "Commander Ann", "the player panel shows it")
