@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A picture of every page template under content/resources/UIs/ (tools/uishot, offscreen), each with
 # its sample from tools/uishot/samples/ and its view-model fixture from tools/uishot/fixtures/ when
-# there are (and one more per case fixture <page>@<case>.json), a picture of each battle script under
-# tools/shots/battle/ (the game headless, seeded, the last frame of the script), and an index.html
+# there are (and one more per case fixture <page>@<case>.json), a picture of each battle and menu script
+# under tools/shots/battle/ and tools/shots/menu/ (the game headless, seeded, the last frame of the
+# script), and an index.html
 # showing them side by side.
 #   scripts/shots.sh BUILD_DIR [OUT_DIR]
 set -euo pipefail
@@ -43,13 +44,15 @@ done < <(find content/resources/UIs -name '*.json' | LC_ALL=C sort)
 
 skirmish=$build/game/skirmish
 [[ -x $skirmish ]] || { echo "shots: no $skirmish (build the skirmish target first)" >&2; exit 1; }
+# Battle scripts and menu scripts (the game from its start through sign-in to the main menu, for the
+# pages that show what the data package holds) alike: the last frame, named after the folder.
 while IFS= read -r script; do
-    name=battle-$(basename "$script" .lua)
+    name=$(basename "$(dirname "$script")")-$(basename "$script" .lua)
     user=$(mktemp -d)
     "$skirmish" --headless --seed 11 --script "$script" --user-dir "$user" --screenshot "$out/$name.png" >/dev/null
     rm -rf "$user"
     names+=("$name")
-done < <(find tools/shots/battle -name '*.lua' 2>/dev/null | LC_ALL=C sort)
+done < <(find tools/shots/battle tools/shots/menu -name '*.lua' 2>/dev/null | LC_ALL=C sort)
 # A picture of each scene script under tools/shots/scenes/ (the file names the scene it starts in, and
 # after an "@" what it shows of it).
 while IFS= read -r script; do

@@ -56,3 +56,15 @@ engine::Color StringExtensions::ToColor(std::string_view text) {
     engine::Log::Error("ParseColor error :" + std::string(s));
     return engine::Color::White();
 }
+
+std::string StringExtensions::GroupThousands(int64_t value) {
+    const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    const std::string digits = std::to_string(magnitude);
+    std::string out;
+    const size_t n = digits.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return value < 0 ? "-" + out : out;
+}

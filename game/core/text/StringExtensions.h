@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "engine/base/Color.h"
@@ -14,4 +16,6 @@ public:
     static engine::Vector2 ToVector2(std::string_view text);
     // Red, green, blue and an optional alpha (1 otherwise); fallback: opaque white.
     static engine::Color ToColor(std::string_view text);
+    // A whole number with "," between groups of three digits (12500 gives 12,500).
+    static std::string GroupThousands(int64_t value);
 };

@@ -9,8 +9,10 @@
 #include "game/core/json/DataUtil.h"
 #include "game/core/json/KVJsonHelper.h"
 #include "game/core/json/KVUtils.h"
+#include "game/core/text/StringExtensions.h"
 #include "game/core/time/RealTimeInvoker.h"
 #include "game/core/time/TimeManager.h"
+#include "game/data/records/BonusRecords.h"
 #include "game/data/records/LevelRecords.h"
 #include "game/data/records/ProfileEvents.h"
 #include "game/data/records/UnitRecords.h"
@@ -175,15 +177,7 @@ bool UserProfile::AddGold(int add) {
 }
 
 std::string UserProfile::GetFormatGold() const {
-    const int64_t value = gold;
-    std::string digits = std::to_string(value < 0 ? -value : value);
-    std::string out;
-    const size_t n = digits.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return value < 0 ? "-" + out : out;
+    return StringExtensions::GroupThousands(gold);
 }
 
 void UserProfile::Clear() {

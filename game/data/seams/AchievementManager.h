@@ -30,20 +30,3 @@ private:
     std::vector<std::string> newlyUnlocked;
     int checks = 0;
 };
-
-// The daily bonus record kept in the profile's "GameEtc" text.
-class BonusRecordMgr : public Singleton<BonusRecordMgr> {
-public:
-    void LoadDailyRecordData(const std::string& json);
-    double Time() const { return time; }
-    int Count() const { return cnt; }
-    int Seed() const { return seed; }
-
-private:
-    friend class Singleton<BonusRecordMgr>;
-    BonusRecordMgr() = default;
-
-    double time = 0;
-    int cnt = 0;
-    int seed = 0;
-};

@@ -26,6 +26,10 @@ void Pop(const char* page, const char* logLine) {
 }
 }  // namespace
 
+void FixedIapPackModel::OnClickIap() {
+    Pages::PageController::inst()->ShowPopPage("Pack_Page", PageData::Hash("ProductId", productId()));
+}
+
 void MainPage::Awake() {
     BasePage::Awake();
     Players(&PlayerInfo::Instance());

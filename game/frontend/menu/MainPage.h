@@ -10,6 +10,10 @@ class FixedIapPackModel : public Weft::Context {
     WEFT_CONTEXT(FixedIapPackModel, Weft::Context)
     WEFT_PROPERTY(productId, std::string)
     WEFT_PROPERTY(SpriteName, std::string)
+public:
+    // Opens the pack's page.
+    void OnClickIap();
+    WEFT_COMMAND(OnClickIap)
 };
 
 namespace MenuEvents {

@@ -43,8 +43,10 @@
 #include "game/data/tables/ExpDataMgr.h"
 #include "game/data/texts/LanguageManager.h"
 #include "game/data/texts/LocalizeUtils.h"
+#include "game/frontend/bonus/ReceiveDailyBonusPage.h"
 #include "game/frontend/menu/MenuScript.h"
 #include "game/frontend/settings/SettingsScript.h"
+#include "game/frontend/shop/ShopPages.h"
 #include "game/frontend/startup/SceneChain.h"
 #include "game/frontend/startup/StartupScript.h"
 #include "game/online/accounts/SocialManager.h"
@@ -155,6 +157,9 @@ void InstallHooks() {
     ServerHelper::Install();
     LeaderboardManager::Install();
     IAPManager::Install();
+    // the main menu ← the daily bonus and the product table's packs.
+    ReceiveDailyBonusPage::InstallMenuHooks();
+    PackPage::InstallMenuHooks();
     ServerHelper::battleFinishPending.Install(
         [] { return TeamA::IsExist() && !BattleScreen::IsFinishPageCompleted(); });
     RPCModelServer::quit.Install([] { engine::World::Current().Quit(); });

@@ -40,6 +40,11 @@ size_t AdAvailabilityEvent::count() const {
     return handlers_.load()->size();
 }
 
+void AdAvailabilityEvent::raise() const {
+    const std::shared_ptr<const List> now = handlers_.load();
+    for (const Handler& handler : *now) handler();
+}
+
 void PluginMgrFog::Awake() {
     if (!ClaimFirstInstance(inst, this, DuplicateGoes::Object)) return;
     engine::World::DontDestroyOnLoad(gameObject());

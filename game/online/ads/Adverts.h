@@ -17,6 +17,8 @@ public:
     void add(const Handler& handler);
     void remove(const Handler& handler);
     size_t count() const;
+    // Calls every handler subscribed now; the hooks here never have a change to report.
+    void raise() const;
 
 private:
     template <typename Change>

@@ -105,6 +105,41 @@ TEST_F(Rules, LocalFirstRequestsApplyTheClientsRules) {
     }
 }
 
+// The daily bonus is credited once a UTC day, at the server's time, whatever the client asks.
+TEST_F(Rules, TheDailyBonusIsCreditedOnceAUtcDay) {
+    constexpr int64_t midnightMs = 1798416000000;  // 2026-12-28 00:00 UTC
+    struct Step {
+        const char* name;
+        int64_t atMs;
+        std::string bonus;
+        int gold;  // after the step
+        int count;
+    };
+    const Step steps[] = {
+        {"first collection", midnightMs + 5000, R"({"Gold":"150"})", 1150, 1},
+        {"again the same day", midnightMs + 86399000, R"({"Gold":"150"})", 1150, 1},
+        {"the next day, a number", midnightMs + 86400000, R"({"Gold":120})", 1270, 2},
+        {"no gold member", midnightMs + 2 * 86400000, R"({})", 1270, 3},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        Outcome out;
+        rules->Apply(profile, "ReceiveDailyBonus", Json::array({s.bonus, 1234}), out, s.atMs);
+        EXPECT_FALSE(out.error);
+        EXPECT_EQ(out.changed, (std::set<std::string>{"GameEtc", "Gold"}));
+        EXPECT_EQ(profile["Gold"], s.gold);
+        const Json& daily = profile["GameEtc"]["DailyBonus"];
+        EXPECT_EQ(daily["cnt"], s.count);
+        EXPECT_EQ(daily["time"].get<int64_t>() / 86400, s.atMs / 1000 / 86400);
+    }
+    // Each collection draws the next seed from the last.
+    const Json first = profile["GameEtc"]["DailyBonus"]["seed"];
+    Outcome out;
+    rules->Apply(profile, "ReceiveDailyBonus", Json::array({R"({"Gold":"1"})", 1234}), out, midnightMs * 2);
+    EXPECT_NE(profile["GameEtc"]["DailyBonus"]["seed"], first);
+    EXPECT_EQ(Apply("ReceiveDailyBonus", {"[1]"}).error->first, "-32602");
+}
+
 TEST_F(Rules, RefusedRequestsAnswerAServerErrorCode) {
     struct Case {
         const char* method;

@@ -94,6 +94,7 @@ protected:
     void SetUp() override {
         std::ofstream(dir.path() / "iapData.json") << R"({
             "Default": {"gold_1": {"type": "Disposable", "productId": "g.1", "gold": 600, "exGold": 60},
+                        "gold_2": {"type": "Disposable", "productId": "g.2", "gold": 100, "exGold": 50, "tag": "G2"},
                         "pack_1": {"type": "FixedPack", "productId": "p.1", "gold": "100", "units": "T4,M5"}},
             "000255": {"gold_9": {"type": "Disposable", "productId": "g.9", "gold": 5}}})";
         server = std::make_unique<GameServer>(Options(dir));
@@ -138,6 +139,18 @@ TEST_F(ServerPurchases, APackUnlocksItsUnitsAndEverySectionsProductsAreKnown) {
     EXPECT_EQ(verified[0]["ProductId"], "p.1");
     EXPECT_EQ(Record(verified[0], "PurchasedUnits"), Json::array({"T4", "M5"}));
     EXPECT_EQ(verified[1]["Gold"], 1105);
+}
+
+// The bonus comes with the first purchase under a tag only; the record counts every purchase.
+TEST_F(ServerPurchases, AProductsBonusComesWithItsFirstPurchaseAndTheTagIsRecorded) {
+    ASSERT_EQ(Pay("g.2").rfind("code=0", 0), 0u);
+    ASSERT_EQ(Pay("g.2").rfind("code=0", 0), 0u);
+    const auto verified = ParamsOf(Serve(*server, {Item("GetGold", Json::array())}), "VerificationSuccess");
+    ASSERT_EQ(verified.size(), 2u);
+    EXPECT_EQ(verified[0]["Gold"], 1150);
+    EXPECT_EQ(Record(verified[0], "FixedPackData"), (Json{{"G2", 1}}));
+    EXPECT_EQ(verified[1]["Gold"], 1250);
+    EXPECT_EQ(Record(verified[1], "FixedPackData"), (Json{{"G2", 2}}));
 }
 
 TEST_F(ServerPurchases, ThePayProviderRefusesUnknownProductsAndPlayers) {

@@ -179,7 +179,7 @@ Json GameServer::Serve(const Wire::Envelope& batch) {
                         ApplyAccountRequest(b, rules_.settings(), next, item->method, item->params, one,
                                             replies);
                     else
-                        rules_.Apply(next, item->method, item->params, one);
+                        rules_.Apply(next, item->method, item->params, one, NowMs());
                     if (one.error) {
                         list.push_back(Wire::ErrorItem(one.error->first, one.error->second));
                         continue;

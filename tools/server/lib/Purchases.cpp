@@ -36,7 +36,9 @@ Purchases::Purchases(const std::filesystem::path& tables, bool test) : test_(tes
         for (const auto& [key, entry] : entries.items()) {
             if (!entry.is_object() || !entry.contains("productId")) continue;
             ServerProduct p;
-            p.gold = IntValue(entry, "gold") + IntValue(entry, "exGold");
+            p.gold = IntValue(entry, "gold");
+            p.exGold = IntValue(entry, "exGold");
+            p.tag = entry.value("tag", std::string());
             std::stringstream units(entry.value("units", std::string()));
             for (std::string code; std::getline(units, code, ',');)
                 if (!code.empty()) p.units.push_back(code);
@@ -93,7 +95,16 @@ Json Purchases::Credit(sqlite3* db, Json& profile, int64_t serverTimeMs) const {
         std::set<std::string> keys = {"Gold"};
         auto product = products_.find(productId);
         if (product != products_.end()) {
-            profile["Gold"] = profile.value("Gold", int64_t{0}) + product->second.gold;
+            const ServerProduct& bought = product->second;
+            Json& record = profile["FixedPackData"];
+            if (!record.is_object()) record = Json::object();
+            const bool first = bought.tag.empty() || !record.contains(bought.tag);
+            profile["Gold"] = profile.value("Gold", int64_t{0}) + bought.gold + (first ? bought.exGold : 0);
+            if (!bought.tag.empty()) {
+                const Json& count = record[bought.tag];
+                record[bought.tag] = (count.is_number() ? count.get<int64_t>() : 0) + 1;
+                keys.insert("FixedPackData");
+            }
             Json& units = profile["PurchasedUnits"];
             Json& levels = profile["UnitsLevel"];
             for (const std::string& code : product->second.units) {

@@ -15,7 +15,9 @@ namespace skserver {
 // What a product credits, from the package's product table (every section: a product id means
 // the same product on every channel).
 struct ServerProduct {
-    int gold = 0;  // gold and its bonus
+    int gold = 0;
+    int exGold = 0;   // the bonus of the first purchase under the product's tag
+    std::string tag;  // the purchase record's key; none: every purchase is a first one
     std::vector<std::string> units;
 };
 

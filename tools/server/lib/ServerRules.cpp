@@ -1,6 +1,7 @@
 #include "tools/server/lib/ServerRules.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <fstream>
@@ -188,6 +189,13 @@ void Rules::AddExp(Json& profile, int64_t gain, Outcome& out) const {
 }
 
 void Rules::Apply(Json& profile, const std::string& method, const Json& params, Outcome& out) const {
+    using namespace std::chrono;
+    Apply(profile, method, params, out,
+          duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
+
+void Rules::Apply(Json& profile, const std::string& method, const Json& params, Outcome& out,
+                  int64_t serverTimeMs) const {
     // Arguments of each served request; the client's time follows them.
     static const std::map<std::string, size_t> arity = {
         {"LoginWithChannel", 3}, {"NewChangeAlias", 2},      {"ChangeAliasAuto", 1},
@@ -259,11 +267,7 @@ void Rules::Apply(Json& profile, const std::string& method, const Json& params, 
         } else if (method == "PostResultSig") {
             PostResult(profile, params, out);
         } else if (method == "ReceiveDailyBonus") {
-            const Json bonus = Json::parse(TextArg(params, 0));
-            if (!bonus.is_object()) throw std::invalid_argument("bonus is no object");
-            profile["GameEtc"]["DailyBonus"] = bonus;
-            if (bonus.contains("gold")) AddTo(profile, "Gold", IntField(bonus, "gold"));
-            out.changed.insert({"GameEtc", "Gold"});
+            ReceiveDailyBonus(profile, params, out, serverTimeMs);
         } else if (method == "GetGold") {
             out.changed.insert("Gold");
         } else {
@@ -273,6 +277,28 @@ void Rules::Apply(Json& profile, const std::string& method, const Json& params, 
     } catch (const std::exception&) {
         out.error = {"-32602", "bad arguments"};
     }
+}
+
+// Once a UTC day: the kinds' amounts (texts of numbers) credited, the record stamped with the
+// server's time, counted, and given the next seed. A second collection the same day credits
+// nothing, and the update puts the device's gold back to the server's.
+void Rules::ReceiveDailyBonus(Json& profile, const Json& params, Outcome& out, int64_t serverTimeMs) {
+    const Json bonus = Json::parse(TextArg(params, 0));
+    if (!bonus.is_object()) throw std::invalid_argument("bonus is no object");
+    Json& etc = profile["GameEtc"];
+    if (!etc.is_object()) etc = Json::object();
+    Json& daily = etc["DailyBonus"];
+    if (!daily.is_object()) daily = Json::object();
+    out.changed.insert({"GameEtc", "Gold"});
+    const int64_t now = serverTimeMs / 1000;
+    const int64_t last = IntField(daily, "time");
+    constexpr int64_t day = 86400;
+    if (last > 0 && last / day == now / day) return;
+    AddTo(profile, "Gold", IntField(bonus, "Gold"));
+    const int64_t seed = IntField(daily, "seed");
+    daily["time"] = now;
+    daily["cnt"] = IntField(daily, "cnt") + 1;
+    daily["seed"] = (seed * 1103515245 + 12345) & 0x7fffffff;
 }
 
 void Rules::PostResult(Json& profile, const Json& params, Outcome& out) const {

@@ -64,6 +64,9 @@ public:
 
     // `params` are the item's "params" (the arguments, then the client's time).
     void Apply(Json& profile, const std::string& method, const Json& params, Outcome& out) const;
+    // The same at the server's time (milliseconds since 1970, UTC), which the daily bonus stamps.
+    void Apply(Json& profile, const std::string& method, const Json& params, Outcome& out,
+               int64_t serverTimeMs) const;
     // The reply's "UpdateProfile" value after a batch.
     Json Update(const Json& profile, const Outcome& batch, int64_t serverTimeMs) const;
 
@@ -72,6 +75,7 @@ public:
 private:
     void AddExp(Json& profile, int64_t gain, Outcome& out) const;
     void PostResult(Json& profile, const Json& params, Outcome& out) const;
+    static void ReceiveDailyBonus(Json& profile, const Json& params, Outcome& out, int64_t serverTimeMs);
 
     RuleTables tables_;
     RuleSettings settings_;
