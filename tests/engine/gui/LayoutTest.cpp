@@ -369,6 +369,31 @@ TEST_F(LayoutTest, DepthsAfterReparentingLiftTheItemAboveItsNewParent) {
     }
 }
 
+TEST_F(LayoutTest, GridSortsByNameAsNumbersOrAsText) {
+    struct Case {
+        engine::UISorting sorting;
+        std::vector<std::string> names, want;
+    };
+    const std::vector<std::string> names{"10", "2", "999", "-1", "x", "0", "11", "1"};
+    const Case cases[] = {
+        {engine::UISorting::Numeric, names, {"-1", "0", "1", "2", "10", "11", "999", "x"}},
+        {engine::UISorting::Alphabetic, names, {"-1", "0", "1", "10", "11", "2", "999", "x"}},
+        {engine::UISorting::None, names, names},
+    };
+    for (const Case& c : cases) {
+        auto* g = Add("grid")->AddComponent<UIGrid>();
+        g->sorting = c.sorting;
+        g->cellWidth = 10;
+        for (const std::string& n : c.names) Add(n, g->transform());
+        g->Reposition();
+        std::vector<std::string> got;
+        for (engine::Transform* t : g->GetChildList()) got.push_back(t->gameObject()->name());
+        EXPECT_EQ(got, c.want);
+        // Laid out in that order, left to right.
+        EXPECT_LT(g->GetChildList().front()->localPosition().x, g->GetChildList().back()->localPosition().x);
+    }
+}
+
 TEST_F(LayoutTest, RectanglesAreConstrainedInsideAnArea) {
     struct Case {
         engine::Rect rect;
