@@ -2,7 +2,8 @@
 # A picture of every page template under content/resources/UIs/ (tools/uishot, offscreen), each with
 # its sample from tools/uishot/samples/ and its view-model fixture from tools/uishot/fixtures/ when
 # there are (and one more per case fixture <page>@<case>.json), a picture of each battle script under
-# tools/shots/battle/ (the game headless, seeded, the last frame of the script), and an index.html
+# tools/shots/battle/ and of each page script under tools/shots/pages/ (the game headless, seeded, the
+# last frame of the script), and an index.html
 # showing them side by side.
 #   scripts/shots.sh BUILD_DIR [OUT_DIR]
 set -euo pipefail
@@ -50,6 +51,14 @@ while IFS= read -r script; do
     rm -rf "$user"
     names+=("$name")
 done < <(find tools/shots/battle -name '*.lua' 2>/dev/null | LC_ALL=C sort)
+# A picture of each page script under tools/shots/pages/ (from the first scene, as a player gets there).
+while IFS= read -r script; do
+    name=page-$(basename "$script" .lua)
+    user=$(mktemp -d)
+    "$skirmish" --headless --seed 11 --script "$script" --user-dir "$user" --screenshot "$out/$name.png" >/dev/null
+    rm -rf "$user"
+    names+=("$name")
+done < <(find tools/shots/pages -name '*.lua' 2>/dev/null | LC_ALL=C sort)
 # A picture of each scene script under tools/shots/scenes/ (the file names the scene it starts in).
 while IFS= read -r script; do
     name=scene-$(basename "$script" .lua)
