@@ -44,20 +44,23 @@ done < <(find content/resources/UIs -name '*.json' | LC_ALL=C sort)
 
 skirmish=$build/game/skirmish
 [[ -x $skirmish ]] || { echo "shots: no $skirmish (build the skirmish target first)" >&2; exit 1; }
-while IFS= read -r script; do
-    name=battle-$(basename "$script" .lua)
+# One picture of a script's last frame, the game run headless and seeded from its first scene.
+shoot() {  # NAME SCRIPT [ENV...]
+    local name=$1 script=$2 user
+    shift 2
     user=$(mktemp -d)
-    "$skirmish" --headless --seed 11 --script "$script" --user-dir "$user" --screenshot "$out/$name.png" >/dev/null
+    env "$@" "$skirmish" --headless --seed 11 --script "$script" --user-dir "$user" --screenshot "$out/$name.png" >/dev/null
     rm -rf "$user"
     names+=("$name")
+}
+while IFS= read -r script; do
+    shoot "battle-$(basename "$script" .lua)" "$script"
 done < <(find tools/shots/battle -name '*.lua' 2>/dev/null | LC_ALL=C sort)
-# A picture of each page script under tools/shots/pages/ (from the first scene, as a player gets there).
+# Each page script under tools/shots/pages/ (as a player gets there) in English, then in a CJK language
+# (the script hands SK_SHOT_LANGUAGE to army.Language).
 while IFS= read -r script; do
-    name=page-$(basename "$script" .lua)
-    user=$(mktemp -d)
-    "$skirmish" --headless --seed 11 --script "$script" --user-dir "$user" --screenshot "$out/$name.png" >/dev/null
-    rm -rf "$user"
-    names+=("$name")
+    shoot "page-$(basename "$script" .lua)" "$script"
+    shoot "page-$(basename "$script" .lua)-zh" "$script" SK_SHOT_LANGUAGE=Simplified_Chinese
 done < <(find tools/shots/pages -name '*.lua' 2>/dev/null | LC_ALL=C sort)
 # A picture of each scene script under tools/shots/scenes/ (the file names the scene it starts in).
 while IFS= read -r script; do

@@ -1,5 +1,7 @@
 #include "game/pages/army/queue/ArmyScript.h"
 
+#include <cstdlib>
+
 #include "engine/gui/UIRoot.h"
 #include "engine/resources/Resource.h"
 #include "engine/resources/Resources.h"
@@ -79,6 +81,11 @@ void ArmyScript::Register(engine::LuaHost& host) {
         LanguageManager::inst()->Language(*language);
         LanguageManager::inst()->LoadLanguage(file->text());
         return true;
+    });
+    // The language a picture run asks for (SK_SHOT_LANGUAGE), nil when none.
+    host.RegisterFunction("army.ShotLanguage", [] {
+        const char* name = std::getenv("SK_SHOT_LANGUAGE");
+        return name && *name ? Json(name) : Json();
     });
     // The screen point of an active object's centre, by name or path; nil when there is none.
     host.RegisterFunction("army.Screen", [](const std::string& path) {
