@@ -2,8 +2,8 @@
 # A picture of every page template under content/resources/UIs/ (tools/uishot, offscreen), each with
 # its sample from tools/uishot/samples/ and its view-model fixture from tools/uishot/fixtures/ when
 # there are (and one more per case fixture <page>@<case>.json), a picture of each battle and menu script
-# under tools/shots/battle/ and tools/shots/menu/ (the game headless, seeded, the last frame of the
-# script), and an index.html
+# under tools/shots/battle/ and tools/shots/menu/ and of each page script under tools/shots/pages/ (the
+# game headless, seeded, the last frame of the script), and an index.html
 # showing them side by side.
 #   scripts/shots.sh BUILD_DIR [OUT_DIR]
 set -euo pipefail
@@ -44,15 +44,26 @@ done < <(find content/resources/UIs -name '*.json' | LC_ALL=C sort)
 
 skirmish=$build/game/skirmish
 [[ -x $skirmish ]] || { echo "shots: no $skirmish (build the skirmish target first)" >&2; exit 1; }
+# One picture of a script's last frame, the game run headless and seeded from its first scene.
+shoot() {  # NAME SCRIPT [ENV...]
+    local name=$1 script=$2 user
+    shift 2
+    user=$(mktemp -d)
+    env "$@" "$skirmish" --headless --seed 11 --script "$script" --user-dir "$user" --screenshot "$out/$name.png" >/dev/null
+    rm -rf "$user"
+    names+=("$name")
+}
 # Battle scripts and menu scripts (the game from its start through sign-in to the main menu, for the
 # pages that show what the data package holds) alike: the last frame, named after the folder.
 while IFS= read -r script; do
-    name=$(basename "$(dirname "$script")")-$(basename "$script" .lua)
-    user=$(mktemp -d)
-    "$skirmish" --headless --seed 11 --script "$script" --user-dir "$user" --screenshot "$out/$name.png" >/dev/null
-    rm -rf "$user"
-    names+=("$name")
+    shoot "$(basename "$(dirname "$script")")-$(basename "$script" .lua)" "$script"
 done < <(find tools/shots/battle tools/shots/menu -name '*.lua' 2>/dev/null | LC_ALL=C sort)
+# Each page script under tools/shots/pages/ (as a player gets there) in English, then in a CJK language
+# (the script hands SK_SHOT_LANGUAGE to army.Language).
+while IFS= read -r script; do
+    shoot "page-$(basename "$script" .lua)" "$script"
+    shoot "page-$(basename "$script" .lua)-zh" "$script" SK_SHOT_LANGUAGE=Simplified_Chinese
+done < <(find tools/shots/pages -name '*.lua' 2>/dev/null | LC_ALL=C sort)
 # A picture of each scene script under tools/shots/scenes/ (the file names the scene it starts in, and
 # after an "@" what it shows of it).
 while IFS= read -r script; do

@@ -1,7 +1,10 @@
 #include "engine/gui/UIGrid.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "engine/gui/UIFields.h"
 #include "engine/scene/SceneObject.h"
@@ -15,8 +18,8 @@ struct EnumNames<UIArrangement> {
 };
 template <>
 struct EnumNames<UISorting> {
-    static constexpr std::pair<UISorting, const char*> values[] = {{UISorting::None, "None"},
-                                                                   {UISorting::Alphabetic, "Alphabetic"}};
+    static constexpr std::pair<UISorting, const char*> values[] = {
+        {UISorting::None, "None"}, {UISorting::Alphabetic, "Alphabetic"}, {UISorting::Numeric, "Numeric"}};
 };
 
 SK_REGISTER(UILayout) {
@@ -37,6 +40,17 @@ SK_REGISTER(UITable) {
     t.Field("columns", &UITable::columns).Field("padding", &UITable::padding);
 }
 
+namespace {
+std::optional<double> NumberName(const Transform* t) {
+    const std::string& name = t->gameObject()->name();
+    double v = 0;
+    const char* end = name.data() + name.size();
+    const auto r = std::from_chars(name.data(), end, v);
+    if (name.empty() || r.ec != std::errc() || r.ptr != end) return std::nullopt;
+    return v;
+}
+}  // namespace
+
 std::vector<Transform*> UILayout::GetChildList() const {
     const Transform* t = transform();
     std::vector<Transform*> out;
@@ -44,6 +58,13 @@ std::vector<Transform*> UILayout::GetChildList() const {
         if (!hideInactive || c->gameObject()->activeSelf()) out.push_back(c);
     if (sorting == UISorting::Alphabetic)
         std::stable_sort(out.begin(), out.end(), [](Transform* a, Transform* b) {
+            return a->gameObject()->name() < b->gameObject()->name();
+        });
+    if (sorting == UISorting::Numeric)
+        std::stable_sort(out.begin(), out.end(), [](Transform* a, Transform* b) {
+            const std::optional<double> x = NumberName(a), y = NumberName(b);
+            if (x && y) return *x < *y;
+            if (x || y) return x.has_value();
             return a->gameObject()->name() < b->gameObject()->name();
         });
     return out;

@@ -8,7 +8,9 @@ namespace engine {
 
 class Transform;
 
-enum class UISorting { None, Alphabetic };
+// Numeric: by the names read as decimal numbers ("-1" < "2" < "10"); names that are no number come
+// after them, alphabetically.
+enum class UISorting { None, Alphabetic, Numeric };
 
 // What arranges its children (grids, tables): on its first frame, when Reposition is called, and
 // in its next update after RepositionLater (or with `repositionNow` in the template). Inactive

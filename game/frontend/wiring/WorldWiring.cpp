@@ -44,6 +44,7 @@
 #include "game/data/texts/LanguageManager.h"
 #include "game/data/texts/LocalizeUtils.h"
 #include "game/frontend/bonus/ReceiveDailyBonusPage.h"
+#include "game/frontend/menu/MainMenuHooks.h"
 #include "game/frontend/menu/MenuScript.h"
 #include "game/frontend/settings/SettingsScript.h"
 #include "game/frontend/shop/ShopPages.h"
@@ -61,6 +62,8 @@
 #include "game/online/platform/PlatformTools.h"
 #include "game/online/queue/Server.h"
 #include "game/online/transport/ServerHelper.h"
+#include "game/pages/army/queue/ArmyScript.h"
+#include "game/pages/army/queue/QueuePage.h"
 #include "game/ui/bindings/WidgetBindings.h"
 #include "game/ui/data/IconSizeDataManager.h"
 #include "game/ui/data/UIUtils.h"
@@ -189,6 +192,10 @@ void InstallHooks() {
         [](const std::string& name) { return IconSizeDataManager::inst()->GetIconSize(name); });
     // the records' page requests ← the page controller.
     Pages::PageController::InstallOpener();
+    // The troop queue's tutorial stages start through the main menu's tutorial hook.
+    QueuePage::beginTutorial.Install([](ToturialStage stage, std::function<bool()> done) {
+        if (auto& begin = MainMenuHooks::Get().beginTutorial) begin(stage, std::move(done));
+    });
     ::PageController::hider.Install(
         [](const std::string& name) { Pages::PageController::inst()->HidePage(name); });
     DialogFront::shower.Install(InstallDialog);
@@ -242,6 +249,7 @@ void WorldWiring::Install(const std::string& contentDir) {
     StartupScript::Register(engine::LuaHost::Instance());
     MenuScript::Register(engine::LuaHost::Instance());
     SettingsScript::Register(engine::LuaHost::Instance());
+    ArmyScript::Register(engine::LuaHost::Instance());
     InstallCrashReporter();
     InstallServerClient();
     InstallScriptEnv();

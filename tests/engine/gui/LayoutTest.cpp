@@ -9,6 +9,7 @@
 #include "engine/gui/UIScrollView.h"
 #include "engine/gui/UISprite.h"
 #include "engine/input/Input.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/time/Time.h"
 #include "tests/engine/gui/GuiTestSupport.h"
 
@@ -264,6 +265,133 @@ TEST_F(LayoutTest, DraggedItemsLandInTheContainerBelowOrGoBack) {
     EXPECT_EQ(first->transform()->parent(), b->transform());
     EXPECT_FLOAT_EQ(first->transform()->localPosition().y, 0);
     EXPECT_TRUE(first->GetComponent<engine::UICollider>()->enabled());
+}
+
+// A subclass that records what the toolkit hands it and leaves the item where the release found it.
+class RecordingItem : public engine::UIDragDropItem {
+    SK_COMPONENT(RecordingItem, engine::UIDragDropItem)
+public:
+    engine::Transform* parentWhileDragged = nullptr;
+    engine::Transform* preDragParentSeen = nullptr;
+    engine::SceneObject* surface = nullptr;
+    int releases = 0;
+
+protected:
+    void OnDragDropStart() override {
+        UIDragDropItem::OnDragDropStart();
+        parentWhileDragged = transform()->parent();
+        preDragParentSeen = preDragParent();
+    }
+    void OnDragDropRelease(engine::SceneObject* s) override {
+        surface = s;
+        ++releases;
+        Collider(true);
+        ResetTouch();
+    }
+};
+SK_REGISTER(RecordingItem) {}
+
+TEST_F(LayoutTest, DraggedItemTravelsUnderTheDragRootAndReportsTheSurface) {
+    auto* dragRoot = Add("DragRoot");
+    dragRoot->AddComponent<engine::UIPanel>()->depth(50);
+    dragRoot->AddComponent<engine::UIDragDropRoot>();
+    auto* slot = AddWidget<engine::UIRectangle>("Slot", nullptr, {-300, 0, 0}, 200, 200);
+    auto* target = AddWidget<engine::UIRectangle>("Target", nullptr, {300, 0, 0}, 200, 200);
+    target->gameObject()->AddComponent<engine::UICollider>();
+    auto* w = AddWidget<engine::UIRectangle>("Item", slot->transform(), {}, 40, 40);
+    w->gameObject()->AddComponent<engine::UICollider>();
+    auto* item = w->gameObject()->AddComponent<RecordingItem>();
+    Frames(1);
+    auto At = [](float x, float y) { return Vector2{640 + x, 360 + y}; };
+
+    const Vector2 from = At(-300, 0);
+    // Two pointers go down on the item; the first to move drags it and alone moves and drops it.
+    PointerAt(engine::InputEventType::PointerDown, from, 0);
+    PointerAt(engine::InputEventType::PointerDown, from, 1);
+    PointerAt(engine::InputEventType::PointerMove, from + Vector2{30, 0}, 0);
+    EXPECT_EQ(item->parentWhileDragged, dragRoot->transform());
+    EXPECT_EQ(item->preDragParentSeen, slot->transform());
+    EXPECT_EQ(item->touchId(), 0);
+    EXPECT_FALSE(w->GetComponent<engine::UICollider>()->enabled());
+    // It keeps its place on the screen when it changes parent.
+    EXPECT_NEAR(item->transform()->position().x, slot->transform()->position().x + 30, 0.5f);
+    const float x = item->transform()->position().x;
+    PointerAt(engine::InputEventType::PointerMove, from + Vector2{0, 40}, 1);
+    PointerAt(engine::InputEventType::PointerMove, from + Vector2{0, 80}, 1);
+    EXPECT_FLOAT_EQ(item->transform()->position().x, x);
+    EXPECT_FLOAT_EQ(item->transform()->position().y, slot->transform()->position().y);
+    PointerAt(engine::InputEventType::PointerUp, from + Vector2{0, 80}, 1);
+    EXPECT_EQ(item->releases, 0);
+    EXPECT_TRUE(item->isDragging());
+
+    for (float vx = 0; vx <= 300; vx += 100) PointerAt(engine::InputEventType::PointerMove, At(vx, 0), 0);
+    PointerAt(engine::InputEventType::PointerUp, At(300, 0), 0);
+    EXPECT_EQ(item->releases, 1);
+    EXPECT_EQ(item->surface, target->gameObject());
+    EXPECT_EQ(item->touchId(), engine::UIDragDropItem::kNoTouch);
+    EXPECT_FALSE(item->isDragging());
+
+    // A release over nothing reports no surface.
+    PointerAt(engine::InputEventType::PointerDown, At(300, 0), 0);
+    for (float vy = 100; vy <= 400; vy += 100) PointerAt(engine::InputEventType::PointerMove, At(300, vy), 0);
+    PointerAt(engine::InputEventType::PointerUp, At(300, 400), 0);
+    EXPECT_EQ(item->releases, 2);
+    EXPECT_EQ(item->surface, nullptr);
+}
+
+TEST_F(LayoutTest, DepthsAfterReparentingLiftTheItemAboveItsNewParent) {
+    struct Case {
+        const char* name;
+        int parentDepth;  // -1: the parent has no widget
+        std::vector<int> item, want;
+    };
+    const Case cases[] = {
+        {"lifted, order kept", 10, {1, 2, 6}, {11, 12, 16}},
+        {"already above", 0, {1, 2, 6}, {1, 2, 6}},
+        {"no widget on the parent", -1, {1, 2}, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Transform* parent = Add(c.name)->transform();
+        if (c.parentDepth >= 0)
+            parent->gameObject()->AddComponent<engine::UIRectangle>()->depth(c.parentDepth);
+        engine::Transform* at = parent;
+        std::vector<engine::UIWidget*> widgets;
+        for (int d : c.item) {
+            widgets.push_back(AddWidget<engine::UIRectangle>("w", at));
+            widgets.back()->depth(d);
+            at = widgets.back()->transform();
+        }
+        engine::UIDragDropItem::RecomputeDepths(widgets.front()->transform());
+        std::vector<int> got;
+        for (auto* w : widgets) got.push_back(w->depth());
+        EXPECT_EQ(got, c.want);
+    }
+}
+
+TEST_F(LayoutTest, GridSortsByNameAsNumbersOrAsText) {
+    struct Case {
+        engine::UISorting sorting;
+        std::vector<std::string> names, want;
+    };
+    const std::vector<std::string> names{"10", "2", "999", "-1", "x", "0", "11", "1"};
+    const Case cases[] = {
+        {engine::UISorting::Numeric, names, {"-1", "0", "1", "2", "10", "11", "999", "x"}},
+        {engine::UISorting::Alphabetic, names, {"-1", "0", "1", "10", "11", "2", "999", "x"}},
+        {engine::UISorting::None, names, names},
+    };
+    for (const Case& c : cases) {
+        auto* g = Add("grid")->AddComponent<UIGrid>();
+        g->sorting = c.sorting;
+        g->cellWidth = 10;
+        for (const std::string& n : c.names) Add(n, g->transform());
+        g->Reposition();
+        std::vector<std::string> got;
+        for (engine::Transform* t : g->GetChildList()) got.push_back(t->gameObject()->name());
+        EXPECT_EQ(got, c.want);
+        // Laid out in that order, left to right.
+        EXPECT_LT(g->GetChildList().front()->localPosition().x, g->GetChildList().back()->localPosition().x);
+    }
 }
 
 TEST_F(LayoutTest, RectanglesAreConstrainedInsideAnArea) {

@@ -1,0 +1,95 @@
+#include "game/pages/army/queue/ArmyScript.h"
+
+#include <cstdlib>
+
+#include "engine/gui/UIRoot.h"
+#include "engine/resources/Resource.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
+#include "engine/script/LuaHost.h"
+#include "game/core/base/Json.h"
+#include "game/data/records/LocalUserProfile.h"
+#include "game/data/texts/LanguageManager.h"
+#include "game/data/texts/SupportedLanguage.h"
+#include "game/pages/army/deploy/DeployPage.h"
+#include "game/pages/army/queue/QueuePage.h"
+#include "game/pages/army/queue/SlotController.h"
+
+namespace {
+Json ScreenPoint(const engine::Transform* t) {
+    engine::UICamera* cam = engine::UICamera::First();
+    const engine::Vector3 at = t->position();
+    const engine::Vector2 screen = cam ? cam->UIToScreen(at) : engine::Vector2{at.x, at.y};
+    return Json{{"x", screen.x}, {"y", screen.y}};
+}
+
+// The slots of one row grid in slot order: the code of the icon each holds ("" for none).
+Json Slots(const engine::Transform* row) {
+    Json slots = Json::array();
+    if (!row) return slots;
+    for (const engine::Transform* child : row->children()) {
+        const auto* slot = child->gameObject()->GetComponent<SlotController>();
+        if (!slot || !child->gameObject()->activeSelf()) continue;
+        Json s = ScreenPoint(child);
+        s["code"] = slot->TransIcon ? slot->TransIcon->gameObject()->name() : "";
+        s["locked"] = slot->IsLocked();
+        s["own"] = slot->childName;
+        slots.push_back(std::move(s));
+    }
+    return slots;
+}
+}  // namespace
+
+void ArmyScript::Register(engine::LuaHost& host) {
+    host.RegisterFunction("army.State", [] {
+        Json state = Json::object();
+        if (LocalUserProfile::Exist()) {
+            const LocalUserProfile* local = LocalUserProfile::inst();
+            state["queues"] = Json{{"army", local->ConfArmyList()},
+                                   {"weapon", local->ConfWeaponList()},
+                                   {"prop", local->ConfPropList()}};
+        }
+        if (DeployPage* page = DeployPage::Instance()) {
+            state["shown"] = page->gameObject()->activeInHierarchy();
+            state["tab"] = DeployPage::GetCurTabname();
+            state["gold"] = page->Gold();
+            state["tipQueue"] = page->tipqueueVisible();
+            state["tipUpgrade"] = page->tipupgradeVisible();
+        }
+        if (QueuePage* queue = QueuePage::Instance(); queue && queue->gameObject()->activeInHierarchy()) {
+            const engine::Transform* out = queue->outQueueFather.get();
+            auto row = [out](const char* name) { return out ? out->Find(name) : nullptr; };
+            state["out"] = Json{{"army", Slots(row("ArmyOut"))},
+                                {"weapon", Slots(row("SuperOut"))},
+                                {"prop", Slots(row("PropOut"))}};
+            state["total"] = Json{{"army", Slots(queue->totalArmyGrid.get())},
+                                  {"weapon", Slots(queue->totalWeaponGrid.get())},
+                                  {"prop", Slots(queue->totalPropGrid.get())}};
+            state["hints"] = Json{{"army", queue->armytipText()},
+                                  {"weapon", queue->weapontipText()},
+                                  {"prop", queue->proptipText()}};
+        }
+        return state;
+    });
+    // Switches the texts to a language file of content/resources/Languages ("Simplified_Chinese");
+    // pages made after it show their texts in it. False when there is no such file.
+    host.RegisterFunction("army.Language", [](const std::string& name) {
+        const auto language = ParseSupportedLanguage(name);
+        auto file = engine::Resources::Load<engine::TextAsset>("Languages/" + name);
+        if (!language || !file || !LanguageManager::inst()) return false;
+        LanguageManager::inst()->Language(*language);
+        LanguageManager::inst()->LoadLanguage(file->text());
+        return true;
+    });
+    // The language a picture run asks for (SK_SHOT_LANGUAGE), nil when none.
+    host.RegisterFunction("army.ShotLanguage", [] {
+        const char* name = std::getenv("SK_SHOT_LANGUAGE");
+        return name && *name ? Json(name) : Json();
+    });
+    // The screen point of an active object's centre, by name or path; nil when there is none.
+    host.RegisterFunction("army.Screen", [](const std::string& path) {
+        engine::SceneObject* o = engine::World::Current().Find(path);
+        return o && o->activeInHierarchy() ? ScreenPoint(o->transform()) : Json();
+    });
+}
