@@ -1,6 +1,7 @@
 // uishot: instances one UI template on a UI root, draws two frames offscreen with SDL's software
 // renderer and writes the picture as a PNG, so pages can be looked at without running the game.
 //   uishot TEMPLATE FILE.png [--content DIR] [--size WIDTHxHEIGHT] [--sample FILE] [--model FIXTURE.json]
+//          [--language NAME]
 // A sample fills a page with what it shows in play before it is instanced, and says how long to run:
 //   {"seconds": 1.0, "set": {"TitleBar/Title": {"UILabel": {"text": "Settings"}}}}
 // ("" names the root; "active": false in place of a component switches the object off). A path or
@@ -54,7 +55,7 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: uishot TEMPLATE FILE.png [--content DIR] [--size WIDTHxHEIGHT] [--sample FILE] "
-                 "[--model FIXTURE.json] [--time SECONDS]\n");
+                 "[--model FIXTURE.json] [--time SECONDS] [--language NAME]\n");
     return 2;
 }
 
@@ -180,7 +181,8 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::string content = std::filesystem::is_directory("content", ec) ? "content" : SK_SOURCE_DIR "/content";
     int width = 1280, height = 720;
-    double openFor = -1;  // --time: seconds after the controller opened the page
+    double openFor = -1;               // --time: seconds after the controller opened the page
+    std::string language = "English";  // --language: the file of Languages/ the keys read from
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--content" && i + 1 < args.size()) {
             content = args[++i];
@@ -192,6 +194,8 @@ int main(int argc, char** argv) {
             samplePath = args[++i];
         } else if (args[i] == "--model" && i + 1 < args.size()) {
             fixturePath = args[++i];
+        } else if (args[i] == "--language" && i + 1 < args.size()) {
+            language = args[++i];
         } else if (args[i] == "--time" && i + 1 < args.size()) {
             char* end = nullptr;
             openFor = std::strtod(args[++i].c_str(), &end);
@@ -241,10 +245,12 @@ int main(int argc, char** argv) {
         if (!device) return Fail(std::string("no offscreen renderer: ") + SDL_GetError());
         engine::RenderSystem::Get().SetDevice(device.get());
         engine::UIRoot* root = engine::UIRoot::Create();
-        // Keys in the templates' formats read as a player sees them: the English texts (a key the
-        // file lacks shows as the key).
+        // Keys in the templates' formats read as a player sees them: the texts of the language, English
+        // unless named (a key the file lacks shows as the key).
         {
-            std::ifstream in(content + "/resources/Languages/English.json");
+            std::ifstream in(content + "/resources/Languages/" + language + ".json");
+            if (!in)
+                return Fail("no language file " + language + " under " + content + "/resources/Languages");
             auto texts = std::make_shared<const Json>(Json::parse(in, nullptr, false));
             WidgetUtils::localizer.Install([texts](const std::string& key) {
                 auto it = texts->is_object() ? texts->find(key) : texts->end();

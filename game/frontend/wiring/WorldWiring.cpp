@@ -44,6 +44,7 @@
 #include "game/data/texts/LanguageManager.h"
 #include "game/data/texts/LocalizeUtils.h"
 #include "game/frontend/menu/MenuScript.h"
+#include "game/frontend/profile/PlayerInfoPage.h"
 #include "game/frontend/startup/SceneChain.h"
 #include "game/frontend/startup/StartupScript.h"
 #include "game/online/accounts/SocialManager.h"
@@ -235,6 +236,7 @@ void WorldWiring::Install(const std::string& contentDir) {
     HudScript::Register(engine::LuaHost::Instance());
     StartupScript::Register(engine::LuaHost::Instance());
     MenuScript::Register(engine::LuaHost::Instance());
+    PlayerInfoPage::Register(engine::LuaHost::Instance());
     InstallCrashReporter();
     InstallServerClient();
     InstallScriptEnv();
