@@ -9,8 +9,9 @@
 // A model fixture gives the page's root data context a sample view model with its values:
 //   {"viewModel": "WidgetSampleModel", "values": {"Title": "...", "Gold": 5},
 //    "then": {"after": 6, "values": {"Gold": 350}, "frames": 40}}
-// A page that is its own view model is named by its class and takes the values itself; a list of
-// texts fills a collection of one-text rows ("taskList": ["...", "..."]).
+// A page that is its own view model (or gave its view one) is named by its class and takes the values
+// itself; a list of texts fills a collection of one-text rows ("taskList": ["...", "..."]), a list of
+// objects a collection of the list rows FillObjectRows knows, each object the values of one row.
 // "then" sets more values after the first frames (two, or "after") and draws "frames" more.
 // A popup panel stays hidden until raised: a sample raises it with
 //   {"popup": {"content": "...", "cancel": "...", "ok": "..."}} ("ok" left out: the cancel button alone).
@@ -42,6 +43,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "game/data/seams/PageController.h"
+#include "game/frontend/rank/RankPage.h"
 #include "game/ui/binding/ComponentContext.h"
 #include "game/ui/binding/DataContext.h"
 #include "game/ui/binding/SingleTextModel.h"
@@ -111,6 +113,31 @@ std::unique_ptr<Weft::Context> MakeModel(const std::string& name) {
     return nullptr;
 }
 
+bool SetValues(Weft::IContext& model, const Json& values, std::string& error);
+
+// A list of objects fills a collection of rows of a kind below, each row taking its object's values.
+template <typename Row>
+bool FillRows(Weft::Collection<>* collection, const Json& rows, bool& filled, std::string& error) {
+    auto* typed = dynamic_cast<Weft::Collection<Row>*>(collection);
+    if (!typed) return true;
+    filled = true;
+    typed->Clear();
+    for (const Json& values : rows) {
+        auto row = std::make_shared<Row>();
+        if (!SetValues(*row, values, error)) return false;
+        typed->Add(row);
+    }
+    return true;
+}
+
+bool FillObjectRows(Weft::Collection<>* collection, const Json& rows, const std::string& key,
+                    std::string& error) {
+    bool filled = false;
+    if (!FillRows<LeaderboardItemModel>(collection, rows, filled, error)) return false;
+    if (!filled) error = key + ": no rows of this collection's kind can be made here";
+    return filled;
+}
+
 template <typename T>
 void Set(Weft::Property<>* p, T v) {
     static_cast<Weft::Property<T>*>(p)->SetValue(std::move(v));
@@ -122,6 +149,12 @@ bool SetValues(Weft::IContext& model, const Json& values, std::string& error) {
     for (auto it = values.begin(); it != values.end(); ++it) {
         // A list of texts fills a collection of one-text rows.
         if (auto c = model.Lookup(it.key()); c && c->kind == Weft::MemberKind::Collection) {
+            if (it.value().is_array() && !it.value().empty() && it.value()[0].is_object()) {
+                if (!FillObjectRows(dynamic_cast<Weft::Collection<>*>(c->object), it.value(), it.key(),
+                                    error))
+                    return false;
+                continue;
+            }
             auto* rows = dynamic_cast<Weft::Collection<SingleTextModel>*>(c->object);
             if (!rows || !it.value().is_array())
                 return error = it.key() + ": a list of texts fills only a collection of text rows", false;
@@ -286,10 +319,13 @@ int main(int argc, char** argv) {
             const std::string name = fixture["viewModel"].get<std::string>();
             model = MakeModel(name);
             auto* own = page->GetComponent<Weft::ComponentContext>();
+            auto* root = page->GetComponentInChildren<Weft::WidgetRootContext>();
             if (model)
                 target = model.get();
             else if (own && own->ClassMembers().className() == name)
                 target = own;
+            else if (root && root->context() && root->context()->ClassMembers().className() == name)
+                target = root->context();  // the model a page gave its view
             else
                 return Fail("no sample view model named \"" + name + "\"");
             auto* context = page->GetComponentInChildren<Weft::WidgetRootContext>();

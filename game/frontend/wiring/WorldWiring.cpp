@@ -45,6 +45,7 @@
 #include "game/data/texts/LocalizeUtils.h"
 #include "game/frontend/menu/MenuScript.h"
 #include "game/frontend/profile/PlayerInfoPage.h"
+#include "game/frontend/rank/RankPage.h"
 #include "game/frontend/startup/SceneChain.h"
 #include "game/frontend/startup/StartupScript.h"
 #include "game/online/accounts/SocialManager.h"
@@ -237,6 +238,7 @@ void WorldWiring::Install(const std::string& contentDir) {
     StartupScript::Register(engine::LuaHost::Instance());
     MenuScript::Register(engine::LuaHost::Instance());
     PlayerInfoPage::Register(engine::LuaHost::Instance());
+    RankPage::Register(engine::LuaHost::Instance());
     InstallCrashReporter();
     InstallServerClient();
     InstallScriptEnv();
