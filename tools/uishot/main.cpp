@@ -43,6 +43,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "game/data/seams/PageController.h"
+#include "game/frontend/opponents/OnlineFightPage.h"
 #include "game/frontend/rank/RankPage.h"
 #include "game/ui/binding/ComponentContext.h"
 #include "game/ui/binding/DataContext.h"
@@ -133,7 +134,9 @@ bool FillRows(Weft::Collection<>* collection, const Json& rows, bool& filled, st
 bool FillObjectRows(Weft::Collection<>* collection, const Json& rows, const std::string& key,
                     std::string& error) {
     bool filled = false;
-    if (!FillRows<LeaderboardItemModel>(collection, rows, filled, error)) return false;
+    if (!FillRows<LeaderboardItemModel>(collection, rows, filled, error) ||
+        !FillRows<OnlineRowItemModel>(collection, rows, filled, error))
+        return false;
     if (!filled) error = key + ": no rows of this collection's kind can be made here";
     return filled;
 }

@@ -44,6 +44,7 @@
 #include "game/data/texts/LanguageManager.h"
 #include "game/data/texts/LocalizeUtils.h"
 #include "game/frontend/menu/MenuScript.h"
+#include "game/frontend/opponents/OnlineFightPage.h"
 #include "game/frontend/profile/PlayerInfoPage.h"
 #include "game/frontend/rank/RankPage.h"
 #include "game/frontend/startup/SceneChain.h"
@@ -239,6 +240,7 @@ void WorldWiring::Install(const std::string& contentDir) {
     MenuScript::Register(engine::LuaHost::Instance());
     PlayerInfoPage::Register(engine::LuaHost::Instance());
     RankPage::Register(engine::LuaHost::Instance());
+    OnlineFightPage::Register(engine::LuaHost::Instance());
     InstallCrashReporter();
     InstallServerClient();
     InstallScriptEnv();
