@@ -142,17 +142,20 @@ TEST_F(Opponents, ChallengeStartsTheOnlineBattleWithAnyQueueEntryElseAlerts) {
         KV::SceneSwitch::NextLevel("");
         OnlineFightPage* page = OpenFilled();
         OnlineRowItemModel& row = *page->userList().GetItem(5);
+        const RobotDetailInfo robot = *row.robotDetail;  // the row goes with the page's scene
         row.OnTapChallenge();
         Frames(15);
+        local = LocalUserProfile::inst();
         if (c.starts) {
-            EXPECT_FALSE(Shown(OnlineFightPage::Name));
+            EXPECT_EQ(::PageController::hidden->back(), OnlineFightPage::Name);
+            EXPECT_EQ(world_->activeScene(), KV::SceneSwitch::Level3);
             EXPECT_EQ(local->GameMode, GameMode::Online);
-            EXPECT_EQ(local->LevID, row.robotDetail->aiLevID);
+            EXPECT_EQ(local->LevID, robot.aiLevID);
             const RobotDetailInfo& o = local->GetRobotDetailInfo();
-            EXPECT_EQ(o.level, row.robotDetail->level);
-            EXPECT_EQ(o.robotName, row.robotDetail->robotName);
-            EXPECT_EQ(o.medal, row.robotDetail->medal);
-            EXPECT_EQ(o.aiLevID, row.robotDetail->aiLevID);
+            EXPECT_EQ(o.level, robot.level);
+            EXPECT_EQ(o.robotName, robot.robotName);
+            EXPECT_EQ(o.medal, robot.medal);
+            EXPECT_EQ(o.aiLevID, robot.aiLevID);
             EXPECT_FALSE(KV::SceneSwitch::NextLevel().empty());  // through the loader
             continue;
         }

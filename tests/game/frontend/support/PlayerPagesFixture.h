@@ -65,7 +65,8 @@ protected:
         Frames(frames);
         return o ? o->GetComponent<Page>() : nullptr;
     }
-    bool Shown(const std::string& name) const { return controller->IsPopPageActive(name); }
+    // False once a scene switch has taken the controller.
+    bool Shown(const std::string& name) const { return controller && controller->IsPopPageActive(name); }
     // The text of a label under the page.
     static std::string LabelText(engine::Component* page, const std::string& path) {
         engine::Transform* t = page->transform()->Find(path);
@@ -73,7 +74,7 @@ protected:
         return label ? label->text() : "<no label " + path + ">";
     }
 
-    Pages::PageController* controller = nullptr;
+    engine::Ref<Pages::PageController> controller;
 };
 
 }  // namespace pages_test
