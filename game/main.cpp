@@ -14,7 +14,8 @@ namespace {
 skserver::EmbeddedServer embedded;
 skserver::EmbeddedServer::Setup embeddedSetup;
 
-// Test scripts take the in-process server down (its port then refuses) and bring it back.
+// Test scripts take the in-process server down (its port then refuses) and bring it back, and seed
+// its leaderboard with rivals.
 void RegisterServerScript() {
     engine::LuaHost& host = engine::LuaHost::Instance();
     host.RegisterFunction("server.Down", [] { embedded.Stop(); });
@@ -22,6 +23,7 @@ void RegisterServerScript() {
         embedded.Stop();
         PlatformConfig::runServerURL(embedded.Start(embeddedSetup));
     });
+    host.RegisterFunction("server.SeedLeaderboard", [](int count) { embedded.SeedLeaderboard(count); });
 }
 
 // --server names the game server; without it the run serves itself on a loopback port.

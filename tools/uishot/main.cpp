@@ -1,6 +1,7 @@
 // uishot: instances one UI template on a UI root, draws two frames offscreen with SDL's software
 // renderer and writes the picture as a PNG, so pages can be looked at without running the game.
 //   uishot TEMPLATE FILE.png [--content DIR] [--size WIDTHxHEIGHT] [--sample FILE] [--model FIXTURE.json]
+//          [--language NAME]
 // A sample fills a page with what it shows in play before it is instanced, and says how long to run:
 //   {"seconds": 1.0, "set": {"TitleBar/Title": {"UILabel": {"text": "Settings"}}}}
 // and in which language its keys read ("language": "Japanese"; English when left out).
@@ -9,8 +10,9 @@
 // A model fixture gives the page's root data context a sample view model with its values:
 //   {"viewModel": "WidgetSampleModel", "values": {"Title": "...", "Gold": 5},
 //    "then": {"after": 6, "values": {"Gold": 350}, "frames": 40}}
-// A page that is its own view model is named by its class and takes the values itself; a list of
-// texts fills a collection of one-text rows ("taskList": ["...", "..."]).
+// A page that is its own view model (or gave its view one) is named by its class and takes the values
+// itself; a list of texts fills a collection of one-text rows ("taskList": ["...", "..."]), a list of
+// objects a collection of the list rows FillObjectRows knows, each object the values of one row.
 // "then" sets more values after the first frames (two, or "after") and draws "frames" more.
 // A popup panel stays hidden until raised: a sample raises it with
 //   {"popup": {"content": "...", "cancel": "...", "ok": "..."}} ("ok" left out: the cancel button alone).
@@ -42,6 +44,8 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "game/data/seams/PageController.h"
+#include "game/frontend/opponents/OnlineFightPage.h"
+#include "game/frontend/rank/RankPage.h"
 #include "game/ui/binding/ComponentContext.h"
 #include "game/ui/binding/DataContext.h"
 #include "game/ui/binding/SingleTextModel.h"
@@ -55,7 +59,7 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: uishot TEMPLATE FILE.png [--content DIR] [--size WIDTHxHEIGHT] [--sample FILE] "
-                 "[--model FIXTURE.json] [--time SECONDS]\n");
+                 "[--model FIXTURE.json] [--time SECONDS] [--language NAME]\n");
     return 2;
 }
 
@@ -111,6 +115,33 @@ std::unique_ptr<Weft::Context> MakeModel(const std::string& name) {
     return nullptr;
 }
 
+bool SetValues(Weft::IContext& model, const Json& values, std::string& error);
+
+// A list of objects fills a collection of rows of a kind below, each row taking its object's values.
+template <typename Row>
+bool FillRows(Weft::Collection<>* collection, const Json& rows, bool& filled, std::string& error) {
+    auto* typed = dynamic_cast<Weft::Collection<Row>*>(collection);
+    if (!typed) return true;
+    filled = true;
+    typed->Clear();
+    for (const Json& values : rows) {
+        auto row = std::make_shared<Row>();
+        if (!SetValues(*row, values, error)) return false;
+        typed->Add(row);
+    }
+    return true;
+}
+
+bool FillObjectRows(Weft::Collection<>* collection, const Json& rows, const std::string& key,
+                    std::string& error) {
+    bool filled = false;
+    if (!FillRows<LeaderboardItemModel>(collection, rows, filled, error) ||
+        !FillRows<OnlineRowItemModel>(collection, rows, filled, error))
+        return false;
+    if (!filled) error = key + ": no rows of this collection's kind can be made here";
+    return filled;
+}
+
 template <typename T>
 void Set(Weft::Property<>* p, T v) {
     static_cast<Weft::Property<T>*>(p)->SetValue(std::move(v));
@@ -122,6 +153,12 @@ bool SetValues(Weft::IContext& model, const Json& values, std::string& error) {
     for (auto it = values.begin(); it != values.end(); ++it) {
         // A list of texts fills a collection of one-text rows.
         if (auto c = model.Lookup(it.key()); c && c->kind == Weft::MemberKind::Collection) {
+            if (it.value().is_array() && !it.value().empty() && it.value()[0].is_object()) {
+                if (!FillObjectRows(dynamic_cast<Weft::Collection<>*>(c->object), it.value(), it.key(),
+                                    error))
+                    return false;
+                continue;
+            }
             auto* rows = dynamic_cast<Weft::Collection<SingleTextModel>*>(c->object);
             if (!rows || !it.value().is_array())
                 return error = it.key() + ": a list of texts fills only a collection of text rows", false;
@@ -181,7 +218,8 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::string content = std::filesystem::is_directory("content", ec) ? "content" : SK_SOURCE_DIR "/content";
     int width = 1280, height = 720;
-    double openFor = -1;  // --time: seconds after the controller opened the page
+    double openFor = -1;               // --time: seconds after the controller opened the page
+    std::string language = "English";  // --language: the file of Languages/ the keys read from
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--content" && i + 1 < args.size()) {
             content = args[++i];
@@ -193,6 +231,8 @@ int main(int argc, char** argv) {
             samplePath = args[++i];
         } else if (args[i] == "--model" && i + 1 < args.size()) {
             fixturePath = args[++i];
+        } else if (args[i] == "--language" && i + 1 < args.size()) {
+            language = args[++i];
         } else if (args[i] == "--time" && i + 1 < args.size()) {
             char* end = nullptr;
             openFor = std::strtod(args[++i].c_str(), &end);
@@ -243,11 +283,11 @@ int main(int argc, char** argv) {
         engine::RenderSystem::Get().SetDevice(device.get());
         engine::UIRoot* root = engine::UIRoot::Create();
         // Keys in the templates' formats read as a player sees them: the texts of the sample's
-        // "language", English by default (a key the file lacks shows as the key).
+        // "language", else of --language, English by default (a key the file lacks shows as the key).
         {
-            const std::string language = sample.value("language", std::string("English"));
-            std::ifstream in(content + "/resources/Languages/" + language + ".json");
-            if (!in) return Fail(samplePath + ": no language file " + language);
+            const std::string shown = sample.value("language", language);
+            std::ifstream in(content + "/resources/Languages/" + shown + ".json");
+            if (!in) return Fail("no language file " + shown + " under " + content + "/resources/Languages");
             auto texts = std::make_shared<const Json>(Json::parse(in, nullptr, false));
             WidgetUtils::localizer.Install([texts](const std::string& key) {
                 auto it = texts->is_object() ? texts->find(key) : texts->end();
@@ -283,10 +323,13 @@ int main(int argc, char** argv) {
             const std::string name = fixture["viewModel"].get<std::string>();
             model = MakeModel(name);
             auto* own = page->GetComponent<Weft::ComponentContext>();
+            auto* root = page->GetComponentInChildren<Weft::WidgetRootContext>();
             if (model)
                 target = model.get();
             else if (own && own->ClassMembers().className() == name)
                 target = own;
+            else if (root && root->context() && root->context()->ClassMembers().className() == name)
+                target = root->context();  // the model a page gave its view
             else
                 return Fail("no sample view model named \"" + name + "\"");
             auto* context = page->GetComponentInChildren<Weft::WidgetRootContext>();

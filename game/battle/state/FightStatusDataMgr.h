@@ -10,10 +10,15 @@
 #include "game/core/singletons/ComponentSingleton.h"
 #include "game/data/settings/GameMode.h"
 
-// What the online reward formula gives for a battle.
+// What the online reward formula gives for a battle: extra gold, and the change of the medals.
 struct OnlieModeReward {
     int rewardGold = 0;
     int rewardMedal = 0;
+    // "[OnlieModeReward: rewardGold=50, rewardMedal=-3]"
+    std::string ToString() const {
+        return "[OnlieModeReward: rewardGold=" + std::to_string(rewardGold) +
+               ", rewardMedal=" + std::to_string(rewardMedal) + "]";
+    }
 };
 
 // The status of the scene's one battle: its counters during the fight, then the settlement of the

@@ -48,6 +48,9 @@
 #include "game/frontend/menu/MenuScript.h"
 #include "game/frontend/settings/SettingsScript.h"
 #include "game/frontend/shop/ShopPages.h"
+#include "game/frontend/opponents/OnlineFightPage.h"
+#include "game/frontend/profile/PlayerInfoPage.h"
+#include "game/frontend/rank/RankPage.h"
 #include "game/frontend/startup/SceneChain.h"
 #include "game/frontend/startup/StartupScript.h"
 #include "game/online/accounts/SocialManager.h"
@@ -250,6 +253,9 @@ void WorldWiring::Install(const std::string& contentDir) {
     MenuScript::Register(engine::LuaHost::Instance());
     SettingsScript::Register(engine::LuaHost::Instance());
     ArmyScript::Register(engine::LuaHost::Instance());
+    PlayerInfoPage::Register(engine::LuaHost::Instance());
+    RankPage::Register(engine::LuaHost::Instance());
+    OnlineFightPage::Register(engine::LuaHost::Instance());
     InstallCrashReporter();
     InstallServerClient();
     InstallScriptEnv();

@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include "tests/tools/server/ServerTestSupport.h"
+#include "tools/server/lib/Leaderboards.h"
 
 namespace {
 
@@ -62,6 +63,27 @@ TEST(ServerLeaderboards, SixtyPlayersRankByMedalsWithTheTopFiftyAndTheNearbyPlac
               (std::vector<int64_t>{36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46}));
     EXPECT_EQ(Column(replies[0]["RelatePlayers"], "id"),
               (std::vector<int64_t>{25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15}));
+}
+
+// Seeded rivals stand above a new player with no medals, who comes last among the nearby places; a
+// second seeding rewrites the same rivals.
+TEST(ServerLeaderboards, SeededRivalsRankAboveANewPlayer) {
+    test_support::TempDir dir;
+    GameServer server(Options(dir));
+    Serve(server, {Login()});
+    for (int pass = 0; pass < 2; ++pass)
+        server.store().Transaction([](sqlite3* db) { skserver::Leaderboards::Seed(db, 60); });
+    const auto replies = ParamsOf(Serve(server, {Item("GetTopPlayersLeaderboard", Json::array(), 2000)}),
+                                  "UpdateTopPlayersLeaderboardResult");
+    ASSERT_EQ(replies.size(), 1u);
+    const Json& top = replies[0]["TopPlayers"];
+    ASSERT_EQ(top.size(), 50u);
+    EXPECT_EQ(top[0]["id"], skserver::Leaderboards::kSeedId + 60);
+    EXPECT_EQ(top[0]["UserAlias"], "Rival60");
+    EXPECT_EQ(top[0]["Medal"], 600);
+    EXPECT_EQ(top[0]["Exp"], 6000);
+    EXPECT_EQ(Column(replies[0]["RelatePlayers"], "Rank"), (std::vector<int64_t>{56, 57, 58, 59, 60, 61}));
+    EXPECT_EQ(replies[0]["RelatePlayers"][5]["id"], 1);
 }
 
 // The friends come with their places on the whole board; the asker is among them, and an id that

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "tools/server/lib/Leaderboards.h"
+
 namespace skserver {
 
 std::string EmbeddedServer::Start(const Setup& setup) {
@@ -27,6 +29,10 @@ std::string EmbeddedServer::Start(const Setup& setup) {
         }
     }
     return {};
+}
+
+void EmbeddedServer::SeedLeaderboard(int count) {
+    if (server_) server_->store().Transaction([count](sqlite3* db) { Leaderboards::Seed(db, count); });
 }
 
 }  // namespace skserver

@@ -22,6 +22,8 @@ public:
     // The address to post to; empty (said through `error`) when no server could start.
     std::string Start(const Setup& setup);
     void Stop() { server_.reset(); }
+    // Made-up rivals on the leaderboard (Leaderboards::Seed); nothing while stopped.
+    void SeedLeaderboard(int count);
 
 private:
     std::unique_ptr<GameServer> server_;

@@ -60,6 +60,16 @@ void Leaderboards::Record(sqlite3* db, const Json& profile) {
         .Step();
 }
 
+void Leaderboards::Seed(sqlite3* db, int count) {
+    for (int n = 1; n <= count; ++n) {
+        Json rival = {{"id", kSeedId + n},
+                      {"UserAlias", "Rival" + std::to_string(n)},
+                      {"Exp", 100 * n},
+                      {"Medal", 10 * n}};
+        Record(db, rival);
+    }
+}
+
 Json Leaderboards::Serve(sqlite3* db, const Json& profile, const std::string& method, const Json& params) {
     if (method == "GetTopPlayersLeaderboard") {
         Record(db, profile);

@@ -18,6 +18,10 @@ public:
     static void Setup(sqlite3* db);
     // Keeps the player's row in step with the profile.
     static void Record(sqlite3* db, const Json& profile);
+    // `count` made-up rivals for trying the boards out: ids from kSeedId + 1, "Rival<n>" with 10 × n
+    // medals and 100 × n experience, so rival `count` leads. Seeding again rewrites the same rows.
+    static constexpr int kSeedId = 1000000;
+    static void Seed(sqlite3* db, int count);
     // The reply items of a leaderboard request, or null when `method` is none of them.
     static Json Serve(sqlite3* db, const Json& profile, const std::string& method, const Json& params);
 };

@@ -147,6 +147,10 @@ TEST_F(StatusTest, OnlineRewardThroughTheFormula) {
     EXPECT_EQ(BattleRecordMgr::inst().PvpWinCount, 0);
 }
 
+TEST(OnlineReward, TextFormNamesBothValues) {
+    EXPECT_EQ((OnlieModeReward{50, -3}.ToString()), "[OnlieModeReward: rewardGold=50, rewardMedal=-3]");
+}
+
 TEST_F(StatusTest, OnlineWinGainsIntelUpToTheLimitAndLeavesTheGainsForTheMap) {
     auto tables = battle_test::kBattleTables;
     tables.push_back({"etcData", R"({"DareUnlock": {"type": "int", "value": 1},
