@@ -1,6 +1,7 @@
 // uishot: instances one UI template on a UI root, draws two frames offscreen with SDL's software
 // renderer and writes the picture as a PNG, so pages can be looked at without running the game.
 //   uishot TEMPLATE FILE.png [--content DIR] [--size WIDTHxHEIGHT] [--sample FILE] [--model FIXTURE.json]
+//          [--language NAME]
 // A sample fills a page with what it shows in play before it is instanced, and says how long to run:
 //   {"seconds": 1.0, "set": {"TitleBar/Title": {"UILabel": {"text": "Settings"}}}}
 // ("" names the root; "active": false in place of a component switches the object off). A path or
@@ -8,7 +9,8 @@
 // A model fixture gives the page's root data context a sample view model with its values:
 //   {"viewModel": "WidgetSampleModel", "values": {"Title": "...", "Gold": 5},
 //    "then": {"after": 6, "values": {"Gold": 350}, "frames": 40}}
-// A page that is its own view model is named by its class and takes the values itself; a list of
+// A page that is its own view model is named by its class and takes the values itself, as does the
+// model a page gives its root context when it wakes (named by the model's class); a list of
 // texts fills a collection of one-text rows ("taskList": ["...", "..."]).
 // "then" sets more values after the first frames (two, or "after") and draws "frames" more.
 // A popup panel stays hidden until raised: a sample raises it with
@@ -54,7 +56,7 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: uishot TEMPLATE FILE.png [--content DIR] [--size WIDTHxHEIGHT] [--sample FILE] "
-                 "[--model FIXTURE.json] [--time SECONDS]\n");
+                 "[--model FIXTURE.json] [--time SECONDS] [--language NAME]\n");
     return 2;
 }
 
@@ -176,7 +178,7 @@ int Fail(const std::string& message) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    std::string templatePath, out, fixturePath, samplePath;
+    std::string templatePath, out, fixturePath, samplePath, language = "English";
     std::error_code ec;
     std::string content = std::filesystem::is_directory("content", ec) ? "content" : SK_SOURCE_DIR "/content";
     int width = 1280, height = 720;
@@ -190,6 +192,8 @@ int main(int argc, char** argv) {
                 return Usage();
         } else if (args[i] == "--sample" && i + 1 < args.size()) {
             samplePath = args[++i];
+        } else if (args[i] == "--language" && i + 1 < args.size()) {
+            language = args[++i];
         } else if (args[i] == "--model" && i + 1 < args.size()) {
             fixturePath = args[++i];
         } else if (args[i] == "--time" && i + 1 < args.size()) {
@@ -241,10 +245,11 @@ int main(int argc, char** argv) {
         if (!device) return Fail(std::string("no offscreen renderer: ") + SDL_GetError());
         engine::RenderSystem::Get().SetDevice(device.get());
         engine::UIRoot* root = engine::UIRoot::Create();
-        // Keys in the templates' formats read as a player sees them: the English texts (a key the
-        // file lacks shows as the key).
+        // Keys in the templates' formats read as a player sees them: the texts of one language,
+        // English unless told (a key the file lacks shows as the key).
         {
-            std::ifstream in(content + "/resources/Languages/English.json");
+            std::ifstream in(content + "/resources/Languages/" + language + ".json");
+            if (!in) return Fail("no language file " + language + ".json");
             auto texts = std::make_shared<const Json>(Json::parse(in, nullptr, false));
             WidgetUtils::localizer.Install([texts](const std::string& key) {
                 auto it = texts->is_object() ? texts->find(key) : texts->end();
@@ -280,14 +285,17 @@ int main(int argc, char** argv) {
             const std::string name = fixture["viewModel"].get<std::string>();
             model = MakeModel(name);
             auto* own = page->GetComponent<Weft::ComponentContext>();
+            auto* context = page->GetComponentInChildren<Weft::WidgetRootContext>();
+            if (!context) return Fail("the template has no root data context for the model");
+            Weft::IContext* given = context->context();
             if (model)
                 target = model.get();
             else if (own && own->ClassMembers().className() == name)
                 target = own;
+            else if (given && given->ClassMembers().className() == name)
+                target = given;
             else
                 return Fail("no sample view model named \"" + name + "\"");
-            auto* context = page->GetComponentInChildren<Weft::WidgetRootContext>();
-            if (!context) return Fail("the template has no root data context for the model");
             std::string error;
             if (fixture.contains("values") && !SetValues(*target, fixture["values"], error))
                 return Fail(fixturePath + ": " + error);
