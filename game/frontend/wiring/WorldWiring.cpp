@@ -46,6 +46,8 @@
 #include "game/frontend/menu/MenuScript.h"
 #include "game/frontend/startup/SceneChain.h"
 #include "game/frontend/startup/StartupScript.h"
+#include "game/online/accountpages/AccountPages.h"
+#include "game/online/accountpages/AccountPagesScript.h"
 #include "game/online/accounts/SocialManager.h"
 #include "game/online/binding/AccountUtils.h"
 #include "game/online/binding/SocialAccountChecker.h"
@@ -164,6 +166,7 @@ void InstallHooks() {
     SocialManager::switchAccount.Install(&AccountUtils::SwitchAccount);
     AccountReplies::Install();
     DeviceLinkReplies::Install();
+    AccountPages::inSignInScene.Install([] { return LevelManager::IsInLevel1(); });
     // battle effects ← weapons; forts ← teams and flags.
     BulletManager::InstallGunFire();
     FieldReaders::Install();
@@ -235,6 +238,7 @@ void WorldWiring::Install(const std::string& contentDir) {
     HudScript::Register(engine::LuaHost::Instance());
     StartupScript::Register(engine::LuaHost::Instance());
     MenuScript::Register(engine::LuaHost::Instance());
+    AccountPagesScript::Register(engine::LuaHost::Instance());
     InstallCrashReporter();
     InstallServerClient();
     InstallScriptEnv();

@@ -22,6 +22,8 @@ public:
     // The address to post to; empty (said through `error`) when no server could start.
     std::string Start(const Setup& setup);
     void Stop() { server_.reset(); }
+    // The account service's address on the same server; empty when none runs.
+    std::string AccountUrl() const { return server_ ? server_->AccountUrl() : std::string(); }
 
 private:
     std::unique_ptr<GameServer> server_;
