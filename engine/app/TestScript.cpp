@@ -27,7 +27,7 @@ local traceback = base.debug and base.debug.traceback
 
 local registered = rawget(G, "test")
 local test = {}
-for _, name in next, {"find", "frame", "key", "pointer"} do test[name] = rawget(registered, name) end
+for _, name in next, {"find", "frame", "key", "pointer", "text"} do test[name] = rawget(registered, name) end
 local frame, now, quitWorld = test.frame, rawget(registered, "_now"), rawget(registered, "_quit")
 
 local script, due, failure, trace, quitting

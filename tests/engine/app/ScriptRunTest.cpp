@@ -182,6 +182,20 @@ TEST_F(AppRun, TestScriptInputReachesTheGame) {
     EXPECT_NE(bad.err.find("test.key: frame 1 has begun"), std::string::npos) << bad.err;
 }
 
+// Typed text reaches the game in the frame it names.
+TEST_F(AppRun, TestScriptTypedTextReachesTheGame) {
+    const std::string file = Write("typed.lua", R"(
+        test.text("13800", 3)
+        test.frames(3))")
+                                 .string();
+    std::vector<std::string> seen;
+    Outcome o = Run({"--headless", "--script", file}, -1, [&seen](int64_t frame) {
+        seen.push_back(std::to_string(frame) + ":" + engine::Input::inputString());
+    });
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(seen, (std::vector<std::string>{"1:", "2:", "3:13800", "4:"}));
+}
+
 TEST_F(AppRun, TestScriptRunsWindowedAndLeavesNoTestTable) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     const std::string file =
