@@ -6,6 +6,7 @@
 #include "game/core/base/Json.h"
 #include "game/data/local/Identifys.h"
 #include "game/data/seams/PageController.h"
+#include "game/data/texts/LanguageManager.h"
 #include "game/online/accountpages/AccountPages.h"
 #include "game/online/accountpages/DeviceLinkPage.h"
 #include "game/ui/pages/PageController.h"
@@ -25,14 +26,22 @@ void AccountPagesScript::Register(engine::LuaHost& host) {
     host.RegisterFunction("accounts.Open", [](const std::string& page, int type) {
         PageController::ShowPopPage(page, Json{{"type", type}});
     });
+    // A key's text in the display language, for comparing with what a page shows.
+    host.RegisterFunction("accounts.Text", [](const std::string& key) { return LanguageManager::Text(key); });
     host.RegisterFunction("accounts.State", [] {
         Json state{{"userId", Identifys::UserId()},
                    {"signType", engine::Prefs::GetString(AccountPages::SignTypeKey)}};
         if (auto* p = Shown<AccountLoginPageLogic>(AccountPages::LoginPage))
-            state["login"] = Json{{"title", p->model.Title()}, {"type", p->model.pageType}};
+            state["login"] = Json{{"title", p->model.Title()},
+                                  {"type", p->model.pageType},
+                                  {"userName", p->model.UserName()},
+                                  {"passwordLength", p->model.Password().size()}};
         if (auto* p = Shown<AccountRegisterAndResetPasswordPageLogic>(AccountPages::RegisterPage))
             state["register"] = Json{{"title", p->model.Title()},
                                      {"step", p->model.Step()},
+                                     {"phoneNumber", p->model.PhoneNumber()},
+                                     {"smsCode", p->model.SMSCode()},
+                                     {"passwordLength", p->model.Password().size()},
                                      {"resendText", p->model.ResendText()},
                                      {"resendTime", p->model.SMSCodeResendTime()}};
         if (auto* p = Shown<DeviceLinkPageLogic>(ChooseDeviceModel::PageName))
@@ -44,7 +53,8 @@ void AccountPagesScript::Register(engine::LuaHost& host) {
             state["confirm"] = Json{{"tip", p->Tip()}, {"input", p->Input()}};
         state["mask"] = Shown<BasePage>(AccountPages::MaskPage) != nullptr;
         if (auto* d = Shown<DialogPage>(DialogPage::DefaultPageName))
-            state["dialog"] = Json{{"title", d->Title()}, {"message", d->Message()}};
+            state["dialog"] =
+                Json{{"title", d->Title()}, {"message", d->Message()}, {"buttons", d->BtnNum()}};
         return state;
     });
 }
