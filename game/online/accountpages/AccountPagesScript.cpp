@@ -1,5 +1,6 @@
 #include "game/online/accountpages/AccountPagesScript.h"
 
+#include "engine/platform/Platform.h"
 #include "engine/scene/World.h"
 #include "engine/script/LuaHost.h"
 #include "engine/storage/PreferenceStore.h"
@@ -25,6 +26,10 @@ P* Shown(const std::string& name) {
 void AccountPagesScript::Register(engine::LuaHost& host) {
     host.RegisterFunction("accounts.Open", [](const std::string& page, int type) {
         PageController::ShowPopPage(page, Json{{"type", type}});
+    });
+    // Another device in the same run: the device's guest sign-in answers for that device from then on.
+    host.RegisterFunction("accounts.UseDevice", [](const std::string& device) {
+        engine::Platform::SetDeviceUniqueIdentifier(device);
     });
     // A key's text in the display language, for comparing with what a page shows.
     host.RegisterFunction("accounts.Text", [](const std::string& key) { return LanguageManager::Text(key); });
