@@ -13,6 +13,7 @@
 #include "game/online/dispatch/RPCModelServer.h"
 #include "game/online/userservice/UserManager.h"
 #include "tests/game/data/records/RecordsTestSupport.h"
+#include "tests/game/online/support/FakeSocial.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ protected:
 
     bool inSignIn = false;
     std::vector<std::string> reloadsAs;
+    online_test::FakeSocial social;
 };
 
 TEST_F(PhonePages, TheSignInPageChecksBothFieldsAndCallsByItsType) {
@@ -124,6 +126,18 @@ TEST_F(PhonePages, GuestAndChannelSignInEachWriteTheirSignType) {
     DialogFront::Press(0);
     EXPECT_EQ(reloadsAs, std::vector<std::string>{"dev-1"});
     EXPECT_EQ(engine::Prefs::GetString(AccountPages::SignTypeKey), "Guest");
+
+    // The channel's sign-in: a failure offers a retry, which signs in again.
+    SocialManager::inst().Use(&social);
+    social.id = "g-7";
+    model.ClickWeixin();
+    EXPECT_EQ(Dialog()->message, "LoginFailed");
+    EXPECT_EQ(Dialog()->buttons[0].text, "Retry");
+    social.signInWorks = true;
+    DialogFront::Press(0);
+    EXPECT_EQ(social.authenticates, 2);
+    EXPECT_EQ(reloadsAs, (std::vector<std::string>{"dev-1", "g-7"}));
+    EXPECT_EQ(engine::Prefs::GetString(AccountPages::SignTypeKey), "Weixin");
 }
 
 TEST_F(PhonePages, TheCloseButtonsDoNothingInTheSignInScene) {
