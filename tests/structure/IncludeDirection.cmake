@@ -12,6 +12,7 @@ set(rules
   "game/battle/units/|engine/ game/core/ game/data/ game/battle/port/ game/battle/state/ game/battle/units/"
   "game/battle/|engine/ game/core/ game/data/ game/battle/"
   "game/online/|engine/ game/core/ game/data/ game/online/"
+  "game/online/accountpages/|engine/ game/core/ game/data/ game/ui/ game/online/"
   "game/pages/|engine/ game/core/ game/data/ game/ui/ game/battle/ game/online/ game/pages/"
   "game/frontend/|engine/ game/core/ game/data/ game/ui/ game/battle/ game/online/ game/pages/ game/frontend/"
   "game/main.cpp|engine/ game/")

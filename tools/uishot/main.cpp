@@ -214,7 +214,7 @@ int Fail(const std::string& message) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    std::string templatePath, out, fixturePath, samplePath;
+    std::string templatePath, out, fixturePath, samplePath, language = "English";
     std::error_code ec;
     std::string content = std::filesystem::is_directory("content", ec) ? "content" : SK_SOURCE_DIR "/content";
     int width = 1280, height = 720;
@@ -229,10 +229,10 @@ int main(int argc, char** argv) {
                 return Usage();
         } else if (args[i] == "--sample" && i + 1 < args.size()) {
             samplePath = args[++i];
-        } else if (args[i] == "--model" && i + 1 < args.size()) {
-            fixturePath = args[++i];
         } else if (args[i] == "--language" && i + 1 < args.size()) {
             language = args[++i];
+        } else if (args[i] == "--model" && i + 1 < args.size()) {
+            fixturePath = args[++i];
         } else if (args[i] == "--time" && i + 1 < args.size()) {
             char* end = nullptr;
             openFor = std::strtod(args[++i].c_str(), &end);
@@ -323,17 +323,17 @@ int main(int argc, char** argv) {
             const std::string name = fixture["viewModel"].get<std::string>();
             model = MakeModel(name);
             auto* own = page->GetComponent<Weft::ComponentContext>();
-            auto* root = page->GetComponentInChildren<Weft::WidgetRootContext>();
+            auto* context = page->GetComponentInChildren<Weft::WidgetRootContext>();
+            if (!context) return Fail("the template has no root data context for the model");
+            Weft::IContext* given = context->context();
             if (model)
                 target = model.get();
             else if (own && own->ClassMembers().className() == name)
                 target = own;
-            else if (root && root->context() && root->context()->ClassMembers().className() == name)
-                target = root->context();  // the model a page gave its view
+            else if (given && given->ClassMembers().className() == name)
+                target = given;
             else
                 return Fail("no sample view model named \"" + name + "\"");
-            auto* context = page->GetComponentInChildren<Weft::WidgetRootContext>();
-            if (!context) return Fail("the template has no root data context for the model");
             std::string error;
             if (fixture.contains("values") && !SetValues(*target, fixture["values"], error))
                 return Fail(fixturePath + ": " + error);

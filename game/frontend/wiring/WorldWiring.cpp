@@ -53,6 +53,8 @@
 #include "game/frontend/rank/RankPage.h"
 #include "game/frontend/startup/SceneChain.h"
 #include "game/frontend/startup/StartupScript.h"
+#include "game/online/accountpages/AccountPages.h"
+#include "game/online/accountpages/AccountPagesScript.h"
 #include "game/online/accounts/SocialManager.h"
 #include "game/online/binding/AccountUtils.h"
 #include "game/online/binding/SocialAccountChecker.h"
@@ -176,6 +178,7 @@ void InstallHooks() {
     SocialManager::switchAccount.Install(&AccountUtils::SwitchAccount);
     AccountReplies::Install();
     DeviceLinkReplies::Install();
+    AccountPages::inSignInScene.Install([] { return LevelManager::IsInLevel1(); });
     // battle effects ← weapons; forts ← teams and flags.
     BulletManager::InstallGunFire();
     FieldReaders::Install();
@@ -256,6 +259,7 @@ void WorldWiring::Install(const std::string& contentDir) {
     PlayerInfoPage::Register(engine::LuaHost::Instance());
     RankPage::Register(engine::LuaHost::Instance());
     OnlineFightPage::Register(engine::LuaHost::Instance());
+    AccountPagesScript::Register(engine::LuaHost::Instance());
     InstallCrashReporter();
     InstallServerClient();
     InstallScriptEnv();

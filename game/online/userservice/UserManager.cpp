@@ -68,7 +68,7 @@ bool IsLoopbackHost(const std::string& host) {
 void UserManager::Awake() {
     ComponentSingleton::Awake();
     engine::World::DontDestroyOnLoad(gameObject());
-    url = engine::Prefs::GetString(UrlKey, kDefaultUrl);
+    url = engine::Prefs::GetString(UrlKey, runUrl->empty() ? kDefaultUrl : *runUrl);
 }
 
 void UserManager::Release() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/net/Http.h"
+#include "engine/scene/PerWorld.h"
 #include "game/core/base/Json.h"
 #include "game/core/singletons/ComponentSingleton.h"
 
@@ -27,9 +28,11 @@ class UserManager : public ComponentSingleton<UserManager> {
     SK_COMPONENT(UserManager, ComponentSingleton<UserManager>)
 public:
     using Callback = std::function<void(bool success, const std::string& text)>;
-    // The endpoint's preference key; without it kDefaultUrl.
+    // The endpoint's preference key; without it the run's own (a run that serves itself sets it),
+    // else kDefaultUrl.
     static inline const std::string UrlKey = "AccountServiceUrl";
     static inline const std::string kDefaultUrl = "https://accounts.skirmish.lan/User/index.php";
+    static inline engine::PerWorld<std::string> runUrl;
 
     std::string url;
     Callback requestSMSCodeCallback, loginCallback, signUpCallback, bindingUserCallback,

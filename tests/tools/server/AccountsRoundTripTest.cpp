@@ -123,6 +123,24 @@ TEST_F(AccountsRoundTrip, ABoundProfileComesBackOnAnotherDevice) {
 
 namespace {
 
+// A quick sign-up answers with the password the service chose, so the client can set the player's.
+TEST_F(AccountsRoundTrip, AQuickSignUpsChosenPasswordLetsThePlayersOneBeSet) {
+    auto* m = world_->CreateObject("accounts")->AddComponent<LeanCloud::UserManager>();
+    m->url = server->AccountUrl();
+    const std::string phone = "13900139000";
+    using Cb = LeanCloud::UserManager::Callback;
+    EXPECT_EQ(Await([&](Cb cb) { m->RequestSMSCodeForRegister(phone, cb); }), "ok:");
+    EXPECT_TRUE(
+        Await([&](Cb cb) { m->QuikSignUp(phone, SmsCode(phone, "signup"), cb); }).starts_with("ok:{"));
+    ASSERT_TRUE(m->user);
+    const std::string chosen = m->user->password;
+    EXPECT_EQ(chosen.size(), 16u);
+    EXPECT_EQ(Await([&](Cb cb) { m->UpdatePassword(chosen, "typed-pw", cb); }), "ok:");
+    EXPECT_TRUE(Await([&](Cb cb) { m->BindingUser(phone, "typed-pw", "u5", cb); }).starts_with("ok:{"));
+    EXPECT_EQ(Await([&](Cb cb) { m->Login(phone, "typed-pw", cb); }), "ok:u5");
+    EXPECT_EQ(Await([&](Cb cb) { m->Login(phone, chosen, cb); }), R"(fail:["WrongUserNameOrPassword",""])");
+}
+
 // Register by SMS, set a password by SMS, bind the game's user and sign in with it.
 TEST_F(AccountsRoundTrip, APhoneAccountSignsInWithTheCodesFromTheServersLog) {
     auto* m = world_->CreateObject("accounts")->AddComponent<LeanCloud::UserManager>();

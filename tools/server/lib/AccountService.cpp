@@ -209,7 +209,13 @@ Json AccountService::Call(const std::string& method, const Json& params) {
         if (!TakeCode(arg(0), "signup", arg(1))) return Refuse("Wrong or expired code.");
         std::string id = FindAccount("phone", arg(0));
         if (id.empty()) id = CreateAccount(arg(0), arg(0), "");
-        return Reply("SignUpSuccess", Account(id, true));
+        // The account gets a password of the service's choosing, which the client replaces with
+        // the player's (the code proves the number, so an existing account's is replaced too).
+        const std::string chosen = RandomHex(8);
+        SetPassword(id, chosen);
+        Json account = Account(id, true);
+        account["password"] = chosen;
+        return Reply("SignUpSuccess", account);
     }
     if (method == "SignUp") {
         if (arg(0).empty() || arg(1).empty()) return Refuse("bad arguments");

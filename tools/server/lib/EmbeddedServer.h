@@ -24,6 +24,8 @@ public:
     void Stop() { server_.reset(); }
     // Made-up rivals on the leaderboard (Leaderboards::Seed); nothing while stopped.
     void SeedLeaderboard(int count);
+    // The account service's address on the same server; empty when none runs.
+    std::string AccountUrl() const { return server_ ? server_->AccountUrl() : std::string(); }
 
 private:
     std::unique_ptr<GameServer> server_;

@@ -1,50 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-
-#include "engine/scene/World.h"
 #include "game/core/events/Messenger.h"
-#include "game/core/time/TimeManager.h"
-#include "game/data/local/Identifys.h"
-#include "game/data/records/UserProfile.h"
-#include "game/data/seams/PageController.h"
-#include "game/data/settings/GameConfigManager.h"
-#include "game/online/devicelink/ChooseDeviceModel.h"
-#include "game/online/dispatch/RPCModelServer.h"
-#include "tests/game/data/records/RecordsTestSupport.h"
-#include "tests/game/online/support/FakeSocial.h"
+#include "tests/game/online/support/DeviceLinkSupport.h"
 
 namespace {
 
-class DeviceLink : public records_test::RecordsTest {
+class DeviceLink : public online_test::DeviceLinkTest {
 protected:
     void SetUp() override {
-        RecordsTest::SetUp();
-        const auto path = dir_ / "GameConfig-gp.json";
-        std::ofstream(path) << R"({"platformConfigs": [{"platform": "Official"}, {"platform": "AppStore"},
-            {"platform": "GooglePlay"}], "currentPlatform": "GooglePlay"})";
-        GameConfigManager::AssetPath(path.string());
-        if (GameConfigManager::Exist())
-            engine::World::DestroyImmediate(GameConfigManager::inst()->gameObject());
-        SocialManager::inst().Use(&social);
-        DeviceLinkReplies::Install();
-        RPCModelServer::reloadSignIn.Install([this] { reloadsAs.push_back(Identifys::UserId()); });
-        clock = world_->CreateObject("TimeManager")->AddComponent<TimeManager>();
-        clock->ResetServerTime(1700000000000.0);
-        social.authed = true;
-        UserProfile::inst().GooglePlayId("g-1");
+        DeviceLinkTest::SetUp();
         model.ClickStart();
     }
-    std::vector<std::string> Pages() {
-        std::vector<std::string> out;
-        for (const auto& p : *PageController::shown) out.push_back(p.pageName);
-        return out;
-    }
 
-    online_test::FakeSocial social;
-    TimeManager* clock = nullptr;
     ChooseDeviceModel model;
-    std::vector<std::string> reloadsAs;
 };
 
 TEST_F(DeviceLink, TheSecurityCodeShowsInGroups) {
