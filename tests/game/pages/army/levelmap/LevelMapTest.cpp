@@ -27,8 +27,6 @@ namespace {
 using engine::Vector3;
 using MapHooks::Gate;
 
-constexpr double kMonday = 1704067200;  // 2024-01-01, a Monday
-
 Json Widget(const std::string& name, const std::string& type, Json extra = Json::object()) {
     Json c = {{"type", type}};
     c.update(extra);
@@ -54,11 +52,7 @@ protected:
                                               "2": {"Cond": "KillCnt", "Val": 9, "Rew1": 1, "Rew2": 1},
                                               "3": {"Cond": "DestroyMT", "Val": 0, "Rew1": 1, "Rew2": 1}}})"},
                  {"dareModeData", R"({"1": {"itlg": 1, "sub": []}, "2": {"itlg": 2, "sub": []}})"},
-                 {"activityModeLimit",
-                  R"({"dare": {"limit": {"1": {"open": {"days": 0, "hours": 10, "minutes": 0},
-                                                                 "close": {"days": 0, "hours": 12, "minutes": 0}}}}})"}});
-        clock = world_->CreateObject("TimeManager")->AddComponent<TimeManager>();
-        TimeManager::SetZoneOffsetReader([] { return 0.0; });
+                 {"activityModeLimit", kDareWindow}});
         At(11 * 3600);
         Texts(
             R"({"MISSION": "M", "ONLINE": "On", "CHALLENGE": "Dare", "ENDLESS": "End", "Dare_Stage": "Stage {0}",
@@ -67,11 +61,6 @@ protected:
         Messenger<bool>::AddListener(MapEvents::MainPageContentVisible,
                                      Callback<bool>([this](bool v) { contentVisible.push_back(v); }));
     }
-    void TearDown() override {
-        TimeManager::SetZoneOffsetReader(nullptr);
-        ArmyPagesFixture::TearDown();
-    }
-    void At(double secondsAfterMonday) { clock->ResetServerTime((kMonday + secondsAfterMonday) * 1000); }
 
     // A map of 3840 x 2160 units round (0, 0), its camera at rest at (0, 0), and the nodes named.
     void MakeMap(const std::vector<std::pair<std::string, GameMode>>& nodes) {
@@ -142,7 +131,6 @@ protected:
     }
     static void Records(const std::string& json) { LevelRecordMgr::inst().LoadRecord(json); }
 
-    TimeManager* clock = nullptr;
     engine::SceneObject* page = nullptr;
     MapCamera* camera = nullptr;
     MapCameraController* controller = nullptr;

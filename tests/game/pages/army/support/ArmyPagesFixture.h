@@ -15,6 +15,7 @@
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "game/core/base/Json.h"
+#include "game/core/time/TimeManager.h"
 #include "game/data/seams/RequestFront.h"
 #include "game/data/texts/LanguageManager.h"
 #include "game/pages/army/levelmap/MapHooks.h"
@@ -53,6 +54,7 @@ protected:
         });
     }
     void TearDown() override {
+        TimeManager::SetZoneOffsetReader(nullptr);
         world_.reset();
         engine::Resources::SetContentDir("content");
         TablesTest::TearDown();
@@ -77,6 +79,19 @@ protected:
         for (int i = 0; i < n; ++i) world_->Frame(1.0 / 30.0);
     }
 
+    // The server clock at a time of the week of 2024-01-01, a Monday (zone offset 0).
+    void At(double secondsAfterMonday) {
+        if (!clock) {
+            clock = world_->CreateObject("TimeManager")->AddComponent<TimeManager>();
+            TimeManager::SetZoneOffsetReader([] { return 0.0; });
+        }
+        clock->ResetServerTime((1704067200 + secondsAfterMonday) * 1000);
+    }
+    // The dare mode's one window: Monday 10:00 to 12:00.
+    static constexpr const char* kDareWindow =
+        R"({"dare": {"limit": {"1": {"open": {"days": 0, "hours": 10, "minutes": 0},
+        "close": {"days": 0, "hours": 12, "minutes": 0}}}}})";
+
     Pages::PageController& pc() { return *Pages::PageController::inst(); }
     // The bag of the shown pop page of that name; null when it is not shown.
     PageDataPtr Shown(const std::string& name) {
@@ -92,6 +107,7 @@ protected:
     }
 
     std::filesystem::path content_;
+    TimeManager* clock = nullptr;
     std::set<MapHooks::Gate> open;
     int battlesLoaded = 0;
     std::vector<Request> sent;
