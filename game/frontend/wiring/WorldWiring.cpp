@@ -43,6 +43,7 @@
 #include "game/data/tables/ExpDataMgr.h"
 #include "game/data/texts/LanguageManager.h"
 #include "game/data/texts/LocalizeUtils.h"
+#include "game/frontend/gates/GameFuncMgr.h"
 #include "game/frontend/menu/MenuScript.h"
 #include "game/frontend/startup/SceneChain.h"
 #include "game/frontend/startup/StartupScript.h"
@@ -58,6 +59,8 @@
 #include "game/online/platform/PlatformTools.h"
 #include "game/online/queue/Server.h"
 #include "game/online/transport/ServerHelper.h"
+#include "game/pages/army/leveldetail/ArmyScript.h"
+#include "game/pages/army/levelmap/MapHooks.h"
 #include "game/ui/bindings/WidgetBindings.h"
 #include "game/ui/data/IconSizeDataManager.h"
 #include "game/ui/data/UIUtils.h"
@@ -153,6 +156,25 @@ void InstallHooks() {
     Server::Install();
     ServerHelper::Install();
     LeaderboardManager::Install();
+    // the army pages ← the mode gates and the scene chain.
+    MapHooks::gate.Install([](MapHooks::Gate g) {
+        switch (g) {
+            case MapHooks::Gate::ZombieAppear:
+                return GameFuncMgr::IsZombieModeAppear();
+            case MapHooks::Gate::ZombieUnlock:
+                return GameFuncMgr::IsZombieModeUnlock();
+            case MapHooks::Gate::DareAppear:
+                return GameFuncMgr::IsDareModeAppear();
+            case MapHooks::Gate::DareUnlock:
+                return GameFuncMgr::IsDareModeUnlock();
+            case MapHooks::Gate::OnlineAppear:
+                return GameFuncMgr::IsOnlineModeAppear();
+            case MapHooks::Gate::OnlineUnlock:
+                return GameFuncMgr::IsOnlineModeUnlock();
+        }
+        return false;
+    });
+    MapHooks::loadBattleScene.Install([] { KV::SceneSwitch::LoadBattleScene(); });
     IAPManager::Install();
     ServerHelper::battleFinishPending.Install(
         [] { return TeamA::IsExist() && !BattleScreen::IsFinishPageCompleted(); });
@@ -235,6 +257,7 @@ void WorldWiring::Install(const std::string& contentDir) {
     HudScript::Register(engine::LuaHost::Instance());
     StartupScript::Register(engine::LuaHost::Instance());
     MenuScript::Register(engine::LuaHost::Instance());
+    ArmyScript::Register(engine::LuaHost::Instance());
     InstallCrashReporter();
     InstallServerClient();
     InstallScriptEnv();

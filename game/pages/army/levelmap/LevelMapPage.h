@@ -8,7 +8,10 @@ class LevelMapPage : public BasePage {
 public:
     static constexpr const char* Name = "LevelMap_Page";
     void OnTapClose();
+    // The props tab on a page of its own, over the map.
+    void OnTapProps();
     WEFT_COMMAND(OnTapClose)
+    WEFT_COMMAND(OnTapProps)
 
 protected:
     void OnCreate(const PageDataPtr&) override {}
