@@ -117,6 +117,10 @@ void MainPage::OnTapPlayer() {
     Pop("PlayerInfo_Page", "Click the avatar");
 }
 
+void MainPage::OnTapMap() {
+    Pop("LevelMap_Page", "Click the Map Button");
+}
+
 void MainPage::OnGoldUpdated() {
     Players()->Gold(UserProfile::inst().Gold());
 }

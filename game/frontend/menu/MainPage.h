@@ -44,6 +44,7 @@ public:
     void OnTapSetting();
     void OnTapAddGold();
     void OnTapPlayer();
+    void OnTapMap();
     WEFT_COMMAND(OnTapArmyMgr)
     WEFT_COMMAND(OnTapDailyReward)
     WEFT_COMMAND(OnTapRank)
@@ -51,6 +52,7 @@ public:
     WEFT_COMMAND(OnTapSetting)
     WEFT_COMMAND(OnTapAddGold)
     WEFT_COMMAND(OnTapPlayer)
+    WEFT_COMMAND(OnTapMap)
 
     void OnGoldUpdated();
     void OnUserProfileUpdate();

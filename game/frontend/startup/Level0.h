@@ -15,13 +15,6 @@ class WidgetRootContext;
 }
 class LoadingModel;
 
-template <>
-struct engine::EnumNames<GameMode> {
-    static constexpr std::pair<GameMode, const char*> values[] = {
-        {GameMode::Train, "Train"},   {GameMode::Normal, "Normal"}, {GameMode::Online, "Online"},
-        {GameMode::Zombie, "Zombie"}, {GameMode::Dare, "Dare"},     {GameMode::None, "None"}};
-};
-
 // The first scene: device settings, the debug-launch settings, the version check, the
 // expansion-file step (or without network a blocking retry dialog), then the sign-in scene with
 // the bar handed on through the blackboard.

@@ -45,6 +45,7 @@
 #include "game/data/texts/LocalizeUtils.h"
 #include "game/frontend/bonus/ReceiveDailyBonusPage.h"
 #include "game/frontend/menu/MainMenuHooks.h"
+#include "game/frontend/gates/GameFuncMgr.h"
 #include "game/frontend/menu/MenuScript.h"
 #include "game/frontend/settings/SettingsScript.h"
 #include "game/frontend/shop/ShopPages.h"
@@ -67,6 +68,8 @@
 #include "game/online/platform/PlatformTools.h"
 #include "game/online/queue/Server.h"
 #include "game/online/transport/ServerHelper.h"
+#include "game/pages/army/leveldetail/MapScript.h"
+#include "game/pages/army/levelmap/MapHooks.h"
 #include "game/pages/army/queue/ArmyScript.h"
 #include "game/pages/army/queue/QueuePage.h"
 #include "game/ui/bindings/WidgetBindings.h"
@@ -164,6 +167,25 @@ void InstallHooks() {
     Server::Install();
     ServerHelper::Install();
     LeaderboardManager::Install();
+    // the army pages ← the mode gates and the scene chain.
+    MapHooks::gate.Install([](MapHooks::Gate g) {
+        switch (g) {
+            case MapHooks::Gate::ZombieAppear:
+                return GameFuncMgr::IsZombieModeAppear();
+            case MapHooks::Gate::ZombieUnlock:
+                return GameFuncMgr::IsZombieModeUnlock();
+            case MapHooks::Gate::DareAppear:
+                return GameFuncMgr::IsDareModeAppear();
+            case MapHooks::Gate::DareUnlock:
+                return GameFuncMgr::IsDareModeUnlock();
+            case MapHooks::Gate::OnlineAppear:
+                return GameFuncMgr::IsOnlineModeAppear();
+            case MapHooks::Gate::OnlineUnlock:
+                return GameFuncMgr::IsOnlineModeUnlock();
+        }
+        return false;
+    });
+    MapHooks::loadBattleScene.Install([] { KV::SceneSwitch::LoadBattleScene(); });
     IAPManager::Install();
     // the main menu ← the daily bonus and the product table's packs.
     ReceiveDailyBonusPage::InstallMenuHooks();
@@ -260,6 +282,7 @@ void WorldWiring::Install(const std::string& contentDir) {
     RankPage::Register(engine::LuaHost::Instance());
     OnlineFightPage::Register(engine::LuaHost::Instance());
     AccountPagesScript::Register(engine::LuaHost::Instance());
+    MapScript::Register(engine::LuaHost::Instance());
     InstallCrashReporter();
     InstallServerClient();
     InstallScriptEnv();
