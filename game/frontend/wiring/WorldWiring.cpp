@@ -38,6 +38,7 @@
 #include "game/data/records/PlayerRecordReaders.h"
 #include "game/data/script/LuaEnvManager.h"
 #include "game/data/script/LuaScriptMgr.h"
+#include "game/data/seams/AchievementManager.h"
 #include "game/data/seams/PageController.h"
 #include "game/data/settings/GameConfigManager.h"
 #include "game/data/tables/ExpDataMgr.h"
@@ -46,6 +47,7 @@
 #include "game/frontend/menu/MenuScript.h"
 #include "game/frontend/startup/SceneChain.h"
 #include "game/frontend/startup/StartupScript.h"
+#include "game/online/accounts/SDKInit.h"
 #include "game/online/accounts/SocialManager.h"
 #include "game/online/binding/AccountUtils.h"
 #include "game/online/binding/SocialAccountChecker.h"
@@ -163,6 +165,10 @@ void InstallHooks() {
     // the account switch and its replies ← the accounts work.
     SocialManager::switchAccount.Install(&AccountUtils::SwitchAccount);
     AccountReplies::Install();
+    // the achievements' reports ← the sign-in facade and the channel.
+    AchievementManager::reportToPlatform.Install(
+        [](const std::string& id, float percent) { SocialManager::inst().ReportAchievement(id, percent); });
+    AchievementManager::isAppStoreChina.Install([] { return ChannelManager::inst()->IsAppStoreChina(); });
     DeviceLinkReplies::Install();
     // battle effects ← weapons; forts ← teams and flags.
     BulletManager::InstallGunFire();
@@ -247,6 +253,7 @@ const std::vector<WorldWiring::Awaiting>& WorldWiring::AwaitingHooks() {
         {"xUIBtnSound.controllerScheme", "nothing: the UI toolkit has no game-controller input"},
         {"TimeManager.deviceClock", "tests only: the system clock otherwise"},
         {"BattlefieldUnitsMgr.GetBaseCampCnt", "the camps (Basecamp) of the battle scene"},
+        {"AchievementPopPage.PopNewUnlockedAchievements", "the achievement pop-up (AchievementPopPage)"},
     };
     return awaiting;
 }
