@@ -3,13 +3,16 @@
 //   uishot TEMPLATE FILE.png [--content DIR] [--size WIDTHxHEIGHT] [--sample FILE] [--model FIXTURE.json]
 // A sample fills a page with what it shows in play before it is instanced, and says how long to run:
 //   {"seconds": 1.0, "set": {"TitleBar/Title": {"UILabel": {"text": "Settings"}}}}
-// ("" names the root; "active": false in place of a component switches the object off). A path or
+// ("" names the root; "active": false in place of a component switches the object off); its
+// "language" names the language file whose texts the keys show ("Japanese"; English when left out). A path or
 // component the template does not have is an error, so samples cannot drift from their pages unnoticed.
 // A model fixture gives the page's root data context a sample view model with its values:
 //   {"viewModel": "WidgetSampleModel", "values": {"Title": "...", "Gold": 5},
 //    "then": {"after": 6, "values": {"Gold": 350}, "frames": 40}}
-// A page that is its own view model is named by its class and takes the values itself; a list of
-// texts fills a collection of one-text rows ("taskList": ["...", "..."]).
+// A page that is its own view model (or has set one on its root context) is named by that class and
+// takes the values there; a list of
+// texts fills a collection of one-text rows ("taskList": ["...", "..."]), a list of objects sets the
+// values of the rows a model has made ("Table": [{"ItemName": "..."}, ...]).
 // "then" sets more values after the first frames (two, or "after") and draws "frames" more.
 // A popup panel stays hidden until raised: a sample raises it with
 //   {"popup": {"content": "...", "cancel": "...", "ok": "..."}} ("ok" left out: the cancel button alone).
@@ -41,6 +44,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "game/data/seams/PageController.h"
+#include "game/frontend/achievements/AchievementPages.h"
 #include "game/ui/binding/ComponentContext.h"
 #include "game/ui/binding/DataContext.h"
 #include "game/ui/binding/SingleTextModel.h"
@@ -121,6 +125,20 @@ bool SetValues(Weft::IContext& model, const Json& values, std::string& error) {
     for (auto it = values.begin(); it != values.end(); ++it) {
         // A list of texts fills a collection of one-text rows.
         if (auto c = model.Lookup(it.key()); c && c->kind == Weft::MemberKind::Collection) {
+            // A list of objects sets the values of the rows the model has, in order.
+            if (it.value().is_array() && !it.value().empty() && it.value()[0].is_object()) {
+                Weft::Collection<>* rows = c->object->AsCollection();
+                // Rows of the item models a sample can make are made as needed.
+                if (auto* items = dynamic_cast<Weft::Collection<AchievementModelItem>*>(rows))
+                    while (items->Count() < static_cast<int>(it.value().size()))
+                        items->Add(std::make_shared<AchievementModelItem>());
+                for (size_t i = 0; i < it.value().size(); ++i) {
+                    Weft::Context* row = rows ? rows->GetBaseItem(static_cast<int>(i)) : nullptr;
+                    if (!row) return error = it.key() + ": the model has no row " + std::to_string(i), false;
+                    if (!SetValues(*row, it.value()[i], error)) return false;
+                }
+                continue;
+            }
             auto* rows = dynamic_cast<Weft::Collection<SingleTextModel>*>(c->object);
             if (!rows || !it.value().is_array())
                 return error = it.key() + ": a list of texts fills only a collection of text rows", false;
@@ -241,10 +259,11 @@ int main(int argc, char** argv) {
         if (!device) return Fail(std::string("no offscreen renderer: ") + SDL_GetError());
         engine::RenderSystem::Get().SetDevice(device.get());
         engine::UIRoot* root = engine::UIRoot::Create();
-        // Keys in the templates' formats read as a player sees them: the English texts (a key the
-        // file lacks shows as the key).
+        // Keys in the templates' formats read as a player sees them: the texts of the sample's
+        // "language", English by default (a key the file lacks shows as the key).
         {
-            std::ifstream in(content + "/resources/Languages/English.json");
+            std::ifstream in(content + "/resources/Languages/" +
+                             sample.value("language", std::string("English")) + ".json");
             auto texts = std::make_shared<const Json>(Json::parse(in, nullptr, false));
             WidgetUtils::localizer.Install([texts](const std::string& key) {
                 auto it = texts->is_object() ? texts->find(key) : texts->end();
@@ -280,14 +299,18 @@ int main(int argc, char** argv) {
             const std::string name = fixture["viewModel"].get<std::string>();
             model = MakeModel(name);
             auto* own = page->GetComponent<Weft::ComponentContext>();
+            auto* context = page->GetComponentInChildren<Weft::WidgetRootContext>();
+            if (!context) return Fail("the template has no root data context for the model");
+            // A page that set a model of its own on its root context takes the values there.
+            Weft::IContext* set = context->context();
             if (model)
                 target = model.get();
             else if (own && own->ClassMembers().className() == name)
                 target = own;
+            else if (set && set->ClassMembers().className() == name)
+                target = set;
             else
                 return Fail("no sample view model named \"" + name + "\"");
-            auto* context = page->GetComponentInChildren<Weft::WidgetRootContext>();
-            if (!context) return Fail("the template has no root data context for the model");
             std::string error;
             if (fixture.contains("values") && !SetValues(*target, fixture["values"], error))
                 return Fail(fixturePath + ": " + error);

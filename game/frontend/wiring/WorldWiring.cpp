@@ -44,6 +44,8 @@
 #include "game/data/tables/ExpDataMgr.h"
 #include "game/data/texts/LanguageManager.h"
 #include "game/data/texts/LocalizeUtils.h"
+#include "game/frontend/achievements/AchievementPages.h"
+#include "game/frontend/achievements/AchievementsScript.h"
 #include "game/frontend/menu/MenuScript.h"
 #include "game/frontend/startup/SceneChain.h"
 #include "game/frontend/startup/StartupScript.h"
@@ -169,6 +171,8 @@ void InstallHooks() {
     AchievementManager::reportToPlatform.Install(
         [](const std::string& id, float percent) { SocialManager::inst().ReportAchievement(id, percent); });
     AchievementManager::isAppStoreChina.Install([] { return ChannelManager::inst()->IsAppStoreChina(); });
+    // the achievements' new unlocks ← their pop-up.
+    AchievementPopPage::Install();
     DeviceLinkReplies::Install();
     // battle effects ← weapons; forts ← teams and flags.
     BulletManager::InstallGunFire();
@@ -241,6 +245,7 @@ void WorldWiring::Install(const std::string& contentDir) {
     HudScript::Register(engine::LuaHost::Instance());
     StartupScript::Register(engine::LuaHost::Instance());
     MenuScript::Register(engine::LuaHost::Instance());
+    AchievementsScript::Register(engine::LuaHost::Instance());
     InstallCrashReporter();
     InstallServerClient();
     InstallScriptEnv();
@@ -253,7 +258,6 @@ const std::vector<WorldWiring::Awaiting>& WorldWiring::AwaitingHooks() {
         {"xUIBtnSound.controllerScheme", "nothing: the UI toolkit has no game-controller input"},
         {"TimeManager.deviceClock", "tests only: the system clock otherwise"},
         {"BattlefieldUnitsMgr.GetBaseCampCnt", "the camps (Basecamp) of the battle scene"},
-        {"AchievementPopPage.PopNewUnlockedAchievements", "the achievement pop-up (AchievementPopPage)"},
     };
     return awaiting;
 }
