@@ -4,15 +4,17 @@
 //          [--language NAME]
 // A sample fills a page with what it shows in play before it is instanced, and says how long to run:
 //   {"seconds": 1.0, "set": {"TitleBar/Title": {"UILabel": {"text": "Settings"}}}}
-// and in which language its keys read ("language": "Japanese"; English when left out).
-// ("" names the root; "active": false in place of a component switches the object off). A path or
+// ("" names the root; "active": false in place of a component switches the object off); its
+// "language" names the language file whose texts the keys show ("Japanese"; else --language, English
+// when neither is given). A path or
 // component the template does not have is an error, so samples cannot drift from their pages unnoticed.
 // A model fixture gives the page's root data context a sample view model with its values:
 //   {"viewModel": "WidgetSampleModel", "values": {"Title": "...", "Gold": 5},
 //    "then": {"after": 6, "values": {"Gold": 350}, "frames": 40}}
-// A page that is its own view model (or gave its view one) is named by its class and takes the values
-// itself; a list of texts fills a collection of one-text rows ("taskList": ["...", "..."]), a list of
-// objects a collection of the list rows FillObjectRows knows, each object the values of one row.
+// A page that is its own view model (or has set one on its root context) is named by that class and
+// takes the values there; a list of texts fills a collection of one-text rows ("taskList": ["...",
+// "..."]), a list of objects a collection of the rows FillObjectRows can make (each object the values of
+// one row), or else sets the values of the rows the model has made ("Table": [{"ItemName": "..."}]).
 // "then" sets more values after the first frames (two, or "after") and draws "frames" more.
 // A popup panel stays hidden until raised: a sample raises it with
 //   {"popup": {"content": "...", "cancel": "...", "ok": "..."}} ("ok" left out: the cancel button alone).
@@ -44,6 +46,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "game/data/seams/PageController.h"
+#include "game/frontend/achievements/AchievementPages.h"
 #include "game/frontend/opponents/OnlineFightPage.h"
 #include "game/frontend/rank/RankPage.h"
 #include "game/ui/binding/ComponentContext.h"
@@ -136,10 +139,17 @@ bool FillObjectRows(Weft::Collection<>* collection, const Json& rows, const std:
                     std::string& error) {
     bool filled = false;
     if (!FillRows<LeaderboardItemModel>(collection, rows, filled, error) ||
-        !FillRows<OnlineRowItemModel>(collection, rows, filled, error))
+        !FillRows<OnlineRowItemModel>(collection, rows, filled, error) ||
+        !FillRows<AchievementModelItem>(collection, rows, filled, error))
         return false;
-    if (!filled) error = key + ": no rows of this collection's kind can be made here";
-    return filled;
+    if (filled) return true;
+    // Rows of another kind: the values of the rows the model has made, in order.
+    for (size_t i = 0; i < rows.size(); ++i) {
+        Weft::Context* row = collection ? collection->GetBaseItem(static_cast<int>(i)) : nullptr;
+        if (!row) return error = key + ": the model has no row " + std::to_string(i), false;
+        if (!SetValues(*row, rows[i], error)) return false;
+    }
+    return true;
 }
 
 template <typename T>

@@ -49,3 +49,16 @@ std::shared_ptr<const Achievement> AchievementDataMgr::GetAchievement(const std:
             if (achievement->id == id) return achievement;
     return nullptr;
 }
+
+const std::vector<std::shared_ptr<const Achievement>>& AchievementDataMgr::GetTiers(
+    AchievementUnlockType type) const {
+    static const std::vector<std::shared_ptr<const Achievement>> none;
+    auto group = std::ranges::find(achievementData, type, &Group::first);
+    return group == achievementData.end() ? none : group->second;
+}
+
+std::string AchievementDataMgr::TypeName(AchievementUnlockType type) {
+    for (const auto& [name, value] : KV::EnumMembers<AchievementUnlockType>::members)
+        if (value == type) return std::string(name);
+    return {};
+}

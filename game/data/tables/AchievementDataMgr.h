@@ -49,6 +49,10 @@ public:
     using Group = std::pair<AchievementUnlockType, std::vector<std::shared_ptr<const Achievement>>>;
 
     const std::vector<Group>& GetAchievementData() const { return achievementData; }
+    // The metric's definitions in tier order; none for a metric the table lacks.
+    const std::vector<std::shared_ptr<const Achievement>>& GetTiers(AchievementUnlockType type) const;
+    // The metric's name as the table spells it ("ZhengFZ").
+    static std::string TypeName(AchievementUnlockType type);
     // The first definition with that id (metrics in order, each list in order), or null.
     std::shared_ptr<const Achievement> GetAchievement(const std::string& id) const;
 

@@ -38,11 +38,14 @@
 #include "game/data/records/PlayerRecordReaders.h"
 #include "game/data/script/LuaEnvManager.h"
 #include "game/data/script/LuaScriptMgr.h"
+#include "game/data/seams/AchievementManager.h"
 #include "game/data/seams/PageController.h"
 #include "game/data/settings/GameConfigManager.h"
 #include "game/data/tables/ExpDataMgr.h"
 #include "game/data/texts/LanguageManager.h"
 #include "game/data/texts/LocalizeUtils.h"
+#include "game/frontend/achievements/AchievementPages.h"
+#include "game/frontend/achievements/AchievementsScript.h"
 #include "game/frontend/bonus/ReceiveDailyBonusPage.h"
 #include "game/frontend/gates/GameFuncMgr.h"
 #include "game/frontend/menu/MainMenuHooks.h"
@@ -56,6 +59,7 @@
 #include "game/frontend/startup/StartupScript.h"
 #include "game/online/accountpages/AccountPages.h"
 #include "game/online/accountpages/AccountPagesScript.h"
+#include "game/online/accounts/SDKInit.h"
 #include "game/online/accounts/SocialManager.h"
 #include "game/online/binding/AccountUtils.h"
 #include "game/online/binding/SocialAccountChecker.h"
@@ -199,6 +203,12 @@ void InstallHooks() {
     // the account switch and its replies ← the accounts work.
     SocialManager::switchAccount.Install(&AccountUtils::SwitchAccount);
     AccountReplies::Install();
+    // the achievements' reports ← the sign-in facade and the channel.
+    AchievementManager::reportToPlatform.Install(
+        [](const std::string& id, float percent) { SocialManager::inst().ReportAchievement(id, percent); });
+    AchievementManager::isAppStoreChina.Install([] { return ChannelManager::inst()->IsAppStoreChina(); });
+    // the achievements' new unlocks ← their pop-up.
+    AchievementPopPage::Install();
     DeviceLinkReplies::Install();
     AccountPages::inSignInScene.Install([] { return LevelManager::IsInLevel1(); });
     // battle effects ← weapons; forts ← teams and flags.
@@ -283,6 +293,7 @@ void WorldWiring::Install(const std::string& contentDir) {
     OnlineFightPage::Register(engine::LuaHost::Instance());
     AccountPagesScript::Register(engine::LuaHost::Instance());
     MapScript::Register(engine::LuaHost::Instance());
+    AchievementsScript::Register(engine::LuaHost::Instance());
     InstallCrashReporter();
     InstallServerClient();
     InstallScriptEnv();

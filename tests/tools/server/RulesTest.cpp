@@ -160,6 +160,38 @@ TEST_F(Rules, RefusedRequestsAnswerAServerErrorCode) {
     }
 }
 
+// An achievement's reward is paid once, whether the server's record held the id waiting or the
+// device unlocked it alone; an id the table lacks is refused.
+TEST_F(Rules, AnAchievementRewardIsPaidOnce) {
+    const struct {
+        Json record;
+        const char* id;
+        std::set<std::string> changed;
+        int gold, exp;
+    } cases[] = {
+        {Json::object(), "4", {"Achievements", "Gold", "Exp"}, 1250, 100},
+        {{{"4", "0"}}, "4", {"Achievements", "Gold", "Exp"}, 1250, 100},
+        {{{"4", 0}}, "4", {"Achievements", "Gold", "Exp"}, 1250, 100},
+        {{{"4", "1"}}, "4", {}, 1000, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(JsonText(c.record));
+        profile = skserver::FreshProfile(7, "2026-01-01 00:00:00");
+        profile["Achievements"] = c.record;
+        const Outcome out = Apply("ReceiveAchievmentReward", {c.id});
+        EXPECT_FALSE(out.error);
+        EXPECT_EQ(out.changed, c.changed);
+        EXPECT_EQ(profile["Achievements"][c.id], "1");
+        EXPECT_EQ(profile["Gold"], c.gold);
+        EXPECT_EQ(profile["Exp"], c.exp);
+        EXPECT_TRUE(Apply("ReceiveAchievmentReward", {c.id}).changed.empty())
+            << "a second claim pays nothing";
+    }
+    const Outcome unknown = Apply("ReceiveAchievmentReward", {"99"});
+    ASSERT_TRUE(unknown.error);
+    EXPECT_EQ(unknown.error->first, "-32602");
+}
+
 // The result post is settled only behind its digest under the server's key.
 TEST_F(Rules, TheResultPostIsSettledOnlyWithAValidDigest) {
     const Json map = {{"gameMode", "Online"}, {"rst", "1"},    {"gold", "250"},     {"medal", "15"},

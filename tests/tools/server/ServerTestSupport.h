@@ -23,6 +23,8 @@ inline void WriteTables(const std::filesystem::path& dir) {
     std::ofstream(dir / "propData.json")
         << R"({"P1": {"BuffType": "AddNormalAtk", "Count": 5, "Price": 500}})";
     std::ofstream(dir / "unitUpgradeExpData.json") << R"({"C0": "0,13,32", "E9": ""})";
+    std::ofstream(dir / "achievementData.json")
+        << R"({"4": {"type": "JingYFF", "condition": 5, "reward": 100, "gold": 250}})";
 }
 
 inline skserver::ServerOptions Options(const test_support::TempDir& dir, Wire::Cipher cipher = {}) {

@@ -85,6 +85,12 @@ RuleTables RuleTables::Load(const std::filesystem::path& dir) {
         for (std::string part; std::getline(in, part, ',');) list.push_back(std::stoi(part));
         t.unitExp[code] = std::move(list);
     }
+    if (std::filesystem::exists(dir / "achievementData.json")) {
+        const Json achievements = ReadTable(dir, "achievementData.json");
+        for (auto it = achievements.begin(); it != achievements.end(); ++it)
+            if (it->is_object())
+                t.achievements[it.key()] = {Clamp(IntField(*it, "reward")), Clamp(IntField(*it, "gold"))};
+    }
     return t;
 }
 
@@ -198,10 +204,11 @@ void Rules::Apply(Json& profile, const std::string& method, const Json& params, 
                   int64_t serverTimeMs) const {
     // Arguments of each served request; the client's time follows them.
     static const std::map<std::string, size_t> arity = {
-        {"LoginWithChannel", 3}, {"NewChangeAlias", 2},      {"ChangeAliasAuto", 1},
-        {"UpgradeUnitLevel", 1}, {"AdvUnlockUnit", 1},       {"PlayerUpgradeByExpAdd", 1},
-        {"PurchaseProps", 1},    {"ResetDareModePeriod", 1}, {"HandleToturialStageData", 1},
-        {"PostResultSig", 2},    {"ReceiveDailyBonus", 1},   {"GetGold", 0},
+        {"LoginWithChannel", 3},        {"NewChangeAlias", 2},      {"ChangeAliasAuto", 1},
+        {"UpgradeUnitLevel", 1},        {"AdvUnlockUnit", 1},       {"PlayerUpgradeByExpAdd", 1},
+        {"PurchaseProps", 1},           {"ResetDareModePeriod", 1}, {"HandleToturialStageData", 1},
+        {"PostResultSig", 2},           {"ReceiveDailyBonus", 1},   {"GetGold", 0},
+        {"ReceiveAchievmentReward", 1},
     };
     auto count = arity.find(method);
     if (count != arity.end() && (!params.is_array() || params.size() != count->second + 1)) {
@@ -270,6 +277,22 @@ void Rules::Apply(Json& profile, const std::string& method, const Json& params, 
             ReceiveDailyBonus(profile, params, out, serverTimeMs);
         } else if (method == "GetGold") {
             out.changed.insert("Gold");
+        } else if (method == "ReceiveAchievmentReward") {
+            // The device unlocks achievements itself, so an id of the table is taken as unlocked; its
+            // reward is paid once.
+            const std::string id = TextArg(params, 0);
+            auto reward = tables_.achievements.find(id);
+            if (reward == tables_.achievements.end()) {
+                out.error = {"-32602", "no such achievement"};
+                return;
+            }
+            Json& record = profile["Achievements"];
+            if (!record.is_object()) record = Json::object();
+            if (auto at = record.find(id); at != record.end() && *at != Json("0") && *at != Json(0)) return;
+            record[id] = "1";
+            AddTo(profile, "Gold", reward->second.gold);
+            AddExp(profile, reward->second.exp, out);
+            out.changed.insert({"Achievements", "Gold"});
         } else {
             // The rest of the send-at-once table (teams, markets, links) has no counterpart here.
             out.error = {"-32601", "not served"};

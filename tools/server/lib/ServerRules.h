@@ -17,9 +17,14 @@ struct RuleTables {
     std::map<int, int> levelGold;  // level -> gold for reaching it
     std::map<std::string, int> propCount;
     std::map<std::string, std::vector<int>> unitExp;  // unit -> experience per level
+    struct AchievementReward {
+        int exp = 0, gold = 0;
+    };
+    std::map<std::string, AchievementReward> achievements;  // achievement id -> its reward
 
     // expData.json, propData.json and unitUpgradeExpData.json of a table folder (the package's
-    // sources). Throws std::runtime_error naming the file that is missing or malformed.
+    // sources), and achievementData.json when the folder has one. Throws std::runtime_error naming
+    // the file that is missing or malformed.
     static RuleTables Load(const std::filesystem::path& dir);
 
     int ExpCap() const;

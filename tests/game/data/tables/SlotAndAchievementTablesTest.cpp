@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
+#include <vector>
 
 #include "game/data/tables/AchievementDataMgr.h"
 #include "game/data/tables/PlayerRecordsView.h"
@@ -104,6 +106,20 @@ TEST_F(AchievementTables, DefinitionsGroupByMetricInTheOrderFirstNamed) {
     EXPECT_EQ(Logged(LogKind::Error, "achievementData: row 15: condition: \"1.5\" is not an integer"), 1);
     EXPECT_EQ(Logged(LogKind::Error, "achievementData: row 16: \"gold\" is missing"), 1);
     EXPECT_EQ(Logged(LogKind::Error, "achievementData: row 17: the row is not an object"), 1);
+}
+
+TEST_F(AchievementTables, AMetricsTiersAreItsDefinitionsInTableOrder) {
+    Package({{"achievementData", R"({
+        "5": {"type": "JingYFF", "condition": 10, "reward": 1, "gold": 1},
+        "1": {"type": "ZhengFZ", "condition": 1, "reward": 1, "gold": 1},
+        "4": {"type": "JingYFF", "condition": 5, "reward": 1, "gold": 1}})"}});
+    std::vector<std::string> ids;
+    for (const auto& tier : AchievementDataMgr::Inst().GetTiers(AchievementUnlockType::JingYFF))
+        ids.push_back(tier->id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"5", "4"}));
+    EXPECT_TRUE(AchievementDataMgr::Inst().GetTiers(AchievementUnlockType::KeJDR).empty());
+    EXPECT_EQ(AchievementDataMgr::TypeName(AchievementUnlockType::KuLouSJZ), "KuLouSJZ");
+    EXPECT_EQ(AchievementDataMgr::TypeName(static_cast<AchievementUnlockType>(0)), "");
 }
 
 TEST_F(AchievementTables, AnUnreadableTableKeepsTheDefinitions) {
