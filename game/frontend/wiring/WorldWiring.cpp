@@ -217,6 +217,7 @@ void InstallHooks() {
     // battle ← its screen; the UI's battle page openers ← the battle's pages.
     BattlefieldScreen::Install();
     BattlePages::Install();
+    BattlePages::loadLevel2.Install(&KV::SceneSwitch::LoadLevel2);
     InstallHudSeams();
     // the online settlement ← the main script's formula (the battle's result numbers are the
     // script's: 0 win, 1 lose, 2 draw, 3 time-out).

@@ -68,6 +68,10 @@ void PopupGameResPage() {
 }
 
 void LoadLevel2() {
+    loadLevel2();
+}
+
+void LoadStartScene() {
     engine::World* world = engine::World::TryCurrent();
     if (!world) return;
     const std::string& start = engine::CurrentOptions().scene;

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "game/core/base/Hook.h"
 #include "game/data/settings/GameMode.h"
 
 namespace engine {
@@ -19,9 +20,11 @@ void PopupPausePage();
 void HidePausePage();
 void PopupGameResPage();
 
-// Leaves the battle for the main menu; until the menu exists, for the scene the run started in
-// ("Empty" when it started in none).
+// Leaves the battle for the main menu through the scene chain above (the hook); a World without the
+// chain goes back to the scene the run started in ("Empty" when it started in none).
 void LoadLevel2();
+void LoadStartScene();
+inline Hook<void()> loadLevel2{"BattlePages.LoadLevel2", &LoadStartScene};
 
 // UIUtils' page openers for this World (the World's wiring calls it).
 void Install();
