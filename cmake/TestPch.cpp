@@ -1,2 +1,4 @@
 // Only the carrier of the test programs' shared precompiled header.
-int main() { return 0; }
+int main() {
+    return 0;
+}

@@ -228,7 +228,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::string content = std::filesystem::is_directory("content", ec) ? "content" : SK_SOURCE_DIR "/content";
     int width = 1280, height = 720;
-    double openFor = -1;               // --time: seconds after the controller opened the page
+    double openFor = -1;  // --time: seconds after the controller opened the page
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--content" && i + 1 < args.size()) {
             content = args[++i];
