@@ -7,6 +7,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/core/base/Json.h"
+#include "game/data/records/PlayerRecordReaders.h"
 #include "game/data/records/UnitRecords.h"
 #include "game/data/records/UserProfile.h"
 #include "game/data/seams/RequestFront.h"
@@ -28,7 +29,8 @@ inline const tables_test::Tables kArmyTables = {
                      "T1": {"uLev": 3, "advPri": 900, "uCnd": 1, "train": 5, "ord": 4},
                      "M5": {"uLev": 1, "advPri": 0, "uCnd": 1, "train": 6, "ord": 10},
                      "S1": {"uLev": 1, "advPri": 0, "uCnd": 1, "train": 7, "ord": 11},
-                     "S2": {"uLev": 3, "advPri": 800, "uCnd": 1, "train": 8, "ord": 12}})"},
+                     "S2": {"uLev": 3, "advPri": 800, "uCnd": 1, "train": 8, "ord": 12},
+                     "M6": {"uLev": 3, "advPri": 900, "uCnd": 1, "train": 9, "ord": 5}})"},
     {"unitBasicAttr",
      R"({"attrOrd": "DpTm,AtkType,Atk,AtkCnt,DmgRng,AtkSpd,AtkRngMin,AtkRngMax,MovSpd,Hp,AtkSc4",
         "attr": {"E1": "1.5,1,10,1,0,1.5,0,240,90,100,0.5",
@@ -66,6 +68,7 @@ protected:
         RequestFront::sender.Install([this](const std::string& m, const Json& v, bool) {
             sent.push_back({m, v});
         });
+        PlayerRecordReaders::Install();
         Package(kArmyTables);
         ConfigReloadList::ReloadAll();
         UserProfile::inst().Exp(0);
