@@ -50,11 +50,14 @@ while IFS= read -r script; do
     rm -rf "$user"
     names+=("$name")
 done < <(find tools/shots/battle -name '*.lua' 2>/dev/null | LC_ALL=C sort)
-# A picture of each scene script under tools/shots/scenes/ (the file names the scene it starts in).
+# A picture of each scene script under tools/shots/scenes/ (the file names the scene it starts in,
+# before an "@" when a scene has several: "Level0@levelup.lua").
 while IFS= read -r script; do
     name=scene-$(basename "$script" .lua)
+    scene=$(basename "$script" .lua)
+    scene=${scene%%@*}
     user=$(mktemp -d)
-    "$skirmish" --headless --seed 11 --scene "$(basename "$script" .lua)" --script "$script" --user-dir "$user" \
+    "$skirmish" --headless --seed 11 --scene "$scene" --script "$script" --user-dir "$user" \
         --screenshot "$out/$name.png" >/dev/null
     rm -rf "$user"
     names+=("$name")

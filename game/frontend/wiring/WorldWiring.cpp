@@ -58,6 +58,7 @@
 #include "game/online/platform/PlatformTools.h"
 #include "game/online/queue/Server.h"
 #include "game/online/transport/ServerHelper.h"
+#include "game/pages/army/levelup/LevelUpScript.h"
 #include "game/pages/army/upgrade/UpgradeScript.h"
 #include "game/ui/bindings/WidgetBindings.h"
 #include "game/ui/data/IconSizeDataManager.h"
@@ -237,6 +238,7 @@ void WorldWiring::Install(const std::string& contentDir) {
     StartupScript::Register(engine::LuaHost::Instance());
     MenuScript::Register(engine::LuaHost::Instance());
     UpgradeScript::Register(engine::LuaHost::Instance());
+    LevelUpScript::Register(engine::LuaHost::Instance());
     InstallCrashReporter();
     InstallServerClient();
     InstallScriptEnv();

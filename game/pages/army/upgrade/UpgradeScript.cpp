@@ -1,5 +1,7 @@
 #include "game/pages/army/upgrade/UpgradeScript.h"
 
+#include <stdexcept>
+
 #include "engine/gui/UILabel.h"
 #include "engine/gui/UIRoot.h"
 #include "engine/resources/Instantiate.h"
@@ -10,20 +12,13 @@
 #include "game/core/base/Json.h"
 #include "game/data/records/UnitRecords.h"
 #include "game/data/records/UserProfile.h"
+#include "game/data/texts/LanguageManager.h"
+#include "game/pages/army/unitview/ScreenPoint.h"
 #include "game/pages/army/upgrade/UpgradePage.h"
 #include "game/ui/pages/AlertPages.h"
 #include "game/ui/pages/PageController.h"
 
 namespace {
-
-// The screen point of an object's centre; null for none or a hidden one.
-Json Point(engine::Transform* t) {
-    if (!t || !t->gameObject()->activeInHierarchy()) return nullptr;
-    const engine::Vector3 at = t->position();
-    engine::UICamera* cam = engine::UICamera::First();
-    const engine::Vector2 screen = cam ? cam->UIToScreen(at) : engine::Vector2{at.x, at.y};
-    return Json{{"x", screen.x}, {"y", screen.y}};
-}
 
 engine::Transform* Find(engine::SceneObject* root, const char* path) {
     engine::Transform* t = root ? root->transform()->Find(path) : nullptr;
@@ -39,7 +34,7 @@ Json Items(engine::SceneObject* root, const char* grid, Weft::Collection<Upgrade
                  {"locked", item->lockVisible()},
                  {"level", item->armylvText()},
                  {"canUpgrade", item->CanUpgrade()}};
-        if (g && i < g->childCount()) row["at"] = Point(g->GetChild(i));
+        if (g && i < g->childCount()) row["at"] = ScreenPoint(g->GetChild(i));
         items.push_back(std::move(row));
     }
     return items;
@@ -57,20 +52,32 @@ void UpgradeScript::Register(engine::LuaHost& host) {
         engine::Instantiate(*t, cam->transform());
         return true;
     });
+    // Pictures in another language: its texts over the current ones, the tab's own texts refilled.
+    host.RegisterFunction("army.Language", [](const std::string& name) {
+        const auto language = ParseSupportedLanguage(name);
+        if (!language) throw std::runtime_error("no language " + name);
+        LanguageManager::inst()->Language(*language);
+        LanguageManager::inst()->LoadLocalLanguage();
+        if (UpgradePage* page = UpgradePage::Instance()) {
+            page->RefreshList();
+            page->RefreshUnitInfo(page->Unitcode());
+        }
+    });
     host.RegisterFunction("army.Upgrade", [] {
         UpgradePage* page = UpgradePage::Instance();
         if (!page) return Json(nullptr);
         engine::SceneObject* root = page->gameObject();
-        Json state{{"gold", UserProfile::inst().Gold()},
-                   {"playerLevel", UserProfile::inst().Level()},
-                   {"selected", page->Unitcode()},
-                   {"level", page->levelText()},
-                   {"hint", page->btnhintText()},
-                   {"price", page->upgradecostValue()},
-                   {"army", Items(root, "Lists/ArmyGrid", page->armytotalList())},
-                   {"weapons", Items(root, "Lists/WeaponGrid", page->weapontotalList())},
-                   {"upgrade", page->btn1Visible() ? Point(Find(root, "Detail/BtnUpgrade")) : Json(nullptr)},
-                   {"unlock", page->btn2Visible() ? Point(Find(root, "Detail/BtnUnlock")) : Json(nullptr)}};
+        Json state{
+            {"gold", UserProfile::inst().Gold()},
+            {"playerLevel", UserProfile::inst().Level()},
+            {"selected", page->Unitcode()},
+            {"level", page->levelText()},
+            {"hint", page->btnhintText()},
+            {"price", page->upgradecostValue()},
+            {"army", Items(root, "Lists/ArmyGrid", page->armytotalList())},
+            {"weapons", Items(root, "Lists/WeaponGrid", page->weapontotalList())},
+            {"upgrade", page->btn1Visible() ? ScreenPoint(Find(root, "Detail/BtnUpgrade")) : Json(nullptr)},
+            {"unlock", page->btn2Visible() ? ScreenPoint(Find(root, "Detail/BtnUnlock")) : Json(nullptr)}};
         Json levels = Json::object();
         for (const auto& [code, level] : UnitRecordMgr::inst().UnitsLevelDic()) levels[code] = level;
         state["unitLevels"] = levels;
@@ -79,9 +86,10 @@ void UpgradeScript::Register(engine::LuaHost& host) {
             state["alert"] =
                 Json{{"title", alert->titleText()},
                      {"content", alert->contentText()},
-                     {"button1", Point(alert->transBtn1 ? alert->transBtn1->transform() : nullptr)},
-                     {"button2", Point(alert->transBtn2 ? alert->transBtn2->transform() : nullptr)},
-                     {"iconButton", Point(alert->transIconBtn ? alert->transIconBtn->transform() : nullptr)}};
+                     {"button1", ScreenPoint(alert->transBtn1 ? alert->transBtn1->transform() : nullptr)},
+                     {"button2", ScreenPoint(alert->transBtn2 ? alert->transBtn2->transform() : nullptr)},
+                     {"iconButton",
+                      ScreenPoint(alert->transIconBtn ? alert->transIconBtn->transform() : nullptr)}};
         }
         state["prompt"] = Pages::PageController::inst()->IsPopPageActive("PromptMsgPage");
         return state;

@@ -48,9 +48,18 @@ test.frames(15)
 test.check(army.Upgrade().alert == nil, "the alert closed")
 
 LocalUserProfile.SetPlayerLevel(2)
-test.seconds(1.5)  -- the level-up page comes a second after the rise
-test.frames(60)
--- LEVELUP test.check(test.find("UpgradeEffect_Page") ~= nil, "the level-up page announces level 2")
+waitFor("the level-up page a second after the rise", function() return army.LevelUp() ~= nil end, 60)
+local up = army.LevelUp()
+test.check(up.level == "2", "it announces level 2: " .. up.level)
+test.check(not up.canClose, "it cannot close while it counts")
+tap(up.close, "the level-up page's close cross")
+test.check(army.LevelUp() ~= nil, "a tap during the count does nothing")
+waitFor("the count", function() return army.LevelUp().canClose end, 60)
+up = army.LevelUp()
+test.check(up.addlife ~= "+0", "the main tower's hit points counted up: " .. up.addlife)
+test.frames(10)  -- the bring-in's tween is over: the cross stands still
+tap(army.LevelUp().close, "the level-up page's close cross")
+waitFor("the level-up page closed", function() return army.LevelUp() == nil end, 30)
 gold = army.Upgrade().gold
 s = army.Upgrade()
 tap(s.upgrade, "the upgrade button")
