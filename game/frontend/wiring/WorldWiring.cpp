@@ -72,11 +72,13 @@
 #include "game/online/platform/PlatformTools.h"
 #include "game/online/queue/Server.h"
 #include "game/online/transport/ServerHelper.h"
+#include "game/pages/army/deploy/DeployPage.h"
 #include "game/pages/army/leveldetail/MapScript.h"
 #include "game/pages/army/levelmap/MapHooks.h"
 #include "game/pages/army/levelup/LevelUpScript.h"
 #include "game/pages/army/queue/ArmyScript.h"
 #include "game/pages/army/queue/QueuePage.h"
+#include "game/pages/army/upgrade/UpgradePage.h"
 #include "game/pages/army/upgrade/UpgradeScript.h"
 #include "game/ui/bindings/WidgetBindings.h"
 #include "game/ui/data/IconSizeDataManager.h"
@@ -233,10 +235,14 @@ void InstallHooks() {
         [](const std::string& name) { return IconSizeDataManager::inst()->GetIconSize(name); });
     // the records' page requests ← the page controller.
     Pages::PageController::InstallOpener();
-    // The troop queue's tutorial stages start through the main menu's tutorial hook.
-    QueuePage::beginTutorial.Install([](ToturialStage stage, std::function<bool()> done) {
+    // The troop queue's and the upgrade tab's tutorial stages start through the main menu's tutorial
+    // hook; the upgrade tab asks the deploy page that hosts it for the current tab.
+    const auto beginTutorial = [](ToturialStage stage, std::function<bool()> done) {
         if (auto& begin = MainMenuHooks::Get().beginTutorial) begin(stage, std::move(done));
-    });
+    };
+    QueuePage::beginTutorial.Install(beginTutorial);
+    UpgradePage::beginToturial.Install(beginTutorial);
+    UpgradePage::curTabName.Install(&DeployPage::GetCurTabname);
     ::PageController::hider.Install(
         [](const std::string& name) { Pages::PageController::inst()->HidePage(name); });
     DialogFront::shower.Install(InstallDialog);
@@ -311,8 +317,6 @@ const std::vector<WorldWiring::Awaiting>& WorldWiring::AwaitingHooks() {
         {"xUIBtnSound.controllerScheme", "nothing: the UI toolkit has no game-controller input"},
         {"TimeManager.deviceClock", "tests only: the system clock otherwise"},
         {"BattlefieldUnitsMgr.GetBaseCampCnt", "the camps (Basecamp) of the battle scene"},
-        {"ToturialUIBehaviourCtrl.BeginToturial", "the UI tutorial (ToturialUIBehaviourCtrl)"},
-        {"DeployPage.GetCurTabname", "the deploy page that hosts the upgrade tab (DeployPage)"},
     };
     return awaiting;
 }

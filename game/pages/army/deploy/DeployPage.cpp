@@ -2,6 +2,9 @@
 
 #include "engine/gui/GuiFields.h"
 #include "engine/gui/UISprite.h"
+#include "engine/resources/Instantiate.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/Template.h"
 #include "engine/scene/PerWorld.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeBuilder.h"
@@ -85,8 +88,20 @@ std::string DeployPage::ButtonMarker(int tab) const {
 
 void DeployPage::ActiveChild(int index) {
     if (!childContainer) return;
-    for (engine::Transform* c : childContainer->children())
-        c->gameObject()->SetActive(c->GetSiblingIndex() == index);
+    for (engine::Transform* c : childContainer->children()) {
+        const bool shown = c->GetSiblingIndex() == index;
+        if (shown) FillTab(*c);
+        c->gameObject()->SetActive(shown);
+    }
+}
+
+// A tab left empty in the page's template is the page of its name ("UIs/Upgrade_Page"), instanced
+// into its place the first time it shows; a tab with no page of its own stays empty.
+void DeployPage::FillTab(engine::Transform& tab) {
+    if (tab.childCount() > 0) return;
+    const std::string path = "UIs/" + tab.gameObject()->name();
+    if (engine::Resources::Resolve(path, engine::Template::kKind).empty()) return;
+    if (auto t = engine::Resources::Load<engine::Template>(path)) engine::Instantiate(*t, &tab);
 }
 
 void DeployPage::SwitchToggles(int index) {

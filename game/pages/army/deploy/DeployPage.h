@@ -34,6 +34,7 @@ public:
     static std::string GetCurTabname();
 
     void Refresh();
+    void FillTab(engine::Transform& tab);
     void UpdateQueuetipStatus();
     // The marker of a tab's button: its content node's name and "_btn".
     std::string ButtonMarker(int tab) const;
