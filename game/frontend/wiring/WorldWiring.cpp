@@ -74,8 +74,10 @@
 #include "game/online/transport/ServerHelper.h"
 #include "game/pages/army/leveldetail/MapScript.h"
 #include "game/pages/army/levelmap/MapHooks.h"
+#include "game/pages/army/levelup/LevelUpScript.h"
 #include "game/pages/army/queue/ArmyScript.h"
 #include "game/pages/army/queue/QueuePage.h"
+#include "game/pages/army/upgrade/UpgradeScript.h"
 #include "game/ui/bindings/WidgetBindings.h"
 #include "game/ui/data/IconSizeDataManager.h"
 #include "game/ui/data/UIUtils.h"
@@ -295,6 +297,8 @@ void WorldWiring::Install(const std::string& contentDir) {
     AccountPagesScript::Register(engine::LuaHost::Instance());
     MapScript::Register(engine::LuaHost::Instance());
     AchievementsScript::Register(engine::LuaHost::Instance());
+    UpgradeScript::Register(engine::LuaHost::Instance());
+    LevelUpScript::Register(engine::LuaHost::Instance());
     InstallCrashReporter();
     InstallServerClient();
     InstallScriptEnv();
@@ -307,6 +311,8 @@ const std::vector<WorldWiring::Awaiting>& WorldWiring::AwaitingHooks() {
         {"xUIBtnSound.controllerScheme", "nothing: the UI toolkit has no game-controller input"},
         {"TimeManager.deviceClock", "tests only: the system clock otherwise"},
         {"BattlefieldUnitsMgr.GetBaseCampCnt", "the camps (Basecamp) of the battle scene"},
+        {"ToturialUIBehaviourCtrl.BeginToturial", "the UI tutorial (ToturialUIBehaviourCtrl)"},
+        {"DeployPage.GetCurTabname", "the deploy page that hosts the upgrade tab (DeployPage)"},
     };
     return awaiting;
 }

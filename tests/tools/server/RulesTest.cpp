@@ -1,7 +1,9 @@
 // The server's request rules on a profile, without the store or the wire.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <optional>
 
 #include "tests/tools/server/ServerTestSupport.h"
 #include "tools/server/lib/ServerRules.h"
@@ -230,6 +232,55 @@ TEST_F(Rules, ARunWithoutResultKeyRefusesEveryResult) {
     const Outcome out = Apply("PostResultSig", {text, EncryptionUtils::Md5Sum(text)});
     ASSERT_TRUE(out.error);
     EXPECT_EQ(profile["Gold"], 1000);
+}
+
+// With the package's price tables an upgrade and an early unlock cost what the device paid; the
+// server refuses what the profile's gold does not cover and changes nothing then.
+TEST_F(Rules, UpgradesAndEarlyUnlocksTakeTheirPrice) {
+    std::ofstream(dir.path() / "unitUpgradeData.json")
+        << R"({"E1": {"cost": "0,300,800", "unlock": "1,2,3"}})";
+    std::ofstream(dir.path() / "unitInfo.json") << R"({"E3": {"advPri": 600}, "E1": {"advPri": 0}})";
+    rules =
+        std::make_unique<skserver::Rules>(skserver::RuleTables::Load(dir.path()), skserver::RuleSettings{});
+    struct Case {
+        const char* what;
+        const char* method;
+        const char* unit;
+        std::optional<std::string> error;
+        int gold;  // after
+        std::set<std::string> changed;
+    };
+    const Case cases[] = {
+        {"level 1 to 2 costs entry 1", "UpgradeUnitLevel", "E1", std::nullopt, 700, {"UnitsLevel", "Gold"}},
+        {"level 2 to 3 costs more than is left", "UpgradeUnitLevel", "E1", "-32602", 700, {}},
+        {"an early unlock",
+         "AdvUnlockUnit",
+         "E3",
+         std::nullopt,
+         100,
+         {"UnitsLevel", "PurchasedUnits", "Gold"}},
+        {"owned already: no second price",
+         "AdvUnlockUnit",
+         "E3",
+         std::nullopt,
+         100,
+         {"UnitsLevel", "PurchasedUnits"}},
+        {"a unit without a price",
+         "AdvUnlockUnit",
+         "E1",
+         std::nullopt,
+         100,
+         {"UnitsLevel", "PurchasedUnits"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome out = Apply(c.method, {c.unit});
+        EXPECT_EQ(out.error ? std::optional<std::string>(out.error->first) : std::nullopt, c.error);
+        EXPECT_EQ(profile["Gold"], c.gold);
+        EXPECT_EQ(out.changed, c.changed);
+    }
+    EXPECT_EQ(profile["UnitsLevel"]["E1"], 2);
+    EXPECT_EQ(profile["PurchasedUnits"], Json::array({"E3", "E1"}));
 }
 
 // Sign-in answers every profile key the client imports, records as JSON texts, with the clock and

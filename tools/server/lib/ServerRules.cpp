@@ -56,12 +56,30 @@ int64_t IntField(const Json& map, const char* key) {
     return 0;
 }
 
+std::vector<int> IntList(const std::string& text) {
+    std::vector<int> list;
+    std::stringstream in(text);
+    for (std::string part; std::getline(in, part, ',');) list.push_back(std::stoi(part));
+    return list;
+}
+
 int Clamp(int64_t v) {
     return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
 }
 
 void AddTo(Json& object, const std::string& key, int64_t n) {
     object[key] = Clamp(IntField(object, key.c_str()) + n);
+}
+
+// Takes the gold, or refuses the request (nothing changed) when the profile holds less.
+bool Pay(Json& profile, int gold, Outcome& out) {
+    if (IntField(profile, "Gold") < gold) {
+        out.error = {"-32602", "not enough gold"};
+        return false;
+    }
+    AddTo(profile, "Gold", -static_cast<int64_t>(gold));
+    out.changed.insert("Gold");
+    return true;
 }
 
 }  // namespace
@@ -80,18 +98,31 @@ RuleTables RuleTables::Load(const std::filesystem::path& dir) {
         if (row.is_object()) t.propCount[code] = row.value("Count", 0);
     for (const auto& [code, row] : units.items()) {
         if (!row.is_string() || row.get<std::string>().empty()) continue;
-        std::vector<int> list;
-        std::stringstream in(row.get<std::string>());
-        for (std::string part; std::getline(in, part, ',');) list.push_back(std::stoi(part));
-        t.unitExp[code] = std::move(list);
+        t.unitExp[code] = IntList(row.get<std::string>());
     }
-    if (std::filesystem::exists(dir / "achievementData.json")) {
-        const Json achievements = ReadTable(dir, "achievementData.json");
-        for (auto it = achievements.begin(); it != achievements.end(); ++it)
-            if (it->is_object())
-                t.achievements[it.key()] = {Clamp(IntField(*it, "reward")), Clamp(IntField(*it, "gold"))};
-    }
+    // Optional: a folder without them knows no achievements and no prices.
+    const auto optional = [&dir](const char* name) {
+        return std::filesystem::exists(dir / name) ? ReadTable(dir, name) : Json::object();
+    };
+    const Json achievements = optional("achievementData.json");
+    for (auto it = achievements.begin(); it != achievements.end(); ++it)
+        if (it->is_object())
+            t.achievements[it.key()] = {Clamp(IntField(*it, "reward")), Clamp(IntField(*it, "gold"))};
+    const Json costs = optional("unitUpgradeData.json");
+    for (const auto& [code, row] : costs.items())
+        if (row.is_object() && row.contains("cost") && row["cost"].is_string())
+            t.unitCost[code] = IntList(row["cost"].get<std::string>());
+    const Json infos = optional("unitInfo.json");
+    for (const auto& [code, row] : infos.items())
+        if (row.is_object()) t.unitAdvPrice[code] = row.value("advPri", 0);
     return t;
+}
+
+int RuleTables::UpgradeCost(const std::string& code, int64_t level) const {
+    auto it = unitCost.find(code);
+    const int64_t index = std::max<int64_t>(level, 1);
+    if (it == unitCost.end() || index >= static_cast<int64_t>(it->second.size())) return 0;
+    return std::max(it->second[static_cast<size_t>(index)], 0);
 }
 
 int RuleTables::ExpCap() const {
@@ -236,6 +267,9 @@ void Rules::Apply(Json& profile, const std::string& method, const Json& params, 
             const std::string code = TextArg(params, 0);
             Json& levels = profile["UnitsLevel"];
             const int64_t level = std::max<int64_t>(IntField(levels, code.c_str()), 1);
+            // The device paid before it sent: the same price here, refused as it refuses.
+            const int cost = tables_.UpgradeCost(code, level);
+            if (cost > 0 && !Pay(profile, cost, out)) return;
             auto list = tables_.unitExp.find(code);
             const size_t next = static_cast<size_t>(level + 1);
             if (list != tables_.unitExp.end() && list->second.size() >= next)
@@ -244,10 +278,16 @@ void Rules::Apply(Json& profile, const std::string& method, const Json& params, 
             out.changed.insert("UnitsLevel");
         } else if (method == "AdvUnlockUnit") {
             const std::string code = TextArg(params, 0);
+            Json& units = profile["PurchasedUnits"];
+            if (std::find(units.begin(), units.end(), Json(code)) == units.end()) {
+                auto price = tables_.unitAdvPrice.find(code);
+                if (price != tables_.unitAdvPrice.end() && price->second > 0 &&
+                    !Pay(profile, price->second, out))
+                    return;
+                units.push_back(code);
+            }
             Json& levels = profile["UnitsLevel"];
             if (!levels.contains(code)) levels[code] = 1;
-            Json& units = profile["PurchasedUnits"];
-            if (std::find(units.begin(), units.end(), Json(code)) == units.end()) units.push_back(code);
             out.changed.insert({"UnitsLevel", "PurchasedUnits"});
         } else if (method == "PlayerUpgradeByExpAdd") {
             auto gold = tables_.levelGold.find(static_cast<int>(IntArg(params, 0)));

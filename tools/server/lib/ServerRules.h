@@ -16,18 +16,24 @@ struct RuleTables {
     std::map<int, int> levelExp;   // level -> first experience of that level
     std::map<int, int> levelGold;  // level -> gold for reaching it
     std::map<std::string, int> propCount;
-    std::map<std::string, std::vector<int>> unitExp;  // unit -> experience per level
+    std::map<std::string, std::vector<int>> unitExp;   // unit -> experience per level
+    std::map<std::string, std::vector<int>> unitCost;  // unit -> gold of each upgrade step
+    std::map<std::string, int> unitAdvPrice;           // unit -> gold of its early unlock
     struct AchievementReward {
         int exp = 0, gold = 0;
     };
     std::map<std::string, AchievementReward> achievements;  // achievement id -> its reward
 
     // expData.json, propData.json and unitUpgradeExpData.json of a table folder (the package's
-    // sources), and achievementData.json when the folder has one. Throws std::runtime_error naming
-    // the file that is missing or malformed.
+    // sources), and achievementData.json and the prices of unitUpgradeData.json and unitInfo.json
+    // when the folder has them. Throws std::runtime_error naming the file that is missing or
+    // malformed.
     static RuleTables Load(const std::filesystem::path& dir);
 
     int ExpCap() const;
+    // The gold of upgrading the unit from `level`: entry max(level, 1) of its cost list, as the
+    // game reads it; 0 when the tables name none.
+    int UpgradeCost(const std::string& code, int64_t level) const;
     int LevelOf(int exp) const;
 };
 

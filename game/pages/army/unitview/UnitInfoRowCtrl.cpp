@@ -87,7 +87,11 @@ std::optional<UnitAttrType> UnitInfoRowCtrl::AttrTypeOf(const std::string& name)
 void UnitInfoRowCtrl::Refresh(const std::string& code, const std::string& type) {
     unitcode = code;
     if (labelnextValue) labelnextValue->gameObject()->SetActive(false);
-    if (code == "S1" || code == "S2")
+    const bool drop = code == "S1" || code == "S2";
+    // A hidden row runs no task; it is filled all the same, so it shows the unit once shown.
+    if (!gameObject()->activeInHierarchy())
+        drop ? FillDrop(type) : FillOrdinary(type);
+    else if (drop)
         StartTask(ParseS1S2(type));
     else
         StartTask(Parse(type));

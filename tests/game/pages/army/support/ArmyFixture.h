@@ -7,6 +7,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/core/base/Json.h"
+#include "game/data/records/PlayerRecordReaders.h"
 #include "game/data/records/UnitRecords.h"
 #include "game/data/records/UserProfile.h"
 #include "game/data/seams/RequestFront.h"
@@ -16,19 +17,24 @@
 
 namespace army_test {
 
-// Units of three player levels and three unit levels: army E1 (level 1), E2 (1), E3 (2, early
+// Four player levels (a second army and prop slot at 2, a second weapon slot at 3) and three unit
+// levels: army E1 (level 1), E2 (1), E3 (2, early
 // 400 gold), T1 (3, early 900); weapons M5 (1), S1 (1), S2 (3); E1, E3, S1 and M5 grow with the level.
 inline const tables_test::Tables kArmyTables = {
     {"expData", R"({"1": {"exp": 0, "gd": 0, "hp": 1000, "atk": 50, "hp2": 500, "atk2": 20},
                     "2": {"exp": 100, "gd": 200, "hp": 1100, "atk": 55, "hp2": 550, "atk2": 22},
-                    "3": {"exp": 300, "gd": 300, "hp": 1250, "atk": 60, "hp2": 600, "atk2": 25}})"},
+                    "3": {"exp": 300, "gd": 300, "hp": 1250, "atk": 60, "hp2": 600, "atk2": 25},
+                    "4": {"exp": 600, "gd": 400, "hp": 1400, "atk": 66, "hp2": 650, "atk2": 28}})"},
+    {"slotData", R"({"1": {"NormalLevel": 1, "SuperLevel": 1, "CardLevel": 1},
+                     "2": {"NormalLevel": 2, "SuperLevel": 3, "CardLevel": 2}})"},
     {"unitInfo", R"({"E1": {"uLev": 1, "advPri": 0, "uCnd": 1, "train": 2, "ord": 1},
                      "E2": {"uLev": 1, "advPri": 0, "uCnd": 1, "train": 3, "ord": 2},
                      "E3": {"uLev": 2, "advPri": 400, "uCnd": 1, "train": 4, "ord": 3},
                      "T1": {"uLev": 3, "advPri": 900, "uCnd": 1, "train": 5, "ord": 4},
                      "M5": {"uLev": 1, "advPri": 0, "uCnd": 1, "train": 6, "ord": 10},
                      "S1": {"uLev": 1, "advPri": 0, "uCnd": 1, "train": 7, "ord": 11},
-                     "S2": {"uLev": 3, "advPri": 800, "uCnd": 1, "train": 8, "ord": 12}})"},
+                     "S2": {"uLev": 3, "advPri": 800, "uCnd": 1, "train": 8, "ord": 12},
+                     "M6": {"uLev": 3, "advPri": 900, "uCnd": 1, "train": 9, "ord": 5}})"},
     {"unitBasicAttr",
      R"({"attrOrd": "DpTm,AtkType,Atk,AtkCnt,DmgRng,AtkSpd,AtkRngMin,AtkRngMax,MovSpd,Hp,AtkSc4",
         "attr": {"E1": "1.5,1,10,1,0,1.5,0,240,90,100,0.5",
@@ -66,6 +72,7 @@ protected:
         RequestFront::sender.Install([this](const std::string& m, const Json& v, bool) {
             sent.push_back({m, v});
         });
+        PlayerRecordReaders::Install();
         Package(kArmyTables);
         ConfigReloadList::ReloadAll();
         UserProfile::inst().Exp(0);
