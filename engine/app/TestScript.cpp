@@ -1,5 +1,9 @@
 #include "engine/app/TestScript.h"
 
+#include <functional>
+
+#include "engine/app/RunExit.h"
+#include "engine/app/Video.h"
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/input/InputScript.h"
@@ -29,6 +33,7 @@ local registered = rawget(G, "test")
 local test = {}
 for _, name in next, {"find", "frame", "key", "pointer", "text"} do test[name] = rawget(registered, name) end
 local frame, now, quitWorld = test.frame, rawget(registered, "_now"), rawget(registered, "_quit")
+local keepFrames, savePicture = rawget(registered, "_keepFrames"), rawget(registered, "_savePicture")
 
 local script, due, failure, trace, quitting
 
@@ -83,6 +88,19 @@ function test.seconds(s)
   end
   local from, target = frame(), now() + s
   wait("test.seconds", function() return frame() > from and now() >= target - 1e-9 end)
+end
+
+function test.screenshot(path)
+  if type(path) ~= "string" or path == "" then
+    error("test.screenshot expects a file path, got " .. tostring(path), 2)
+  end
+  local problem = keepFrames()
+  if problem == "" then
+    local target = frame() + 1
+    wait("test.screenshot", function() return frame() >= target end)
+    problem = savePicture(path)
+  end
+  if problem ~= "" then fail(atCaller(problem)) end
 end
 
 function test.quit()
@@ -165,6 +183,21 @@ TestScript::TestScript(const std::string& path, std::string code, std::uint64_t 
     host.RegisterFunction("test._now", [] { return Time::realtimeAsDouble(); });
     host.RegisterFunction("test._quit", [] {
         if (World* w = World::TryCurrent()) w->Quit();
+    });
+    // Pictures of the run's frames: "" when done, else why not.
+    const auto video = [](const std::function<void(Video&)>& use) -> std::string {
+        Video* v = Video::Current();
+        if (!v) return "no video in this run";
+        try {
+            use(*v);
+        } catch (const RunExit& e) {
+            return e.what();
+        }
+        return "";
+    };
+    host.RegisterFunction("test._keepFrames", [video] { return video([](Video& v) { v.KeepFrames(); }); });
+    host.RegisterFunction("test._savePicture", [video](const std::string& path) {
+        return video([&path](Video& v) { v.SaveScreenshot(path); });
     });
     RegisterInputTestFunctions(host);
     host.RunWithOriginals(kPrelude, "test");
