@@ -287,4 +287,33 @@ TEST_F(AppRun, TestScriptScreenshotsMidRun) {
     EXPECT_FALSE(fs::exists(shots / "no"));
 }
 
+// Helpers shared by scripts come from a file beside the script, run in the script's environment;
+// names that would reach elsewhere are refused.
+TEST_F(AppRun, TestScriptIncludesAFileBesideIt) {
+    Write("scripts/helpers.lua",
+          "local h = {}\nfunction h.twice(n) return 2 * n end\nshared = 'set'\nreturn h\n");
+    struct Case {
+        const char* name;
+        std::string body;
+        int code;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"included", "local h = test.include('helpers.lua')\ntest.check(h.twice(4) == 8 and shared == 'set')",
+         0, ""},
+        {"missing", "test.include('none.lua')", 1, "s.lua:1: test.include: no file "},
+        {"outside", "test.include('../helpers.lua')", 1,
+         "s.lua:1: test.include expects the name of a .lua file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = Write("scripts/s.lua", c.body).string();
+        Outcome o = Run({"--headless", "--script", file});
+        EXPECT_EQ(o.code, c.code) << o.err;
+        if (!c.said.empty()) {
+            EXPECT_NE(o.err.find(c.said), std::string::npos) << o.err;
+        }
+    }
+}
+
 }  // namespace
