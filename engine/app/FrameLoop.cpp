@@ -76,6 +76,8 @@ int FrameLoop::Run() {
             delta = std::chrono::duration<double>(now - last).count();
             last = now;
         }
+        // A test script may have asked for pictures: the video then draws into another device.
+        if (RenderSystem::Get().device() != &video_.device()) RenderSystem::Get().SetDevice(&video_.device());
         world_.Frame(delta);
         video_.Present();
         if (script_) {

@@ -1,5 +1,13 @@
 #include "engine/app/TestScript.h"
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+
+#include "engine/app/RunExit.h"
+#include "engine/app/Video.h"
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/input/InputScript.h"
@@ -29,8 +37,10 @@ local registered = rawget(G, "test")
 local test = {}
 for _, name in next, {"find", "frame", "key", "pointer", "text"} do test[name] = rawget(registered, name) end
 local frame, now, quitWorld = test.frame, rawget(registered, "_now"), rawget(registered, "_quit")
+local keepFrames, savePicture = rawget(registered, "_keepFrames"), rawget(registered, "_savePicture")
+local source, folder = rawget(registered, "_source"), rawget(registered, "_folder")
 
-local script, due, failure, trace, quitting
+local script, env, due, failure, trace, quitting
 
 -- The message with the position of the line that called the test function calling this one
 -- (error's levels count from pcall, then this function, then that test function).
@@ -85,6 +95,30 @@ function test.seconds(s)
   wait("test.seconds", function() return frame() > from and now() >= target - 1e-9 end)
 end
 
+function test.screenshot(path)
+  if type(path) ~= "string" or path == "" then
+    error("test.screenshot expects a file path, got " .. tostring(path), 2)
+  end
+  local problem = keepFrames()
+  if problem == "" then
+    local target = frame() + 1
+    wait("test.screenshot", function() return frame() >= target end)
+    problem = savePicture(path)
+  end
+  if problem ~= "" then fail(atCaller(problem)) end
+end
+
+function test.include(name)
+  if type(name) ~= "string" or not match(name, "^[%w_%-]+%.lua$") then
+    error("test.include expects the name of a .lua file beside the script, got " .. tostring(name), 2)
+  end
+  local code = source(name)
+  if code == nil then error("test.include: no file " .. folder() .. name, 2) end
+  local chunk, err = load(code, "@" .. folder() .. name, "t", env)
+  if not chunk then error(err, 2) end
+  return chunk()
+end
+
 function test.quit()
   quitting = true
   quitWorld()
@@ -117,7 +151,7 @@ local function describe(err)
 end
 
 local function start(code, name)
-  local env = setmetatable({test = locked}, {__index = G, __newindex = G})
+  env = setmetatable({test = locked}, {__index = G, __newindex = G})
   local body, err = load(code, name, "t", env)
   if not body then
     failure = err
@@ -165,6 +199,31 @@ TestScript::TestScript(const std::string& path, std::string code, std::uint64_t 
     host.RegisterFunction("test._now", [] { return Time::realtimeAsDouble(); });
     host.RegisterFunction("test._quit", [] {
         if (World* w = World::TryCurrent()) w->Quit();
+    });
+    // Pictures of the run's frames: "" when done, else why not.
+    const auto video = [](const std::function<void(Video&)>& use) -> std::string {
+        Video* v = Video::Current();
+        if (!v) return "no video in this run";
+        try {
+            use(*v);
+        } catch (const RunExit& e) {
+            return e.what();
+        }
+        return "";
+    };
+    host.RegisterFunction("test._keepFrames", [video] { return video([](Video& v) { v.KeepFrames(); }); });
+    host.RegisterFunction("test._savePicture", [video](const std::string& path) {
+        return video([&path](Video& v) { v.SaveScreenshot(path); });
+    });
+    // Files beside the script, for helpers several scripts share.
+    const std::string folder = std::filesystem::path(path).parent_path().empty()
+                                   ? std::string()
+                                   : std::filesystem::path(path).parent_path().string() + "/";
+    host.RegisterFunction("test._folder", [folder] { return folder; });
+    host.RegisterFunction("test._source", [folder](const std::string& name) -> std::optional<std::string> {
+        std::ifstream in(folder + name, std::ios::binary);
+        if (!in) return std::nullopt;
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     });
     RegisterInputTestFunctions(host);
     host.RunWithOriginals(kPrelude, "test");

@@ -111,6 +111,8 @@ Video::Video(const AppOptions& o) {
     const bool offscreen = shot && (o.headless || !DisplayGiven());
     if (o.headless && !offscreen) {
         device_ = std::make_unique<NullDevice>(kWidth, kHeight);
+        previous_ = current_;
+        current_ = this;
         return;
     }
     const bool windowed = !offscreen;
@@ -175,6 +177,24 @@ void Video::Present() {
             lastFrame_.rgba.clear();
     }
     SDL_RenderPresent(renderer_.get());
+}
+
+void Video::KeepFrames() {
+    if (window_) {
+        keepFrames_ = true;
+        return;
+    }
+    if (renderer_) return;  // drawing offscreen already
+    if (!sdl_.started) {
+        if (SDL_Init(0) != 0)
+            throw RunExit(kExitFailed, std::string("SDL could not start: ") + SDL_GetError());
+        sdl_.started = true;
+    }
+    surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32));
+    if (surface_) renderer_.reset(SDL_CreateSoftwareRenderer(surface_.get()));
+    if (!renderer_) throw RunExit(kExitFailed, std::string("no renderer: ") + SDL_GetError());
+    retired_ = std::move(device_);
+    device_ = std::make_unique<SdlDevice>(renderer_.get(), kWidth, kHeight);
 }
 
 void Video::SaveScreenshot(const std::string& path) const {

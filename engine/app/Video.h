@@ -42,8 +42,11 @@ public:
     // Writes what the renderer holds as a PNG. Throws RunExit(1) with the reason; a partly written
     // file is removed.
     void SaveScreenshot(const std::string& path) const;
+    // From the next frame on, frames are kept for SaveScreenshot: a window keeps its picture, and a
+    // headless run that drew nothing draws offscreen from then on (device() changes).
+    void KeepFrames();
 
-    static const Video* Current() { return current_; }
+    static Video* Current() { return current_; }
 
 private:
     struct Sdl {
@@ -62,14 +65,16 @@ private:
     std::unique_ptr<SDL_Surface, Deleter> surface_;
     std::unique_ptr<SDL_Renderer, Deleter> renderer_;
     std::unique_ptr<RenderDevice> device_;  // goes before the renderer it draws with
+    std::unique_ptr<RenderDevice>
+        retired_;  // the null device KeepFrames replaced: the frame may still name it
     bool keepFrames_ = false;
     struct Picture {
         std::vector<std::uint8_t> rgba;
         int width = 0, height = 0;
         std::string error = "no frame was drawn";
     } lastFrame_;
-    const Video* previous_ = nullptr;
-    static inline const Video* current_ = nullptr;
+    Video* previous_ = nullptr;
+    static inline Video* current_ = nullptr;
 };
 
 }  // namespace engine

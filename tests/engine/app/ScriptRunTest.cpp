@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/input/Input.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/script/LuaHost.h"
 #include "tests/engine/app/AppRunFixture.h"
 
@@ -248,6 +249,71 @@ TEST_F(AppRun, ScriptTracebackGoesToTheLogOrWhenAsked) {
     Outcome verbose = Run({"--headless", "--verbose", "--script", file});
     EXPECT_EQ(verbose.code, 1);
     EXPECT_NE(verbose.err.find("stack traceback"), std::string::npos) << verbose.err;
+}
+
+// A picture taken mid-run: a headless run draws nothing until the script asks, then draws offscreen
+// and writes the next frame; a target that cannot be written fails the run at the calling line.
+TEST_F(AppRun, TestScriptScreenshotsMidRun) {
+    namespace fs = std::filesystem;
+    const fs::path shots = dir_ / "shots";
+    fs::create_directories(shots);
+    const std::string file = Write("shot.lua",
+                                   "test.frames(2)\n"
+                                   "test.screenshot('" +
+                                       (shots / "a.png").string() +
+                                       "')\n"
+                                       "test.screenshot('" +
+                                       (shots / "b.png").string() +
+                                       "')\n"
+                                       "test.screenshot('" +
+                                       (shots / "no" / "c.png").string() + "')\n")
+                                 .string();
+    std::vector<bool> drawing;
+    Outcome o = Run({"--headless", "--script", file}, -1,
+                    [&drawing](int64_t) { drawing.push_back(engine::RenderSystem::Get().drawing()); });
+    EXPECT_EQ(o.code, 1);
+    EXPECT_NE(o.err.find(file + ":4: could not write the screenshot " + (shots / "no" / "c.png").string()),
+              std::string::npos)
+        << o.err;
+    EXPECT_EQ(drawing, (std::vector<bool>{false, false, false, true, true, true}));
+    for (const char* name : {"a.png", "b.png"}) {
+        std::ifstream in(shots / name, std::ios::binary);
+        std::string head(24, '\0');
+        in.read(head.data(), 24);
+        ASSERT_TRUE(in) << name << " not written";
+        EXPECT_EQ(head.substr(0, 8), "\x89PNG\r\n\x1a\n") << name;
+        EXPECT_EQ(head.substr(16, 8), std::string("\0\0\x05\x00\0\0\x02\xd0", 8)) << name;  // 1280 x 720
+    }
+    EXPECT_FALSE(fs::exists(shots / "no"));
+}
+
+// Helpers shared by scripts come from a file beside the script, run in the script's environment;
+// names that would reach elsewhere are refused.
+TEST_F(AppRun, TestScriptIncludesAFileBesideIt) {
+    Write("scripts/helpers.lua",
+          "local h = {}\nfunction h.twice(n) return 2 * n end\nshared = 'set'\nreturn h\n");
+    struct Case {
+        const char* name;
+        std::string body;
+        int code;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"included", "local h = test.include('helpers.lua')\ntest.check(h.twice(4) == 8 and shared == 'set')",
+         0, ""},
+        {"missing", "test.include('none.lua')", 1, "s.lua:1: test.include: no file "},
+        {"outside", "test.include('../helpers.lua')", 1,
+         "s.lua:1: test.include expects the name of a .lua file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = Write("scripts/s.lua", c.body).string();
+        Outcome o = Run({"--headless", "--script", file});
+        EXPECT_EQ(o.code, c.code) << o.err;
+        if (!c.said.empty()) {
+            EXPECT_NE(o.err.find(c.said), std::string::npos) << o.err;
+        }
+    }
 }
 
 }  // namespace

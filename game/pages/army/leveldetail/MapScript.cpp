@@ -5,6 +5,7 @@
 #include "engine/scene/World.h"
 #include "engine/script/LuaHost.h"
 #include "game/core/base/Json.h"
+#include "game/data/records/LevelRecords.h"
 #include "game/data/records/LocalUserProfile.h"
 #include "game/data/records/UnitRecords.h"
 #include "game/data/records/UserProfile.h"
@@ -44,6 +45,14 @@ void MapScript::Register(engine::LuaHost& host) {
                    {"selected", LevelItem::Selected().SelectedLevID},
                    {"props", PropRecordMgr::inst().PurchasedProps()},
                    {"propQueue", LocalUserProfile::inst()->ConfPropList()}};
+        // The won campaign levels with their stars (the sub-tasks passed), as the map's nodes show them.
+        Json won = Json::object();
+        LevelRecordMgr& levels = LevelRecordMgr::inst();
+        for (int lv = 1; lv <= 20; ++lv) {
+            const std::string id = std::to_string(lv);
+            if (levels.IsNormalLevelPassed(id)) won[id] = levels.GetNormalLevelPassedSubtaskCnt(id);
+        }
+        state["won"] = won;
         if (Pages::PageController::Exist()) {
             Pages::PageController* pc = Pages::PageController::inst();
             state["mapShown"] = pc->IsPopPageActive("LevelMap_Page");
