@@ -68,7 +68,7 @@ test.check(s.out.army[2].code == candidate.code, "the second slot holds it")
 for _, c in ipairs(s.total.army) do
   if c.own == candidate.code then test.check(c.code == "", "its candidate slot is empty now") end
 end
-if test.screenshot then test.screenshot() end
+test.screenshot("queue-drag.png")  -- into the test's working folder
 
 tap("UI Root/Camera/Deploy_Page/TopBar/BtnBack")
 waitFor("the main page again", function() return menu.State().mainPageActive end, 60)
