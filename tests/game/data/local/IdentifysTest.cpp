@@ -138,6 +138,7 @@ TEST_F(IdentifysTest, UnSetIdWithASpecialDeviceIdAndNoUserIdClearsBoth) {
 // A run whose user folder cannot be used has no open store: the ids live for the run and nothing
 // is reported as a failed save.
 TEST(IdentifysWithoutAStore, IdsLiveInMemoryWithoutErrors) {
+    engine::Prefs::Close();  // also forgets what earlier runs kept in memory
     engine::World world;
     engine::Platform::Reset();
     data_test::LogLines log;
@@ -148,6 +149,7 @@ TEST(IdentifysWithoutAStore, IdsLiveInMemoryWithoutErrors) {
     EXPECT_EQ(Identifys::UserId(), "someone");
     EXPECT_EQ(log.lines, std::vector<std::string>{});
     engine::Platform::Reset();
+    engine::Prefs::Close();
 }
 
 }  // namespace
