@@ -18,11 +18,14 @@ local function tap(path)
   test.frames(3)
 end
 local function inMenu(x) return x.scene == "Level2" and x.player ~= nil end
+-- Headless frames run faster than the server answers over loopback on a busy machine: waits for a
+-- reply allow many.
+local network = 30000
 
 waitFor("the training battle after sign-in", function(x) return x.scene == "Train" end, 1200)
 startup.CompleteTraining()
 startup.LoadToLevel1()
-waitFor("the main menu", inMenu, 1200)
+waitFor("the main menu", inMenu, network)
 test.seconds(1)
 local s = state()
 test.check(s.dailyBonus, "a new player's bonus is due: the dot shows")
@@ -39,7 +42,7 @@ test.check(not s.dailyBonus, "and takes the dot away")
 test.check(s.player.gold > gold, "the gold grows at once: " .. gold .. " -> " .. s.player.gold)
 test.check(RequestFront.Sent("ReceiveDailyBonus") == 1, "the server is told once")
 -- The request travels under the blocking mask until the server answers.
-waitFor("the server's answer", function() return not battle.PageShown("MaskPage") end, 600)
+waitFor("the server's answer", function() return not battle.PageShown("MaskPage") end, network)
 test.check(state().player.gold == s.player.gold, "the server's answer keeps the gold: " .. state().player.gold)
 
 gold = state().player.gold
@@ -51,13 +54,13 @@ tap("Pack_Page/BtnBuy")
 test.seconds(0.5)
 test.check(not battle.PageShown("Pack_Page"), "buying closes the page")
 -- The pay provider answers, the game asks for the gold a second later and the server credits it.
-s = waitFor("the pack's gold", function(x) return x.player.gold >= gold + 1000 end, 300)
+s = waitFor("the pack's gold", function(x) return x.player.gold >= gold + 1000 end, network)
 test.check(s.player.gold == gold + 1000, "the pack's 1000 gold: " .. gold .. " -> " .. s.player.gold)
-s = waitFor("the pack's button to go", function(x) return #x.packs == 1 end, 60)
+s = waitFor("the pack's button to go", function(x) return #x.packs == 1 end, network)
 test.check(s.packs[1] == "skirmish.pack.2", "the other pack stays")
 
 -- A battle's way back is a second start the same day.
 menu.LoadLevel2()
-waitFor("the main menu again", inMenu, 600)
+waitFor("the main menu again", inMenu, network)
 test.seconds(1)
 test.check(not state().dailyBonus, "the same day's second start has no bonus")
