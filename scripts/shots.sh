@@ -63,7 +63,7 @@ done < <(find tools/shots/battle tools/shots/menu -name '*.lua' 2>/dev/null | LC
 while IFS= read -r script; do
     shoot "page-$(basename "$script" .lua)" "$script"
     shoot "page-$(basename "$script" .lua)-zh" "$script" SK_SHOT_LANGUAGE=Simplified_Chinese
-done < <(find tools/shots/pages -name '*.lua' 2>/dev/null | LC_ALL=C sort)
+done < <(find tools/shots/pages -name '*.lua' ! -name '_*' 2>/dev/null | LC_ALL=C sort)
 # A picture of each scene script under tools/shots/scenes/ (the file names the scene it starts in, and
 # after an "@" what it shows of it).
 while IFS= read -r script; do

@@ -9,8 +9,6 @@
 #include "game/data/records/LocalUserProfile.h"
 #include "game/data/records/UnitRecords.h"
 #include "game/data/records/UserProfile.h"
-#include "game/data/texts/LanguageManager.h"
-#include "game/data/texts/SupportedLanguage.h"
 #include "game/pages/army/leveldetail/LevelInfoPage.h"
 #include "game/pages/army/levelmap/LevelItem.h"
 #include "game/pages/army/props/PropPage.h"
@@ -30,14 +28,6 @@ void MapScript::Register(engine::LuaHost& host) {
         if (!o || cameras.empty()) return Json{{"found", false}};
         const engine::Vector2 p = cameras.front()->UIToScreen(o->transform()->position());
         return Json{{"found", true}, {"shown", o->activeInHierarchy()}, {"x", p.x}, {"y", p.y}};
-    });
-    host.RegisterFunction("map.Language", [](const std::string& name) {
-        for (const auto& [value, n] : engine::EnumNames<SupportedLanguage>::values)
-            if (name == n) {
-                LanguageManager::inst()->ChangeLanguage(value);
-                return true;
-            }
-        return false;
     });
     host.RegisterFunction("map.State", [] {
         Json state{{"gold", UserProfile::inst().Gold()},

@@ -3,15 +3,11 @@
 #include <cstdlib>
 
 #include "engine/gui/UIRoot.h"
-#include "engine/resources/Resource.h"
-#include "engine/resources/Resources.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "engine/script/LuaHost.h"
 #include "game/core/base/Json.h"
 #include "game/data/records/LocalUserProfile.h"
-#include "game/data/texts/LanguageManager.h"
-#include "game/data/texts/SupportedLanguage.h"
 #include "game/pages/army/deploy/DeployPage.h"
 #include "game/pages/army/queue/QueuePage.h"
 #include "game/pages/army/queue/SlotController.h"
@@ -71,16 +67,6 @@ void ArmyScript::Register(engine::LuaHost& host) {
                                   {"prop", queue->proptipText()}};
         }
         return state;
-    });
-    // Switches the texts to a language file of content/resources/Languages ("Simplified_Chinese");
-    // pages made after it show their texts in it. False when there is no such file.
-    host.RegisterFunction("army.Language", [](const std::string& name) {
-        const auto language = ParseSupportedLanguage(name);
-        auto file = engine::Resources::Load<engine::TextAsset>("Languages/" + name);
-        if (!language || !file || !LanguageManager::inst()) return false;
-        LanguageManager::inst()->Language(*language);
-        LanguageManager::inst()->LoadLanguage(file->text());
-        return true;
     });
     // The language a picture run asks for (SK_SHOT_LANGUAGE), nil when none.
     host.RegisterFunction("army.ShotLanguage", [] {

@@ -1,7 +1,5 @@
 #include "game/pages/army/upgrade/UpgradeScript.h"
 
-#include <stdexcept>
-
 #include "engine/gui/UILabel.h"
 #include "engine/gui/UIRoot.h"
 #include "engine/resources/Instantiate.h"
@@ -52,16 +50,18 @@ void UpgradeScript::Register(engine::LuaHost& host) {
         engine::Instantiate(*t, cam->transform());
         return true;
     });
-    // Pictures in another language: its texts over the current ones, the tab's own texts refilled.
+    // Pictures of the army pages in another language: the display language (its name), as
+    // menu.ChangeLanguage sets it, with an open upgrade tab's own texts refilled. False when there is
+    // no such language.
     host.RegisterFunction("army.Language", [](const std::string& name) {
         const auto language = ParseSupportedLanguage(name);
-        if (!language) throw std::runtime_error("no language " + name);
-        LanguageManager::inst()->Language(*language);
-        LanguageManager::inst()->LoadLocalLanguage();
+        if (!language) return false;
+        LanguageManager::inst()->ChangeLanguage(*language);
         if (UpgradePage* page = UpgradePage::Instance()) {
             page->RefreshList();
             page->RefreshUnitInfo(page->Unitcode());
         }
+        return true;
     });
     host.RegisterFunction("army.Upgrade", [] {
         UpgradePage* page = UpgradePage::Instance();
