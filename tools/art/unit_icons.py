@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws Atlas/UnitIcons.svg: each unit's icon is its own battle sprites (from the unit atlases),
-composed as its template places them, on the icon's plate. Run it again after a unit's art changes.
-The rest of the sheet (frames, push and boost icons, packs) is kept as it stands."""
+composed as its template places them, on the icon's plate, and the nine boost props' icons (a glyph
+of what the boost changes, with an arrow or a price tag). Run it again after a unit's art changes.
+The rest of the sheet (frames, push icons, packs) is kept as it stands."""
 import json, os, re, sys
 import xml.etree.ElementTree as ET
 
@@ -43,6 +44,41 @@ def icons():
     for code, sprite in [("M1", "m1"), ("M2", "m2"), ("M3", "mine"), ("M4", "m4_s"), ("M5", "m5"), ("M6", "m6")]:
         t["B_" + code] = (SUPER, [("Super", sprite, 0, 0)])
     return t
+
+# The boost props' icons, in a 96 x 96 cell: plate colour, then the glyph's SVG. Own boosts are blue,
+# what weakens the enemy red, discounts green.
+OWN, ENEMY, PRICE = "#2d5a8c", "#8a3040", "#3b7a4a"
+UP = '<path d="M70 66 L80 52 L90 66 H84 V80 H76 V66 Z" fill="#6fd08f" stroke="#0a111f" stroke-width="2"/>'
+DOWN = '<path d="M70 66 L80 80 L90 66 H84 V52 H76 V66 Z" fill="#e5533f" stroke="#0a111f" stroke-width="2"/>'
+TAG = ('<circle cx="78" cy="68" r="13" fill="#f0a030" stroke="#0a111f" stroke-width="2"/>'
+       '<path d="M72 75 L84 61" stroke="#0a111f" stroke-width="3"/>'
+       '<circle cx="73" cy="63" r="2.5" fill="#0a111f"/><circle cx="83" cy="73" r="2.5" fill="#0a111f"/>')
+SHELL = ('<rect x="30" y="34" width="22" height="34" fill="#f0a030" stroke="#0a111f" stroke-width="2"/>'
+         '<path d="M30 34 Q41 10 52 34 Z" fill="#d9d9d9" stroke="#0a111f" stroke-width="2"/>'
+         '<rect x="28" y="66" width="26" height="8" fill="#b8761c" stroke="#0a111f" stroke-width="2"/>')
+MISSILE = ('<path d="M22 58 L58 22 L66 18 L62 26 L26 62 Z" fill="#f2f5fa" stroke="#0a111f" stroke-width="2"/>'
+           '<path d="M22 58 L16 56 L24 48 Z M26 62 L28 68 L36 60 Z" fill="#e5533f" stroke="#0a111f" stroke-width="2"/>'
+           '<path d="M58 22 L66 18 L62 26 Z" fill="#e5533f"/>')
+HEART = ('<path d="M41 72 L20 50 Q12 40 20 30 Q30 22 41 34 Q52 22 62 30 Q70 40 62 50 Z" fill="#e5533f" '
+         'stroke="#0a111f" stroke-width="2"/>')
+BOLT = '<path d="M52 12 L26 52 H42 L36 84 L66 40 H50 Z" fill="#f0d030" stroke="#0a111f" stroke-width="2"/>'
+CLOCK = ('<circle cx="40" cy="46" r="22" fill="#f2f5fa" stroke="#0a111f" stroke-width="3"/>'
+         '<path d="M40 32 V46 L50 54" fill="none" stroke="#0a111f" stroke-width="4" stroke-linecap="round"/>')
+HELMET = ('<path d="M18 54 Q18 24 44 24 Q70 24 70 54 Z" fill="#6b7b3a" stroke="#0a111f" stroke-width="2"/>'
+          '<rect x="12" y="52" width="64" height="8" rx="3" fill="#5a6a30" stroke="#0a111f" stroke-width="2"/>')
+CHEVRONS = ('<path d="M16 26 L38 48 L16 70 M38 26 L60 48 L38 70" fill="none" stroke="#f2f5fa" '
+            'stroke-width="9" stroke-linejoin="round"/>')
+BOOSTS = {
+    "Icon_Boost_01": (OWN, SHELL + UP),       # attack
+    "Icon_Boost_02": (OWN, MISSILE + UP),     # super weapons
+    "Icon_Boost_03": (ENEMY, SHELL + DOWN),   # enemy attack down
+    "Icon_Boost_04": (ENEMY, HEART + DOWN),   # enemy health down
+    "Icon_Boost_05": (OWN, BOLT),             # energy
+    "Icon_Boost_06": (OWN, CLOCK + UP),       # fire rate
+    "Icon_Boost_07": (PRICE, HELMET + TAG),   # troop discount
+    "Icon_Boost_08": (PRICE, MISSILE + TAG),  # super discount
+    "Icon_Boost_09": (OWN, CHEVRONS),         # speed
+}
 
 def num(v):
     return float(re.match(r"-?[0-9.]+", v).group(0)) if v else 0.0
@@ -123,7 +159,8 @@ def main():
     ET.register_namespace("", "http://www.w3.org/2000/svg")
     root = ET.parse(path).getroot()
     table = icons()
-    # Drop what earlier runs (or the first placeholders) drew inside the unit icons' cells.
+    drawn = set(table) | set(BOOSTS)
+    # Drop what earlier runs (or the first placeholders) drew inside the drawn icons' cells.
     def in_cell(e):
         if e.tag.replace(SVGNS, "") == "g" and e.attrib.get("id", "").startswith("icon-"):
             return True
@@ -132,7 +169,7 @@ def main():
         except (ValueError, IndexError):
             return False
         cx, cy = (bx0 + bx1) / 2, (by0 + by1) / 2
-        return any(r[0] <= cx < r[0] + r[2] and r[1] <= cy < r[1] + r[3] for n, r in rects.items() if n in table)
+        return any(r[0] <= cx < r[0] + r[2] and r[1] <= cy < r[1] + r[3] for n, r in rects.items() if n in drawn)
     for e in [e for e in root if in_cell(e)]:
         root.remove(e)
     for name, (plate, parts) in table.items():
@@ -150,6 +187,12 @@ def main():
         for elements, left, top in placed:
             pg = ET.SubElement(inner, "g", {"transform": "translate(%g,%g)" % (left, top)})
             pg.extend(elements)
+    for name, (plate, glyph) in BOOSTS.items():
+        x, y, w, h = rects[name]
+        g = ET.SubElement(root, "g", {"id": "icon-" + name, "transform": "translate(%g,%g)" % (x, y)})
+        ET.SubElement(g, "rect", {"x": "6", "y": "6", "width": str(w - 12), "height": str(h - 12), "rx": "14",
+                                  "fill": plate, "stroke": "#0a111f", "stroke-width": "2"})
+        g.extend(ET.fromstring('<g xmlns="http://www.w3.org/2000/svg">' + glyph + "</g>"))
     ET.indent(root, space="  ")
     open(path, "w").write(ET.tostring(root, encoding="unicode") + "\n")
 
