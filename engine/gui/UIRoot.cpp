@@ -148,6 +148,11 @@ Vector2 UICamera::UIToScreen(Vector3 world) const {
     return {s.x, s.y};
 }
 
+Vector2 UICamera::ScreenPointOf(Vector3 world) {
+    const UICamera* cam = First();
+    return cam ? cam->UIToScreen(world) : Vector2{world.x, world.y};
+}
+
 Vector3 UICamera::WorldToUI(Vector3 world, const Camera& worldCamera) const {
     const Vector3 s = worldCamera.WorldToScreenPoint(world);
     return ScreenToUI({s.x, s.y});

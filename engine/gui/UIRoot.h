@@ -63,6 +63,9 @@ public:
 
     // The first enabled UI camera on an active object, or null.
     static UICamera* First();
+    // The screen point of a UI world point through the first UI camera (the point itself with none):
+    // where a pointer must go to touch it.
+    static Vector2 ScreenPointOf(Vector3 world);
     // Every enabled UI camera on an active object, in the order they came.
     static std::vector<UICamera*> All();
 

@@ -36,9 +36,7 @@ void SettingsScript::Register(engine::LuaHost& host) {
     host.RegisterFunction("settings.ScreenPoint", [](const std::string& path) {
         engine::SceneObject* object = engine::World::Current().Find(path);
         if (!object) throw std::runtime_error("no active object " + path);
-        engine::UICamera* cam = engine::UICamera::First();
-        const engine::Vector3 at = object->transform()->position();
-        const engine::Vector2 screen = cam ? cam->UIToScreen(at) : engine::Vector2{at.x, at.y};
+        const engine::Vector2 screen = engine::UICamera::ScreenPointOf(object->transform()->position());
         return Json{{"x", screen.x}, {"y", screen.y}};
     });
 }

@@ -33,6 +33,7 @@ TEST_F(GuiTest, VirtualUnitsMapToScreenPixelsThroughTheRoot) {
     EXPECT_NEAR(root->transform()->localScale().x, 720.0f / 1080.0f, 1e-6f);
     auto* w = AddWidget<UIRectangle>("w", nullptr, {480, -270, 0});
     ExpectNear(camera->UIToScreen(w->transform()->position()), Screen(480, -270));
+    ExpectNear(engine::UICamera::ScreenPointOf(w->transform()->position()), Screen(480, -270));
     ExpectNear(camera->ScreenToUI(Screen(480, -270)), w->transform()->position());
     // A world camera's point lands where the UI shows the same screen point.
     engine::Camera* cam = AddCamera();
@@ -41,6 +42,9 @@ TEST_F(GuiTest, VirtualUnitsMapToScreenPixelsThroughTheRoot) {
     // A new manual height rescales at once.
     root->manualHeight(720);
     ExpectNear(camera->UIToScreen(w->transform()->position()), {640 + 480, 360 - 270});
+    // With no UI camera a UI point is its own screen point.
+    camera->enabled(false);
+    ExpectNear(engine::UICamera::ScreenPointOf({12, 34, 0}), {12, 34});
 }
 
 TEST_F(GuiTest, CornersFollowPivotScaleAndMirroring) {

@@ -53,13 +53,11 @@ void HudScript::Register(engine::LuaHost& host) {
     // whether the energy pays for it and whether it is selected.
     host.RegisterFunction("hud.Items", [] {
         BattleUIPanel& hud = RunningHud();
-        engine::UICamera* cam = engine::UICamera::First();
         Json items = Json::array();
         if (!hud.buildItemsGrid) return items;
         for (Hud::UIBuildItem* item :
              hud.buildItemsGrid->gameObject()->GetComponentsInChildren<Hud::UIBuildItem>()) {
-            const engine::Vector3 at = item->transform()->position();
-            const engine::Vector2 screen = cam ? cam->UIToScreen(at) : engine::Vector2{at.x, at.y};
+            const engine::Vector2 screen = engine::UICamera::ScreenPointOf(item->transform()->position());
             items.push_back({{"code", item->itemCode()},
                              {"x", screen.x},
                              {"y", screen.y},

@@ -24,9 +24,8 @@ void MapScript::Register(engine::LuaHost& host) {
             engine::Transform* t = o->transform()->Find(path.substr(cut + 1));
             o = t ? t->gameObject() : nullptr;
         }
-        const auto cameras = engine::UICamera::All();
-        if (!o || cameras.empty()) return Json{{"found", false}};
-        const engine::Vector2 p = cameras.front()->UIToScreen(o->transform()->position());
+        if (!o || !engine::UICamera::First()) return Json{{"found", false}};
+        const engine::Vector2 p = engine::UICamera::ScreenPointOf(o->transform()->position());
         return Json{{"found", true}, {"shown", o->activeInHierarchy()}, {"x", p.x}, {"y", p.y}};
     });
     host.RegisterFunction("map.State", [] {

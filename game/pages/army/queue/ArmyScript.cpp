@@ -13,10 +13,9 @@
 #include "game/pages/army/queue/SlotController.h"
 
 namespace {
+// Hidden slots too: a script reads every slot of a row.
 Json ScreenPoint(const engine::Transform* t) {
-    engine::UICamera* cam = engine::UICamera::First();
-    const engine::Vector3 at = t->position();
-    const engine::Vector2 screen = cam ? cam->UIToScreen(at) : engine::Vector2{at.x, at.y};
+    const engine::Vector2 screen = engine::UICamera::ScreenPointOf(t->position());
     return Json{{"x", screen.x}, {"y", screen.y}};
 }
 
