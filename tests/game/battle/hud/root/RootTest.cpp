@@ -127,7 +127,8 @@ TEST(BattleScreenParts, DrawBelowThePopPages) {
                     EXPECT_LT(c.value("depth", 0), Pages::PageController::depthInterval)
                         << entry.path().filename() << " " << o.value("name", "");
                 }
-            for (const auto& child : o.value("children", engine::Json::array())) open.push_back(&child);
+            if (const auto kids = o.find("children"); kids != o.end() && kids->is_array())
+                for (const auto& child : *kids) open.push_back(&child);
         }
     }
     EXPECT_GE(panels, 6);
