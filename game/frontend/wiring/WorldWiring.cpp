@@ -54,6 +54,7 @@
 #include "game/frontend/profile/PlayerInfoPage.h"
 #include "game/frontend/rank/RankPage.h"
 #include "game/frontend/settings/SettingsScript.h"
+#include "game/ui/hints/HintsScript.h"
 #include "game/frontend/shop/ShopPages.h"
 #include "game/frontend/startup/SceneChain.h"
 #include "game/frontend/startup/StartupScript.h"
@@ -296,6 +297,7 @@ void WorldWiring::Install(const std::string& contentDir) {
     StartupScript::Register(engine::LuaHost::Instance());
     MenuScript::Register(engine::LuaHost::Instance());
     SettingsScript::Register(engine::LuaHost::Instance());
+    HintsScript::Register(engine::LuaHost::Instance());
     ArmyScript::Register(engine::LuaHost::Instance());
     PlayerInfoPage::Register(engine::LuaHost::Instance());
     RankPage::Register(engine::LuaHost::Instance());
