@@ -54,7 +54,6 @@
 #include "game/frontend/profile/PlayerInfoPage.h"
 #include "game/frontend/rank/RankPage.h"
 #include "game/frontend/settings/SettingsScript.h"
-#include "game/ui/hints/HintsScript.h"
 #include "game/frontend/shop/ShopPages.h"
 #include "game/frontend/startup/SceneChain.h"
 #include "game/frontend/startup/StartupScript.h"
@@ -84,6 +83,7 @@
 #include "game/ui/bindings/WidgetBindings.h"
 #include "game/ui/data/IconSizeDataManager.h"
 #include "game/ui/data/UIUtils.h"
+#include "game/ui/hints/HintsScript.h"
 #include "game/ui/pages/DialogPage.h"
 #include "game/ui/pages/PageController.h"
 

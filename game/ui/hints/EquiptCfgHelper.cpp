@@ -43,7 +43,8 @@ void EquiptCfgHelper::Start() {
 
 UISpriteAnimationExtend* EquiptCfgHelper::Animation() {
     // Started before its first frame: the hand's animation is found now.
-    if (!uiAnimation && transHelper) uiAnimation = transHelper->gameObject()->GetComponent<UISpriteAnimationExtend>();
+    if (!uiAnimation && transHelper)
+        uiAnimation = transHelper->gameObject()->GetComponent<UISpriteAnimationExtend>();
     return uiAnimation.get();
 }
 

@@ -47,8 +47,8 @@ float FloatOption(const PageData& bag, const std::string& key) {
         } catch (const std::exception&) {
         }
     }
-    throw KV::InvalidCastError("HelperPage option \"" + key + "\" is no number: " +
-                               JsonText(PageData::ToJson(v)));
+    throw KV::InvalidCastError("HelperPage option \"" + key +
+                               "\" is no number: " + JsonText(PageData::ToJson(v)));
 }
 
 // A flag, or its text "True"/"False" in any case.
@@ -60,7 +60,8 @@ bool BoolOption(const PageData& bag, const std::string& key) {
         if (text == "true") return true;
         if (text == "false") return false;
     }
-    throw KV::InvalidCastError("HelperPage option \"" + key + "\" is no flag: " + JsonText(PageData::ToJson(v)));
+    throw KV::InvalidCastError("HelperPage option \"" + key +
+                               "\" is no flag: " + JsonText(PageData::ToJson(v)));
 }
 
 // The alpha of a sprite as a real-time tween to 0; a sprite gone meanwhile takes nothing.
@@ -82,7 +83,8 @@ void HelperPage::OnEnable() {
 }
 
 void HelperPage::OnDisable() {
-    Messenger<>::RemoveListener(HintEvents::CloseHelperPage, ::Callback<>(this, &HelperPage::OnRecieveCloseCmd));
+    Messenger<>::RemoveListener(HintEvents::CloseHelperPage,
+                                ::Callback<>(this, &HelperPage::OnRecieveCloseCmd));
     // A hidden hint animates nothing; its next showing starts over.
     StopLoops();
     move_.Kill();

@@ -1,5 +1,6 @@
 #include "game/ui/hints/HintsScript.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "engine/script/LuaHost.h"
+#include "engine/script/ScriptMath.h"
 #include "game/core/base/Json.h"
 #include "game/core/events/Messenger.h"
 #include "game/ui/hints/EquiptCfgHelper.h"
@@ -53,7 +55,8 @@ PageDataPtr Bag(const Json& options) {
         else if (v.is_string())
             bag->Add(it.key(), v.get<std::string>());
         else
-            throw std::runtime_error("hints.Show: option " + it.key() + " is no number, flag, text or position");
+            throw std::runtime_error("hints.Show: option " + it.key() +
+                                     " is no number, flag, text or position");
     }
     return bag;
 }
@@ -90,15 +93,28 @@ void HintsScript::Register(engine::LuaHost& host) {
         state["objVisible"] = page->obj && page->obj->gameObject()->activeSelf();
         return state;
     });
-    host.RegisterFunction("hints.WorldPos",
-                          [](const std::string& path) { return Point(Object(path)->transform()->position()); });
-    host.RegisterFunction("hints.PlaceCourse", [](const std::string& parentPath) {
-        if (EquiptCfgHelper::_instance()) return false;
-        auto course = engine::Resources::Load<engine::Template>(CourseTemplate);
-        if (!course) throw std::runtime_error(std::string("no template ") + CourseTemplate);
-        engine::Instantiate(*course, Object(parentPath)->transform());
-        return true;
+    host.RegisterFunction("hints.WorldPos", [](const std::string& path) {
+        return Point(Object(path)->transform()->position());
     });
+    host.RegisterFunction(
+        "hints.PlaceCourse",
+        [](const std::string& parentPath, std::optional<std::string> from, std::optional<std::string> to) {
+            if (EquiptCfgHelper::_instance()) return false;
+            auto course = engine::Resources::Load<engine::Template>(CourseTemplate);
+            if (!course) throw std::runtime_error(std::string("no template ") + CourseTemplate);
+            engine::SceneObject* placed = engine::Instantiate(*course, Object(parentPath)->transform());
+            // Over two objects of the screen, as a screen's own template would place its points.
+            auto put = [placed](const char* child, const std::string& over) {
+                if (engine::Transform* t = placed->transform()->Find(child))
+                    t->position(Object(over)->transform()->position());
+            };
+            if (from) {
+                put("BeginPos", *from);
+                put("Hand", *from);
+            }
+            if (to) put("EndPos", *to);
+            return true;
+        });
     host.RegisterFunction("hints.BeginHelpCourse", [] { EquiptCfgHelper::BeginHelpCourse(); });
     host.RegisterFunction("hints.Course", [] {
         EquiptCfgHelper* course = EquiptCfgHelper::_instance();

@@ -11,7 +11,8 @@ class LuaHost;
 //   "hints.State()": shown, action, hand local position, frame, hand and arrow alpha, arrow shown and
 //     width, carried object shown;
 //   "hints.WorldPos(path)": an object's world position, to aim a hint at it;
-//   "hints.PlaceCourse(parentPath)": puts the course template under that object when the World has none;
+//   "hints.PlaceCourse(parentPath [, fromPath, toPath])": puts the course template under that object when
+//     the World has none, its hand and points over the two objects when given;
 //   "hints.BeginHelpCourse()" and "hints.Course()": runs the course, and what it shows (mask, hand, where).
 class HintsScript {
 public:

@@ -25,8 +25,9 @@ public:
     using Callback = std::function<void()>;
     // Records (teams, profiles...) travel as JSON; a scene object handed over (an object a page
     // moves) as its transform's handle.
-    using Value = std::variant<std::monostate, bool, int, float, double, std::string, engine::Vector2,
-                               engine::Vector3, engine::Color, Callback, Json, engine::Ref<engine::Transform>>;
+    using Value =
+        std::variant<std::monostate, bool, int, float, double, std::string, engine::Vector2, engine::Vector3,
+                     engine::Color, Callback, Json, engine::Ref<engine::Transform>>;
 
     static const std::vector<std::string>& uiKeys();
     static const std::vector<std::string>& oneShotKeys();

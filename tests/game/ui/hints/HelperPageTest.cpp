@@ -87,10 +87,12 @@ TEST_F(Hint, DragCycleRunsOnItsTableAndRepeatsEvery2point2Seconds) {
     };
     // Cycle 1 from 0 s: press 0.8, move 1.1 to 1.9, release 1.9, end 2.2. Cycle 2 the same from 2.2 s.
     const Row rows[] = {
-        {0.2, AtBegin, "Finger_0", false},  {0.7, AtBegin, "Finger_0", false}, {0.9, AtBegin, "Finger_1", true},
-        {1.05, AtBegin, "Finger_1", true},  {1.2, Between, "Finger_1", true},  {1.8, Between, "Finger_1", true},
-        {1.97, AtEnd, "Finger_0", false},   {2.15, AtEnd, "Finger_0", false},  {2.3, AtBegin, "Finger_0", false},
-        {3.1, AtBegin, "Finger_1", true},   {3.5, Between, "Finger_1", true},  {4.25, AtEnd, "Finger_0", false},
+        {0.2, AtBegin, "Finger_0", false}, {0.7, AtBegin, "Finger_0", false},
+        {0.9, AtBegin, "Finger_1", true},  {1.05, AtBegin, "Finger_1", true},
+        {1.2, Between, "Finger_1", true},  {1.8, Between, "Finger_1", true},
+        {1.97, AtEnd, "Finger_0", false},  {2.15, AtEnd, "Finger_0", false},
+        {2.3, AtBegin, "Finger_0", false}, {3.1, AtBegin, "Finger_1", true},
+        {3.5, Between, "Finger_1", true},  {4.25, AtEnd, "Finger_0", false},
         {4.5, AtBegin, "Finger_0", false},
     };
     for (const Row& r : rows) {
@@ -158,8 +160,8 @@ TEST_F(Hint, TapAfterADragHidesItsCarriedObjectAndNeverShowsIt) {
     const struct {
         double at;
         const char* frame;
-    } rows[] = {{0.15, "Finger_0"}, {0.45, "Finger_1"}, {0.75, "Finger_0"}, {1.05, "Finger_1"},
-                {2.55, "Finger_0"}, {2.85, "Finger_1"}};
+    } rows[] = {{0.15, "Finger_0"}, {0.45, "Finger_1"}, {0.75, "Finger_0"},
+                {1.05, "Finger_1"}, {2.55, "Finger_0"}, {2.85, "Finger_1"}};
     for (const auto& r : rows) {
         while (since + Frame / 2 < r.at) {
             RunTo(since + Frame);
@@ -240,8 +242,8 @@ TEST_F(Hint, KeepsAnimatingWhileTheGameIsPaused) {
 }
 
 TEST_F(Hint, OptionsKeepTheirLastValuesAndParseTheirTexts) {
-    Show(PageData::Hash("action", "drag", "durationTap", "0.5", "durationMove", 1, "beginPos", Begin, "endPos",
-                        End, "aimVisible", "True", "arrowVisible", " false "));
+    Show(PageData::Hash("action", "drag", "durationTap", "0.5", "durationMove", 1, "beginPos", Begin,
+                        "endPos", End, "aimVisible", "True", "arrowVisible", " false "));
     EXPECT_FLOAT_EQ(Page()->durationTap, 0.5f);
     EXPECT_FLOAT_EQ(Page()->durationMove, 1);
     EXPECT_TRUE(Page()->objVisible);

@@ -18,6 +18,7 @@ test.frames(10)
 
 local btnArmy = "UI Root/Camera/MainPage/Content/BtnArmy"
 local armyAt = hints.WorldPos(btnArmy)
+local mapAt = hints.WorldPos("UI Root/Camera/MainPage/Content/BtnMap")  -- a button of the same row
 test.check(hints.Show({action = "tap", tapPos = armyAt}), "the hint opens")
 local seen = {}
 for _ = 1, 26 do  -- 1.3 s: two taps and more
@@ -46,7 +47,6 @@ hints.Close()
 test.seconds(0.5)
 test.check(not hints.State().shown, "a close while hidden changes nothing")
 
-local mapAt = hints.WorldPos("UI Root/Camera/MainPage/Content/BtnMap")
 test.check(hints.Show({action = "drag", durationTap = 0.3, durationMove = 0.8, arrowVisible = true,
                        beginPos = armyAt, endPos = mapAt}), "the drag hint opens")
 test.frames(1)
