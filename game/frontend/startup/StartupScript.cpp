@@ -60,6 +60,13 @@ void StartupScript::Register(engine::LuaHost& host) {
     // The training battle is a placeholder scene still: a script finishes it as the battle would.
     host.RegisterFunction("startup.CompleteTraining",
                           [] { TSRecordMgr::inst().SetStageComplete(ToturialStage::TS_InGame_00); });
+    // The training and the five menu stages recorded, as for a player who went through them: for
+    // scripts whose subject is not the tutorial.
+    host.RegisterFunction("startup.CompleteTutorials", [] {
+        TSRecordMgr& stages = TSRecordMgr::inst();
+        for (int s = static_cast<int>(ToturialStage::TS_InGame_00); s <= static_cast<int>(ToturialStage::TS_Back2Main_05); ++s)
+            if (!stages.IsCompleteToturial(static_cast<ToturialStage>(s))) stages.SetStageComplete(static_cast<ToturialStage>(s));
+    });
     // An account switch's way back to the sign-in scene.
     host.RegisterFunction("startup.LoadToLevel1", [] { KV::SceneSwitch::LoadToLevel1(); });
     host.RegisterFunction("platform.SetNetworkReachable",
