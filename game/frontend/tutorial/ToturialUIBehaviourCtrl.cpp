@@ -246,9 +246,8 @@ bool ToturialUIBehaviourCtrl::IsClickable(engine::Vector3 p) {
 void ToturialUIBehaviourCtrl::SortCandidates(std::vector<Candidate>& candidates) {
     std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
         if (a.hasWidget != b.hasWidget) return a.hasWidget;
-        if (!a.hasWidget) return false;
         if (a.panelDepth != b.panelDepth) return a.panelDepth > b.panelDepth;
-        if (a.widgetDepth != b.widgetDepth) return a.widgetDepth > b.widgetDepth;
+        if (a.hasWidget && a.widgetDepth != b.widgetDepth) return a.widgetDepth > b.widgetDepth;
         return a.order > b.order;
     });
 }
@@ -287,7 +286,10 @@ void ToturialUIBehaviourCtrl::OnPress(bool isPressed) {
 
 void ToturialUIBehaviourCtrl::OnDragEvt(engine::DragGesture* gesture) {
     if (!gesture) return;
-    tapPos = ToWorld(gesture->position);
+    // A drag is told once the finger has gone some way: where it went down decides whether it started
+    // inside the area and what it picked up.
+    const bool starting = gesture->phase == engine::GesturePhase::Started;
+    tapPos = ToWorld(starting ? gesture->startPosition : gesture->position);
     switch (gesture->phase) {
         case engine::GesturePhase::Started: {
             engine::Transform* target = GetEventTarget(tapPos);

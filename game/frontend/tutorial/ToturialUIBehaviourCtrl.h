@@ -74,7 +74,8 @@ public:
         bool own = false;                     // on the controller's own object
         bool active = true, colliderEnabled = true;
     };
-    // Widgets first, deepest first; colliders without a widget last.
+    // Widgets first, deepest first; colliders without a widget last, by panel and tree order among
+    // themselves as the toolkit's own hit test has them.
     static void SortCandidates(std::vector<Candidate>& candidates);
     // The first sorted candidate that may take the event, or null.
     static engine::Transform* PickTarget(std::vector<Candidate> candidates);

@@ -111,6 +111,7 @@ protected:
         engine::DragGesture g;
         g.phase = phase;
         g.position = at;
+        g.startPosition = at;
         g.deltaMove = delta;
         ctrl->OnDragEvt(&g);
     }
@@ -162,6 +163,8 @@ TEST(EventTargetTest, WidgetsFirstDeepestFirstAndNeverTheCatcherOrAnInactiveColl
         {"the deeper widget", {{a, true, 0, 2, 0}, {b, true, 0, 5, 1}}, b},
         {"a higher panel beats a deeper widget", {{a, true, 10, 1, 0}, {b, true, 0, 9, 1}}, a},
         {"a collider without a widget comes last", {{a, false, 50, 0, 1}, {b, true, 0, 0, 0}}, b},
+        {"of two without a widget the later in tree order", {{a, false, 0, 0, 0}, {c, false, 0, 0, 1}}, c},
+        {"of two without a widget the higher panel", {{a, false, 3, 0, 0}, {c, false, 0, 0, 1}}, a},
         {"of equal depths the later in tree order", {{a, true, 0, 3, 0}, {b, true, 0, 3, 1}}, b},
         {"the catcher itself is skipped", {{a, true, 5000, 0, 2, true}, {b, true, 0, 3, 1}}, b},
         {"an inactive object is skipped", {{a, true, 0, 9, 0, false, false}, {c, true, 0, 1, 1}}, c},
