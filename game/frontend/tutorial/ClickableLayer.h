@@ -23,7 +23,9 @@ public:
     ClickArea() = default;
     ClickArea(engine::Vector3 lowerLeft, engine::Vector3 upperRight) : p1(lowerLeft), p2(upperRight) {}
 
-    bool isContain(engine::Vector3 p) const { return p1.x <= p.x && p.x <= p2.x && p1.y <= p.y && p.y <= p2.y; }
+    bool isContain(engine::Vector3 p) const {
+        return p1.x <= p.x && p.x <= p2.x && p1.y <= p.y && p.y <= p2.y;
+    }
     engine::Vector3 GetCenterPos() const { return (p1 + p2) * 0.5f; }
     engine::Vector2 GetAreaSize() const;
     void SetClick(bool flag) { isClick = flag; }

@@ -72,12 +72,12 @@ void Collect(engine::Transform* t, const engine::UIPanel* panel, int& order,
              const engine::SceneObject* own) {
     engine::SceneObject* o = t->gameObject();
     if (!o->activeInHierarchy()) return;
-    if (auto* own_panel = o->GetComponent<engine::UIPanel>(); own_panel && own_panel->enabled()) panel = own_panel;
+    if (auto* here = o->GetComponent<engine::UIPanel>(); here && here->enabled()) panel = here;
     const engine::UIWidget* widget = o->GetComponent<engine::UIWidget>();
     for (engine::UICollider* c : o->GetComponents<engine::UICollider>()) {
         if (!c->enabled() || !c->Contains(p)) continue;
-        out.push_back({t, widget != nullptr, panel ? panel->depth() : 0, widget ? widget->depth() : 0, order, o == own,
-                       o->activeInHierarchy(), c->enabled()});
+        out.push_back({t, widget != nullptr, panel ? panel->depth() : 0, widget ? widget->depth() : 0, order,
+                       o == own, o->activeInHierarchy(), c->enabled()});
     }
     ++order;
     for (engine::Transform* child : t->children()) Collect(child, panel, order, out, p, own);
@@ -95,7 +95,8 @@ void ToturialUIBehaviourCtrl::BeginToturial(ToturialStage stage, ToturialStateCh
     self->StartTask(self->BeginToturialAfterInited(stage, std::move(checker)), "BeginToturialAfterInited");
 }
 
-engine::Task ToturialUIBehaviourCtrl::BeginToturialAfterInited(ToturialStage stage, ToturialStateChecker checker) {
+engine::Task ToturialUIBehaviourCtrl::BeginToturialAfterInited(ToturialStage stage,
+                                                               ToturialStateChecker checker) {
     while (!isInited) co_await engine::EndOfFrame();
     seqBeginToturial.Kill();
     seqBeginToturial = engine::Tweens::NewSequence();
@@ -221,7 +222,8 @@ void ToturialUIBehaviourCtrl::ShowHelperPage(PageDataPtr data) {
                                    engine::ResourceKind::Template)
             .empty()) {
         if (!warnedNoHelperPage_)
-            MyDebug::Debug::LogWarning("no template for " + HelperPageName + ": the tutorial shows no finger hint");
+            MyDebug::Debug::LogWarning("no template for " + HelperPageName +
+                                       ": the tutorial shows no finger hint");
         warnedNoHelperPage_ = true;
         return;
     }
@@ -263,7 +265,8 @@ engine::Transform* ToturialUIBehaviourCtrl::GetEventTarget(engine::Vector3 p) {
     p.z = 0;
     std::vector<Candidate> candidates;
     int order = 0;
-    for (engine::UICamera* cam : engine::UICamera::All()) Collect(cam->transform(), nullptr, order, candidates, p, gameObject());
+    for (engine::UICamera* cam : engine::UICamera::All())
+        Collect(cam->transform(), nullptr, order, candidates, p, gameObject());
     return PickTarget(std::move(candidates));
 }
 
@@ -337,12 +340,15 @@ void ToturialUIBehaviourCtrl::Start() {
     if (boxc2d) boxc2d->enabled(false);
     widgetDic.clear();
     if (widgetRoot)
-        for (engine::Transform* child : widgetRoot->children()) widgetDic[child->gameObject()->name()] = child;
+        for (engine::Transform* child : widgetRoot->children())
+            widgetDic[child->gameObject()->name()] = child;
     isInited = true;
 }
 
 void ToturialUIBehaviourCtrl::Install() {
-    const auto begin = [](ToturialStage stage, std::function<bool()> done) { BeginToturial(stage, std::move(done)); };
+    const auto begin = [](ToturialStage stage, std::function<bool()> done) {
+        BeginToturial(stage, std::move(done));
+    };
     MainMenuHooks::Get().beginTutorial = begin;
     QueuePage::beginTutorial.Install(begin);
     UpgradePage::beginToturial.Install(begin);

@@ -10,6 +10,7 @@ void TutorialMgr::SetWorkState(bool isWorkNow) {
 
 bool TutorialMgr::IsWork() {
     SKIRMISH_PATCHABLE(TutorialMgr, IsWork);
-    if (LevelManager::IsInLevel2() && !TSRecordMgr::inst().IsCompleteToturial(ToturialStage::TS_Main_01)) return true;
+    if (LevelManager::IsInLevel2() && !TSRecordMgr::inst().IsCompleteToturial(ToturialStage::TS_Main_01))
+        return true;
     return isWork;
 }

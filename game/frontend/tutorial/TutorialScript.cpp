@@ -46,8 +46,9 @@ void TutorialScript::Register(engine::LuaHost& host) {
         state["present"] = present;
         state["catching"] = catching;
         state["hint"] = hint;
-        state["helperPageShown"] = Pages::PageController::Exist() &&
-                                   Pages::PageController::inst()->IsPopPageActive(ToturialUIBehaviourCtrl::HelperPageName);
+        state["helperPageShown"] =
+            Pages::PageController::Exist() &&
+            Pages::PageController::inst()->IsPopPageActive(ToturialUIBehaviourCtrl::HelperPageName);
         return state;
     });
     // An area's screen rectangle and centre (pixels from the lower left); found false when the
@@ -56,7 +57,9 @@ void TutorialScript::Register(engine::LuaHost& host) {
         const ClickArea* area = ClickableLayer::Find(layer, name);
         if (!area) return Json{{"found", false}};
         const Json lo = ScreenOf(area->p1), hi = ScreenOf(area->p2), c = ScreenOf(area->GetCenterPos());
-        return Json{{"found", true},  {"enabled", area->IsClick()}, {"x", c["x"]},      {"y", c["y"]},
-                    {"x1", lo["x"]}, {"y1", lo["y"]},               {"x2", hi["x"]}, {"y2", hi["y"]}};
+        return Json{{"found", true}, {"enabled", area->IsClick()},
+                    {"x", c["x"]},   {"y", c["y"]},
+                    {"x1", lo["x"]}, {"y1", lo["y"]},
+                    {"x2", hi["x"]}, {"y2", hi["y"]}};
     });
 }

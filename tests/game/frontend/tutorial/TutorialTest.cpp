@@ -87,8 +87,10 @@ protected:
     static engine::Transform* Layer(engine::SceneObject* layers, const std::string& name) {
         return engine::World::Current().CreateObject(name, layers->transform())->transform();
     }
-    static engine::UIWidget* Area(engine::Transform* layer, const std::string& name, Vector3 at, int w, int h) {
-        auto* widget = engine::World::Current().CreateObject(name, layer)->AddComponent<engine::UIRectangle>();
+    static engine::UIWidget* Area(engine::Transform* layer, const std::string& name, Vector3 at, int w,
+                                  int h) {
+        auto* widget =
+            engine::World::Current().CreateObject(name, layer)->AddComponent<engine::UIRectangle>();
         widget->transform()->localPosition(at);
         widget->SetDimensions(w, h);
         return widget;
@@ -136,11 +138,12 @@ TEST(ClickAreaTest, EdgesCountAsInsideAndZIsIgnored) {
         bool inside;
     };
     const Row rows[] = {
-        {{0, 0, 0}, true},    {{-10, -5, 0}, true},   {{10, 5, 0}, true},    {{10, 0, 0}, true},
-        {{0, 5, 0}, true},    {{0, 0, 99}, true},     {{10.01f, 0, 0}, false}, {{0, -5.01f, 0}, false},
-        {{-11, 6, 0}, false},
+        {{0, 0, 0}, true},       {{-10, -5, 0}, true},    {{10, 5, 0}, true},
+        {{10, 0, 0}, true},      {{0, 5, 0}, true},       {{0, 0, 99}, true},
+        {{10.01f, 0, 0}, false}, {{0, -5.01f, 0}, false}, {{-11, 6, 0}, false},
     };
-    for (const Row& r : rows) EXPECT_EQ(area.isContain(r.p), r.inside) << r.p.x << ", " << r.p.y << ", " << r.p.z;
+    for (const Row& r : rows)
+        EXPECT_EQ(area.isContain(r.p), r.inside) << r.p.x << ", " << r.p.y << ", " << r.p.z;
     EXPECT_FLOAT_EQ(area.GetCenterPos().x, 0);
     // Corners given the other way round still measure their size.
     const ClickArea turned({10, 5, 0}, {-10, -5, 0});
@@ -171,7 +174,8 @@ TEST(EventTargetTest, WidgetsFirstDeepestFirstAndNeverTheCatcherOrAnInactiveColl
         {"a disabled collider is skipped", {{a, true, 0, 9, 0, false, true, false}, {c, false, 0, 0, 1}}, c},
         {"only the catcher", {{a, true, 5000, 0, 0, true}}, nullptr},
     };
-    for (const Row& r : rows) EXPECT_EQ(ToturialUIBehaviourCtrl::PickTarget(r.candidates), r.picked) << r.name;
+    for (const Row& r : rows)
+        EXPECT_EQ(ToturialUIBehaviourCtrl::PickTarget(r.candidates), r.picked) << r.name;
 }
 
 TEST_F(Tutorial, TheLayerTableIsBuiltOnceFromActiveWidgetsAndIgnoresUnknownNames) {
@@ -180,7 +184,8 @@ TEST_F(Tutorial, TheLayerTableIsBuiltOnceFromActiveWidgetsAndIgnoresUnknownNames
     ClickableLayer::Init(ctrl->clRoot.get());
     ASSERT_TRUE(ClickableLayer::IsInited());
     EXPECT_EQ(ClickableLayer::allLayer().size(), 2u);
-    EXPECT_EQ(ClickableLayer::allLayer().at("TAL_MainPage").clickAreaDic.size(), 1u) << "inactive widgets make no area";
+    EXPECT_EQ(ClickableLayer::allLayer().at("TAL_MainPage").clickAreaDic.size(), 1u)
+        << "inactive widgets make no area";
     const Vector3 centre = ClickableLayer::GetAreaPos("TAL_MainPage", "Area_ArmyMgr");
     EXPECT_FLOAT_EQ(centre.x, 200);
     EXPECT_FLOAT_EQ(centre.y, -100);
@@ -193,7 +198,8 @@ TEST_F(Tutorial, TheLayerTableIsBuiltOnceFromActiveWidgetsAndIgnoresUnknownNames
     struct Unknown {
         const char *layer, *area;
     };
-    for (const Unknown& u : {Unknown{"TAL_Nowhere", "Area_ArmyMgr"}, Unknown{"TAL_MainPage", "Area_Nowhere"}}) {
+    for (const Unknown& u :
+         {Unknown{"TAL_Nowhere", "Area_ArmyMgr"}, Unknown{"TAL_MainPage", "Area_Nowhere"}}) {
         ClickableLayer::SetClick(u.layer, u.area, true);  // ignored
         EXPECT_FLOAT_EQ(ClickableLayer::GetAreaPos(u.layer, u.area).x, 0) << u.layer << "/" << u.area;
         EXPECT_FLOAT_EQ(ClickableLayer::GetAreaSize(u.layer, u.area).x, 0) << u.layer << "/" << u.area;
@@ -238,7 +244,8 @@ TEST_F(Tutorial, ATapStageLetsOnlyTheEnabledAreaThroughAndIsRecordedOnceWhenItsT
     EXPECT_FALSE(Catching());
     EXPECT_FALSE(TutorialMgr::Inst().IsWork());
     EXPECT_EQ(ctrl->hintAction(), "");
-    EXPECT_TRUE(ClickableLayer::Find("TAL_MainPage", "Area_ArmyMgr")->IsClick()) << "left on for a later stage";
+    EXPECT_TRUE(ClickableLayer::Find("TAL_MainPage", "Area_ArmyMgr")->IsClick())
+        << "left on for a later stage";
 }
 
 TEST_F(Tutorial, AStageWhoseTestHoldsAtOnceIsRecordedAsItBeginsAndNeverSetUp) {
@@ -290,7 +297,8 @@ TEST_F(Tutorial, TheDragStagePassesOnlyDragsFromItsAreaAndShowsItsHintAgainAfter
     EXPECT_EQ(ctrl->hintAction(), "") << "hidden while the finger moves";
     Drag(engine::GesturePhase::Updated, slotAt, {100, 0});
     Drag(engine::GesturePhase::Ended, slotAt);
-    EXPECT_EQ(icon->heard, (std::vector<std::string>{"dragStart", "drag 100", "drag 100", "dragEnd over Slot"}));
+    EXPECT_EQ(icon->heard,
+              (std::vector<std::string>{"dragStart", "drag 100", "drag 100", "dragEnd over Slot"}));
     EXPECT_FALSE(ctrl->isDraging);
     Frame(12);  // 0.4 s: not back yet
     EXPECT_EQ(ctrl->hintAction(), "");
@@ -318,7 +326,8 @@ TEST_F(Tutorial, TheMenusAreToldToWaitInTheMainMenuUntilTheFirstStageIsRecorded)
     };
     for (const Row& r : rows) {
         LevelManager::SetCurrentLevel(r.scene);
-        TSRecordMgr::inst().LoadTSData(r.stage1 ? R"({"Toturial": ["st_0", "st_1"]})" : R"({"Toturial": ["st_0"]})");
+        TSRecordMgr::inst().LoadTSData(r.stage1 ? R"({"Toturial": ["st_0", "st_1"]})"
+                                                : R"({"Toturial": ["st_0"]})");
         TutorialMgr::Inst().SetWorkState(r.working);
         EXPECT_EQ(TutorialMgr::Inst().IsWork(), r.isWork) << r.name;
     }
