@@ -208,6 +208,8 @@ void ToturialUIBehaviourCtrl::SetDragAnimationVisible(bool visible) {
         auto it = widgetDic.find("widget_E2");
         if (it != widgetDic.end() && it->second) AddCarried(bag, it->second.get());
         hintAction_ = "drag";
+        hintBegin_ = beginPos;
+        hintEnd_ = endPos;
         ShowHelperPage(PageData::Hash(std::move(bag)));
     });
 }

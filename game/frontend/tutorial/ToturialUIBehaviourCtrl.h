@@ -82,6 +82,9 @@ public:
 
     // What the test tools read: the hint last asked for ("tap", "drag"; empty once closed).
     const std::string& hintAction() const { return hintAction_; }
+    // Where the last drag hint begins and ends (world).
+    engine::Vector3 hintBegin() const { return hintBegin_; }
+    engine::Vector3 hintEnd() const { return hintEnd_; }
 
     // Hooks the main menu's and the pages' stage starters and the working state to this World.
     static void Install();
@@ -98,6 +101,7 @@ private:
     void CloseHint();
 
     std::string hintAction_;
+    engine::Vector3 hintBegin_{}, hintEnd_{};
     bool warnedNoHelperPage_ = false;
     static inline engine::PerWorld<ToturialStage> curStage_{[] { return ToturialStage::TS_End; }};
 };

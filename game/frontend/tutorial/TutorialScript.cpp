@@ -20,8 +20,9 @@ Json ScreenOf(engine::Vector3 world) {
 }  // namespace
 
 void TutorialScript::Register(engine::LuaHost& host) {
-    // The stage last begun, whether one runs, the catcher, the enabled areas by layer, the hint, and
-    // the stages recorded so far ("st_" + number, in the order they were recorded).
+    // The stage last begun, whether one runs, the catcher, the enabled areas by layer, the hint (a
+    // drag's ends as screen points), and the stages recorded so far ("st_" + number, in the order
+    // they were recorded).
     host.RegisterFunction("tutorial.State", [] {
         const ToturialStage stage = ToturialUIBehaviourCtrl::curStage();
         Json state{{"stage", static_cast<int>(stage)},
@@ -42,6 +43,10 @@ void TutorialScript::Register(engine::LuaHost& host) {
             present = true;
             catching = c->boxc2d && c->boxc2d->enabled();
             hint = c->hintAction();
+            if (hint == "drag") {
+                state["hintFrom"] = ScreenOf(c->hintBegin());
+                state["hintTo"] = ScreenOf(c->hintEnd());
+            }
         }
         state["present"] = present;
         state["catching"] = catching;

@@ -113,6 +113,9 @@ for _, o in ipairs(s.out.army) do
   if not free and o.code == "" and not o.locked then free = o end
 end
 test.check(e2 and free, "the rocket trooper and a free army slot")
+local near = function(p, q) return math.abs(p.x - q.x) < 2 and math.abs(p.y - q.y) < 2 end
+s = tutorial.State()
+test.check(near(s.hintFrom, e2) and near(s.hintTo, free), "the finger drags the trooper to the free slot")
 local area = tutorial.Area("TAL_QueuePage", "Area_QueueDragable")
 test.check(e2.x >= area.x1 and e2.x <= area.x2 and e2.y >= area.y1 and e2.y <= area.y2, "the trooper lies in the drag area")
 -- A drag from outside the area moves nothing.
