@@ -78,7 +78,6 @@
 #include "game/pages/army/levelmap/MapHooks.h"
 #include "game/pages/army/levelup/LevelUpScript.h"
 #include "game/pages/army/queue/ArmyScript.h"
-#include "game/pages/army/queue/QueuePage.h"
 #include "game/pages/army/upgrade/UpgradePage.h"
 #include "game/pages/army/upgrade/UpgradeScript.h"
 #include "game/ui/bindings/WidgetBindings.h"
