@@ -53,6 +53,10 @@ local function setUp(stage, hint)
   waitFor("stage " .. stage .. " begun", function() return tutorial.State().stage == stage end, 120)
   waitFor("stage " .. stage .. "'s hint", function() return tutorial.State().hint == hint end, 60)
   test.check(tutorial.State().catching, "the catcher is on in stage " .. stage)
+  waitFor("the finger hint page's " .. hint, function()
+    local h = hints.State()
+    return h.shown and h.action == hint
+  end, 30)
 end
 
 -- The training's way back to the menu, through the loader as a battle returns; its experience (the
@@ -80,6 +84,7 @@ tap(armyBtn)
 waitFor("the deploy page", function() return menu.State().basePage == "Deploy_Page" end, 30)
 test.frames(1)
 test.check(count(1) == 1, "stage 1 recorded")
+test.check(tutorial.State().hint == "", "its hint closed")
 
 -- 2: the upgrade button, with the rifleman selected.
 setUp(2, "tap")
@@ -116,6 +121,7 @@ test.check(e2 and free, "the rocket trooper and a free army slot")
 local near = function(p, q) return math.abs(p.x - q.x) < 2 and math.abs(p.y - q.y) < 2 end
 s = tutorial.State()
 test.check(near(s.hintFrom, e2) and near(s.hintTo, free), "the finger drags the trooper to the free slot")
+waitFor("the finger carrying the trooper's icon", function() return hints.State().objVisible end, 90)
 local area = tutorial.Area("TAL_QueuePage", "Area_QueueDragable")
 test.check(e2.x >= area.x1 and e2.x <= area.x2 and e2.y >= area.y1 and e2.y <= area.y2, "the trooper lies in the drag area")
 -- A drag from outside the area moves nothing.
@@ -144,6 +150,7 @@ waitFor("stage 5 recorded", function() return count(5) == 1 end, 5)
 test.frames(30)
 s = tutorial.State()
 test.check(not s.catching and not s.working and s.hint == "", "the tutorial is over")
+test.check(not hints.State().shown, "the finger hint page closed")
 for stage = 0, 5 do test.check(count(stage) == 1, "stage " .. stage .. " recorded once") end
 test.check(RequestFront.Sent("HandleToturialStageData") == 6, "one request per stage: " .. RequestFront.Sent("HandleToturialStageData"))
 tap(at("MainPage/Content/BtnMap"))
