@@ -22,4 +22,4 @@ for _, s in ipairs(steps) do
   test.frames(2)
 end
 waitFor("the drag step", function() return tutorial.State().stage == 4 and tutorial.State().hint == "drag" end)
-test.seconds(1.2)
+test.seconds(1.9)  -- the finger halfway to the queue
