@@ -1,5 +1,8 @@
 #include "game/frontend/startup/StartupScript.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "engine/platform/Platform.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
@@ -60,6 +63,15 @@ void StartupScript::Register(engine::LuaHost& host) {
     // The training battle is a placeholder scene still: a script finishes it as the battle would.
     host.RegisterFunction("startup.CompleteTraining",
                           [] { TSRecordMgr::inst().SetStageComplete(ToturialStage::TS_InGame_00); });
+    // The training and the menu stages up to `last` (all five when left out) recorded, as for a
+    // player who went through them: for scripts whose subject is not the tutorial.
+    host.RegisterFunction("startup.CompleteTutorials", [](std::optional<int> last) {
+        TSRecordMgr& stages = TSRecordMgr::inst();
+        const int through = std::min(last.value_or(5), static_cast<int>(ToturialStage::TS_Back2Main_05));
+        for (int s = static_cast<int>(ToturialStage::TS_InGame_00); s <= through; ++s)
+            if (!stages.IsCompleteToturial(static_cast<ToturialStage>(s)))
+                stages.SetStageComplete(static_cast<ToturialStage>(s));
+    });
     // An account switch's way back to the sign-in scene.
     host.RegisterFunction("startup.LoadToLevel1", [] { KV::SceneSwitch::LoadToLevel1(); });
     host.RegisterFunction("platform.SetNetworkReachable",

@@ -48,7 +48,6 @@
 #include "game/frontend/achievements/AchievementsScript.h"
 #include "game/frontend/bonus/ReceiveDailyBonusPage.h"
 #include "game/frontend/gates/GameFuncMgr.h"
-#include "game/frontend/menu/MainMenuHooks.h"
 #include "game/frontend/menu/MenuScript.h"
 #include "game/frontend/opponents/OnlineFightPage.h"
 #include "game/frontend/profile/PlayerInfoPage.h"
@@ -57,6 +56,8 @@
 #include "game/frontend/shop/ShopPages.h"
 #include "game/frontend/startup/SceneChain.h"
 #include "game/frontend/startup/StartupScript.h"
+#include "game/frontend/tutorial/ToturialUIBehaviourCtrl.h"
+#include "game/frontend/tutorial/TutorialScript.h"
 #include "game/online/accountpages/AccountPages.h"
 #include "game/online/accountpages/AccountPagesScript.h"
 #include "game/online/accounts/SDKInit.h"
@@ -77,7 +78,6 @@
 #include "game/pages/army/levelmap/MapHooks.h"
 #include "game/pages/army/levelup/LevelUpScript.h"
 #include "game/pages/army/queue/ArmyScript.h"
-#include "game/pages/army/queue/QueuePage.h"
 #include "game/pages/army/upgrade/UpgradePage.h"
 #include "game/pages/army/upgrade/UpgradeScript.h"
 #include "game/ui/bindings/WidgetBindings.h"
@@ -236,13 +236,10 @@ void InstallHooks() {
         [](const std::string& name) { return IconSizeDataManager::inst()->GetIconSize(name); });
     // the records' page requests ← the page controller.
     Pages::PageController::InstallOpener();
-    // The troop queue's and the upgrade tab's tutorial stages start through the main menu's tutorial
-    // hook; the upgrade tab asks the deploy page that hosts it for the current tab.
-    const auto beginTutorial = [](ToturialStage stage, std::function<bool()> done) {
-        if (auto& begin = MainMenuHooks::Get().beginTutorial) begin(stage, std::move(done));
-    };
-    QueuePage::beginTutorial.Install(beginTutorial);
-    UpgradePage::beginToturial.Install(beginTutorial);
+    // The main page's, the troop queue's and the upgrade tab's stages ← the menus' tutorial, which
+    // also tells the menus' pop-ups and the account check when to wait; the upgrade tab asks the
+    // deploy page that hosts it for the current tab.
+    ToturialUIBehaviourCtrl::Install();
     UpgradePage::curTabName.Install(&DeployPage::GetCurTabname);
     ::PageController::hider.Install(
         [](const std::string& name) { Pages::PageController::inst()->HidePage(name); });
@@ -307,6 +304,7 @@ void WorldWiring::Install(const std::string& contentDir) {
     AchievementsScript::Register(engine::LuaHost::Instance());
     UpgradeScript::Register(engine::LuaHost::Instance());
     LevelUpScript::Register(engine::LuaHost::Instance());
+    TutorialScript::Register(engine::LuaHost::Instance());
     InstallCrashReporter();
     InstallServerClient();
     InstallScriptEnv();
@@ -315,7 +313,6 @@ void WorldWiring::Install(const std::string& contentDir) {
 
 const std::vector<WorldWiring::Awaiting>& WorldWiring::AwaitingHooks() {
     static const std::vector<Awaiting> awaiting = {
-        {"TutorialMgr.IsWork", "the UI tutorial (TutorialMgr)"},
         {"xUIBtnSound.controllerScheme", "nothing: the UI toolkit has no game-controller input"},
         {"TimeManager.deviceClock", "tests only: the system clock otherwise"},
         {"BattlefieldUnitsMgr.GetBaseCampCnt", "the camps (Basecamp) of the battle scene"},

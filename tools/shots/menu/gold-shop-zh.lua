@@ -3,7 +3,7 @@ repeat
   test.frames(1)
   local scene = menu.State().scene
   if scene == "Train" then
-    startup.CompleteTraining()
+    startup.CompleteTutorials()
     startup.LoadToLevel1()
   end
 until scene == "Level2" and menu.State().mainPageActive

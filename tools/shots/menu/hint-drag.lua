@@ -1,6 +1,6 @@
 -- The finger hint half-way through a drag from the army button to the map button, over its arrow.
 while menu.State().scene ~= "Train" do test.frames(1) end
-startup.CompleteTraining()
+startup.CompleteTutorials()
 startup.LoadToLevel1()
 while not menu.State().mainPageActive do test.frames(1) end
 test.frames(10)

@@ -12,7 +12,7 @@ end
 
 function deploy.open(toggle)
   while menu.State().scene ~= "Train" do test.frames(1) end
-  startup.CompleteTraining()
+  startup.CompleteTutorials()
   startup.LoadToLevel1()
   while not (menu.State().scene == "Level2" and menu.State().mainPageActive) do test.frames(1) end
   test.frames(5)

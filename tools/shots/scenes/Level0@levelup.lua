@@ -1,6 +1,6 @@
 -- The level-up page of a new player's first rise, its counts done.
 while menu.State().scene ~= "Train" do test.frames(1) end
-startup.CompleteTraining()
+startup.CompleteTutorials()
 startup.LoadToLevel1()
 while not menu.State().mainPageActive do test.frames(1) end
 test.frames(10)

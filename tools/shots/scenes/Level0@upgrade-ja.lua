@@ -1,6 +1,6 @@
 -- The upgrade tab in Japanese, a locked unit selected (the early-unlock button and its hint).
 while menu.State().scene ~= "Train" do test.frames(1) end
-startup.CompleteTraining()
+startup.CompleteTutorials()
 startup.LoadToLevel1()
 while not menu.State().mainPageActive do test.frames(1) end
 test.frames(10)

@@ -1,41 +1,64 @@
--- A new player's first session, with pointer input only: sign-in to the main menu, a unit dragged
--- into the troop queue, level 1 opened on the map and started, units dragged from the HUD onto the
--- field until the battle is won, the result page closed. A picture of each step goes to the working
--- folder.
+-- A new player's first session, with pointer input only: sign-in to the main menu, the menus'
+-- tutorial (a unit upgraded, a unit dragged into the troop queue), level 1 opened on the map and
+-- started, units dragged from the HUD onto the field until the battle is won, the result page closed.
+-- A picture of each step goes to the working folder.
 local steps = test.include("steps.lua")
 local shot, waitFor, tap, drag = steps.shot, steps.waitFor, steps.tap, steps.drag
 
 -- 1, 2: sign-in from an empty user folder. A new player is sent to the training battle, an empty
--- scene for now: the training is taken as done (the one step no pointer makes).
+-- scene for now: the training is taken as done (the one step no pointer makes), with the experience
+-- the menus' tutorial asks for (its upgrade needs player level 2), and the way back to the menu is a
+-- battle's, through the loader.
 waitFor("the training battle after sign-in", function() return menu.State().scene == "Train" end, 1200)
 startup.CompleteTraining()
-startup.LoadToLevel1()
+LocalUserProfile.SetPlayerLevel(2)
+menu.LoadLevel2()
 waitFor("the main menu", function() return menu.State().scene == "Level2" and menu.State().mainPageActive end, 1200)
+-- Each of the tutorial's steps is taken once its finger points.
+local function hint(stage, action)
+  waitFor("the tutorial's stage " .. stage, function()
+    local t = tutorial.State()
+    return t.stage == stage and t.hint == action
+  end, 120)
+end
+hint(1, "tap")
 test.frames(10)
 shot("01-main-menu")
-local gold = menu.State().player.gold
 
--- 3: the deploy page by the army button, a candidate dragged into the free army slot.
+-- 3, 4: the tutorial: the deploy page by the army button, the rifleman's upgrade, the queue tab, the
+-- rocket trooper dragged into the free army slot, back to the main page.
 tap("MainPage/Content/BtnArmy")
 waitFor("the deploy page", function() return menu.State().basePage == "Deploy_Page" and army.State().shown end, 60)
+hint(2, "tap")
+local up = army.Upgrade()
+test.check(up.selected == "E1" and up.upgrade, "the rifleman's upgrade button")
+steps.tapAt(up.upgrade.x, up.upgrade.y)
+waitFor("the rifleman at level 2", function() return army.Upgrade().unitLevels.E1 == 2 end, 60)
+hint(3, "tap")
 tap("Deploy_Page/TopBar/Toggles/ToggleQueue")
 test.frames(5)
 local s = army.State()
 test.check(s.tab == "Queue_Page", "the queue tab shows")
+hint(4, "drag")
+s = army.State()
 local free = s.out.army[2]
 test.check(free and free.code == "" and not free.locked, "the second army slot is free")
 local candidate
 for _, c in ipairs(s.total.army) do
-  if c.code ~= "" then candidate = c break end
+  if c.code == "E2" then candidate = c break end
 end
-test.check(candidate, "a candidate to drag")
+test.check(candidate, "the rocket trooper to drag")
 drag(candidate.x, candidate.y, free.x, free.y)
 test.frames(10)
 s = army.State()
 test.check(s.queues.army[2] == candidate.code, "the queue holds " .. candidate.code .. ": " .. table.concat(s.queues.army, ","))
 shot("02-queue")
+hint(5, "tap")
 tap("Deploy_Page/TopBar/BtnBack")
 waitFor("the main page again", function() return menu.State().mainPageActive end, 60)
+test.frames(10)
+test.check(not tutorial.State().working, "the tutorial is over")
+local gold = menu.State().player.gold
 
 -- 5: the map, level 1's detail page, the start through the loader.
 tap("MainPage/Content/BtnMap")

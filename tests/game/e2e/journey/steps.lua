@@ -22,13 +22,17 @@ function steps.find(path)
   test.check(false, "no object " .. path)
 end
 
+function steps.tapAt(x, y)
+  test.pointer("down", -1, x, y)
+  test.frames(1)
+  test.pointer("up", -1, x, y)
+  test.frames(2)
+end
+
 function steps.tap(path)
   local at = steps.find(path)
   test.check(at.shown, path .. " is shown")
-  test.pointer("down", -1, at.x, at.y)
-  test.frames(1)
-  test.pointer("up", -1, at.x, at.y)
-  test.frames(2)
+  steps.tapAt(at.x, at.y)
 end
 
 -- A drag from (x, y) to (tx, ty) in a few moves, one frame apart.

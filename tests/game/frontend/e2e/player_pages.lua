@@ -26,7 +26,7 @@ local function waitFor(what, done, limit)
 end
 
 waitFor("the training battle after sign-in", function() return menu.State().scene == "Train" end, 1200)
-startup.CompleteTraining()
+startup.CompleteTutorials()
 startup.LoadToLevel1()
 waitFor("the main menu", function() return menu.State().scene == "Level2" end, 1200)
 test.seconds(1)

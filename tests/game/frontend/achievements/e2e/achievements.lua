@@ -41,7 +41,7 @@ local achievementButton, closeCross = {560, 440}, {536, 320}
 local firstRowClaim = {448, 132}  -- row 1 (campaign levels) of the page's list
 
 waitFor("the training battle after sign-in", function() return menu.State().scene == "Train" end, 1200)
-startup.CompleteTraining()
+startup.CompleteTutorials()
 startup.LoadToLevel1()
 waitFor("the main menu", function() return menu.State().mainPageActive end, 1200)
 frames(10)

@@ -23,7 +23,7 @@ local function inMenu(x) return x.scene == "Level2" and x.player ~= nil end
 local network = 30000
 
 waitFor("the training battle after sign-in", function(x) return x.scene == "Train" end, 1200)
-startup.CompleteTraining()
+startup.CompleteTutorials()
 startup.LoadToLevel1()
 waitFor("the main menu", inMenu, network)
 test.seconds(1)

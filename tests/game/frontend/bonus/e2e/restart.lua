@@ -6,7 +6,7 @@ while s.scene ~= "Level2" and s.scene ~= "Train" do
   s = menu.State()
 end
 if s.scene == "Train" then
-  startup.CompleteTraining()
+  startup.CompleteTutorials()
   startup.LoadToLevel1()
 end
 while not (s.scene == "Level2" and s.player ~= nil) do

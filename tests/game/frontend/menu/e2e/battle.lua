@@ -15,7 +15,7 @@ local function waitFor(what, done, limit)
 end
 
 waitFor("the training battle after sign-in", function(x) return x.scene == "Train" end, 1200)
-startup.CompleteTraining()
+startup.CompleteTutorials()
 startup.LoadToLevel1()
 waitFor("the main menu after sign-in", function(x) return x.scene == "Level2" end, 1200)
 test.frames(2)

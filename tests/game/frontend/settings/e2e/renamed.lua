@@ -11,7 +11,7 @@ end
 waitFor("the main menu", function()
   local scene = menu.State().scene
   if scene == "Train" then
-    startup.CompleteTraining()
+    startup.CompleteTutorials()
     startup.LoadToLevel1()
   end
   return scene == "Level2"

@@ -38,7 +38,7 @@ local codeField, linkButton = {0, 4}, {0, -140}
 local confirmField, confirmButton = {0, -132}, {0, -248}
 
 waitFor("the training battle", function() return scene() == "Train" end, 1200)
-startup.CompleteTraining()
+startup.CompleteTutorials()
 startup.LoadToLevel1()
 toMenu()
 local old = state().userId
@@ -63,7 +63,7 @@ local code = shown:gsub(" ", "")
 accounts.UseDevice("second-device")
 startup.LoadToLevel1()
 waitFor("the new player's training battle", function() return scene() == "Train" end, network)
-startup.CompleteTraining()
+startup.CompleteTutorials()
 startup.LoadToLevel1()
 toMenu()
 local second = state().userId

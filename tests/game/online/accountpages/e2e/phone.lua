@@ -33,7 +33,7 @@ local dialogButton = {0, -220}
 local phone, password = "13800138000", "secret-77"
 
 waitFor("the training battle", function() return scene() == "Train" end, 1200)
-startup.CompleteTraining()
+startup.CompleteTutorials()
 startup.LoadToLevel1()
 waitFor("the main menu", function() return scene() == "Level2" end, 1200)
 test.frames(2)

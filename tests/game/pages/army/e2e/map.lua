@@ -36,7 +36,7 @@ local function openMap()
 end
 
 waitFor("the training battle after sign-in", function() return menu.State().scene == "Train" end, 1200)
-startup.CompleteTraining()
+startup.CompleteTutorials()
 startup.LoadToLevel1()
 waitFor("the main menu", function() return menu.State().scene == "Level2" end, 1200)
 test.frames(10)

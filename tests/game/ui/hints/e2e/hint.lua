@@ -11,7 +11,7 @@ local function waitFor(what, done, limit)
 end
 
 waitFor("the training battle", function() return menu.State().scene == "Train" end, 1200)
-startup.CompleteTraining()
+startup.CompleteTutorials()
 startup.LoadToLevel1()
 waitFor("the main menu", function() return menu.State().mainPageActive end, 1200)
 test.frames(10)

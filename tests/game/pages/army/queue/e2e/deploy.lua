@@ -35,8 +35,17 @@ local function deployShown()
   return menu.State().basePage == "Deploy_Page" and s.shown
 end
 
+-- The menus' tutorial done up to the queue tab: its last two steps (the rocket trooper dragged into
+-- the queue, back) are this script's, each taken once the tutorial's finger points.
+local function hint(stage, action)
+  waitFor("the tutorial's stage " .. stage, function()
+    local t = tutorial.State()
+    return t.stage == stage and t.hint == action
+  end, 120)
+end
+
 waitFor("the training battle after sign-in", function() return menu.State().scene == "Train" end, 1200)
-startup.CompleteTraining()
+startup.CompleteTutorials(3)
 startup.LoadToLevel1()
 waitFor("the main menu", function() return menu.State().scene == "Level2" and menu.State().mainPageActive end, 1200)
 test.frames(5)
@@ -56,9 +65,10 @@ test.check(free and free.code == "" and not free.locked, "the second army slot i
 
 local candidate
 for _, c in ipairs(s.total.army) do
-  if c.code ~= "" then candidate = c break end
+  if c.code == "E2" then candidate = c break end
 end
-test.check(candidate, "a candidate to drag")
+test.check(candidate, "the rocket trooper to drag")
+hint(4, "drag")
 drag(candidate.x, candidate.y, free.x, free.y)
 test.frames(10)
 s = army.State()
@@ -70,6 +80,7 @@ for _, c in ipairs(s.total.army) do
 end
 test.screenshot("queue-drag.png")  -- into the test's working folder
 
+hint(5, "tap")
 tap("UI Root/Camera/Deploy_Page/TopBar/BtnBack")
 waitFor("the main page again", function() return menu.State().mainPageActive end, 60)
 tap("UI Root/Camera/MainPage/Content/BtnArmy")

@@ -19,7 +19,7 @@ local function unit(state, code)
 end
 
 waitFor("the training battle after sign-in", function() return menu.State().scene == "Train" end, 1200)
-startup.CompleteTraining()
+startup.CompleteTutorials()
 startup.LoadToLevel1()
 waitFor("the main menu", function() return menu.State().mainPageActive end, 1200)
 test.frames(10)
