@@ -1,7 +1,6 @@
 #include "game/frontend/tutorial/ToturialUIBehaviourCtrl.h"
 
 #include <algorithm>
-#include <type_traits>
 #include <variant>
 
 #include "engine/gui/UIEvents.h"
@@ -41,19 +40,6 @@ namespace {
 constexpr const char* MainLayer = "TAL_MainPage";
 constexpr const char* UpgradeLayer = "TAL_UpgradePage";
 constexpr const char* QueueLayer = "TAL_QueuePage";
-
-// Whether the option bag can carry a transform yet (the hint page may take the carried widget).
-template <typename V, typename T>
-struct Carries : std::false_type {};
-template <typename T, typename... A>
-struct Carries<std::variant<A...>, T> : std::disjunction<std::is_same<A, T>...> {};
-
-void AddCarried(std::vector<std::pair<std::string, PageData::Value>>& bag, engine::Transform* obj) {
-    if constexpr (Carries<PageData::Value, engine::Ref<engine::Transform>>::value)
-        bag.emplace_back("obj", engine::Ref<engine::Transform>(obj));
-    else if constexpr (Carries<PageData::Value, engine::Transform*>::value)
-        bag.emplace_back("obj", obj);
-}
 
 // The world position of the candidate or queue slot the drag hint starts or ends on: the army slot
 // that is its parent's second child, the last such below `container`; zero when there is none.
@@ -206,7 +192,7 @@ void ToturialUIBehaviourCtrl::SetDragAnimationVisible(bool visible) {
             {"action", std::string("drag")}, {"durationTap", 0.4f}, {"durationMove", 1.2f},
             {"beginPos", beginPos},          {"endPos", endPos},    {"aimVisible", true}};
         auto it = widgetDic.find("widget_E2");
-        if (it != widgetDic.end() && it->second) AddCarried(bag, it->second.get());
+        if (it != widgetDic.end() && it->second) bag.emplace_back("obj", engine::Ref<engine::Transform>(it->second.get()));
         hintAction_ = "drag";
         hintBegin_ = beginPos;
         hintEnd_ = endPos;

@@ -1,5 +1,5 @@
--- From a clean start to the main menu, then the upgrade tab: a rifleman's upgrade refused for the
--- player's level, then paid for at level 2; the next run (upgrade-again.lua) finds it kept.
+-- From a clean start to the main menu, then the upgrade tab: a rocket trooper's upgrade refused for
+-- the player's level, then a rifleman's paid for at level 2; the next run (upgrade-again.lua) finds it kept.
 local function waitFor(what, done, limit)
   local start = test.frame()
   while not done() do
@@ -38,11 +38,17 @@ s = army.Upgrade()
 test.check(s.selected == "E1", "a tap selects the rifleman")
 test.check(s.price == "82", "its upgrade costs 82: " .. tostring(s.price))
 
+-- The rifleman's lv2 is open to a new player (the menus' tutorial asks for it); the rocket trooper's
+-- waits for player level 2.
+test.frames(10)
+tap(unit(army.Upgrade(), "E2").at, "the rocket trooper's item")
+s = army.Upgrade()
+test.check(s.selected == "E2" and s.price == "122", "the rocket trooper's upgrade costs 122: " .. tostring(s.selected) .. " " .. tostring(s.price))
 tap(s.upgrade, "the upgrade button")
 test.frames(15)  -- the alert's bring-in
 s = army.Upgrade()
 test.check(s.alert ~= nil and s.alert.content ~= "", "player level 1 is too low: an alert")
-test.check(s.gold == gold and unit(s, "E1").level == "lv1", "nothing paid")
+test.check(s.gold == gold and unit(s, "E2").level == "lv1", "nothing paid")
 tap(s.alert.button1, "the alert's OK")
 test.frames(15)
 test.check(army.Upgrade().alert == nil, "the alert closed")
@@ -61,7 +67,9 @@ test.frames(10)  -- the bring-in's tween is over: the cross stands still
 tap(army.LevelUp().close, "the level-up page's close cross")
 waitFor("the level-up page closed", function() return army.LevelUp() == nil end, 30)
 gold = army.Upgrade().gold
+tap(unit(army.Upgrade(), "E1").at, "the rifleman's item")
 s = army.Upgrade()
+test.check(s.selected == "E1", "the rifleman selected again")
 tap(s.upgrade, "the upgrade button")
 s = army.Upgrade()
 test.check(s.alert == nil, "no alert at level 2")
