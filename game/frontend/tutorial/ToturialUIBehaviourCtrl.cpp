@@ -192,7 +192,8 @@ void ToturialUIBehaviourCtrl::SetDragAnimationVisible(bool visible) {
             {"action", std::string("drag")}, {"durationTap", 0.4f}, {"durationMove", 1.2f},
             {"beginPos", beginPos},          {"endPos", endPos},    {"aimVisible", true}};
         auto it = widgetDic.find("widget_E2");
-        if (it != widgetDic.end() && it->second) bag.emplace_back("obj", engine::Ref<engine::Transform>(it->second.get()));
+        if (it != widgetDic.end() && it->second)
+            bag.emplace_back("obj", engine::Ref<engine::Transform>(it->second.get()));
         hintAction_ = "drag";
         hintBegin_ = beginPos;
         hintEnd_ = endPos;
