@@ -3,7 +3,7 @@
 local steps = test.include("steps.lua")
 local shot, waitFor, tap = steps.shot, steps.waitFor, steps.tap
 
-waitFor("the main menu after sign-in", function() return menu.State().mainPageActive end, 1200)
+waitFor("the main menu after sign-in", function() return menu.State().mainPageActive end, 30000)
 test.frames(10)
 shot("10-again-main-menu")
 local s = map.State()

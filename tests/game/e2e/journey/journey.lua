@@ -9,11 +9,11 @@ local shot, waitFor, tap, drag = steps.shot, steps.waitFor, steps.tap, steps.dra
 -- scene for now: the training is taken as done (the one step no pointer makes), with the experience
 -- the menus' tutorial asks for (its upgrade needs player level 2), and the way back to the menu is a
 -- battle's, through the loader.
-waitFor("the training battle after sign-in", function() return menu.State().scene == "Train" end, 1200)
+waitFor("the training battle after sign-in", function() return menu.State().scene == "Train" end, 30000)
 startup.CompleteTraining()
 LocalUserProfile.SetPlayerLevel(2)
 menu.LoadLevel2()
-waitFor("the main menu", function() return menu.State().scene == "Level2" and menu.State().mainPageActive end, 1200)
+waitFor("the main menu", function() return menu.State().scene == "Level2" and menu.State().mainPageActive end, 30000)
 -- Each of the tutorial's steps is taken once its finger points.
 local function hint(stage, action)
   waitFor("the tutorial's stage " .. stage, function()

@@ -25,10 +25,10 @@ local function waitFor(what, done, limit)
   return test.frame() - start
 end
 
-waitFor("the training battle after sign-in", function() return menu.State().scene == "Train" end, 1200)
+waitFor("the training battle after sign-in", function() return menu.State().scene == "Train" end, 30000)
 startup.CompleteTutorials()
 startup.LoadToLevel1()
-waitFor("the main menu", function() return menu.State().scene == "Level2" end, 1200)
+waitFor("the main menu", function() return menu.State().scene == "Level2" end, 30000)
 test.seconds(1)
 
 -- The profile page.

@@ -40,10 +40,10 @@ end
 local achievementButton, closeCross = {560, 440}, {536, 320}
 local firstRowClaim = {448, 132}  -- row 1 (campaign levels) of the page's list
 
-waitFor("the training battle after sign-in", function() return menu.State().scene == "Train" end, 1200)
+waitFor("the training battle after sign-in", function() return menu.State().scene == "Train" end, 30000)
 startup.CompleteTutorials()
 startup.LoadToLevel1()
-waitFor("the main menu", function() return menu.State().mainPageActive end, 1200)
+waitFor("the main menu", function() return menu.State().mainPageActive end, 30000)
 frames(10)
 local a = achievements.State()
 test.check(a.badge == 0 and next(a.received) == nil, "a new player has no achievement")

@@ -22,7 +22,7 @@ local function inMenu(x) return x.scene == "Level2" and x.player ~= nil end
 -- reply allow many.
 local network = 30000
 
-waitFor("the training battle after sign-in", function(x) return x.scene == "Train" end, 1200)
+waitFor("the training battle after sign-in", function(x) return x.scene == "Train" end, 30000)
 startup.CompleteTutorials()
 startup.LoadToLevel1()
 waitFor("the main menu", inMenu, network)

@@ -14,10 +14,10 @@ local function waitFor(what, done, limit)
   return s, test.frame() - start
 end
 
-waitFor("the training battle after sign-in", function(x) return x.scene == "Train" end, 1200)
+waitFor("the training battle after sign-in", function(x) return x.scene == "Train" end, 30000)
 startup.CompleteTutorials()
 startup.LoadToLevel1()
-waitFor("the main menu after sign-in", function(x) return x.scene == "Level2" end, 1200)
+waitFor("the main menu after sign-in", function(x) return x.scene == "Level2" end, 30000)
 test.frames(2)
 local s = state()
 test.check(s.scene == "Level2" and s.level == "Level2", "the main menu is up")

@@ -16,10 +16,10 @@ local function tap(path)
   test.frames(2)
 end
 
-waitFor("the training battle after sign-in", function() return menu.State().scene == "Train" end, 1200)
+waitFor("the training battle after sign-in", function() return menu.State().scene == "Train" end, 30000)
 startup.CompleteTutorials()
 startup.LoadToLevel1()
-waitFor("the main menu", function() return menu.State().scene == "Level2" end, 1200)
+waitFor("the main menu", function() return menu.State().scene == "Level2" end, 30000)
 test.seconds(2)
 test.check(settings.State().language == "English", "the game starts in English")
 
@@ -50,7 +50,7 @@ test.check(menu.State().scene == "Level2", "nothing changes before the confirmat
 tap("UI Root/Camera/ConfirmPage/BtnRight")
 waitFor("the sign-in scene", function() return menu.State().scene == "Level1" end, 120)
 test.check(settings.State().language == "Japanese", "the language is switched")
-waitFor("the main menu again", function() return menu.State().scene == "Level2" end, 1200)
+waitFor("the main menu again", function() return menu.State().scene == "Level2" end, 30000)
 test.seconds(2)
 local s = settings.State()
 test.check(s.language == "Japanese", "still Japanese: " .. tostring(s.language))

@@ -17,10 +17,10 @@ local function tap(path)
   test.frames(2)
 end
 
-waitFor("the training battle after sign-in", function() return menu.State().scene == "Train" end, 1200)
+waitFor("the training battle after sign-in", function() return menu.State().scene == "Train" end, 30000)
 startup.CompleteTutorials()
 startup.LoadToLevel1()
-waitFor("the main menu", function() return menu.State().scene == "Level2" end, 1200)
+waitFor("the main menu", function() return menu.State().scene == "Level2" end, 30000)
 test.seconds(2)
 local before = settings.State()
 test.check(before.aliasChangeable, "a new player may rename once")

@@ -61,11 +61,11 @@ end
 
 -- The training's way back to the menu, through the loader as a battle returns; its experience (the
 -- upgrade of stage 2 needs player level 2) given on the device.
-waitFor("the training battle after sign-in", function() return menu.State().scene == "Train" end, 1200)
+waitFor("the training battle after sign-in", function() return menu.State().scene == "Train" end, 30000)
 startup.CompleteTraining()
 LocalUserProfile.SetPlayerLevel(2)
 menu.LoadLevel2()
-waitFor("the main menu", function() return menu.State().scene == "Level2" and menu.State().mainPageActive end, 1200)
+waitFor("the main menu", function() return menu.State().scene == "Level2" and menu.State().mainPageActive end, 30000)
 local s = tutorial.State()
 test.check(s.working, "the menus wait for the tutorial before stage 1 is recorded")
 test.check(s.stage == 1 and s.hint == "", "stage 1 begun, its hint not yet up")

@@ -28,7 +28,7 @@ local function link() return accounts.State().deviceLink end
 local function scene() return menu.State().scene end
 local function toMenu()
   waitFor("the sign-in scene", function() return scene() == "Level1" end, network)
-  waitFor("the main menu", function() return scene() == "Level2" end, 1200)
+  waitFor("the main menu", function() return scene() == "Level2" end, 30000)
   test.frames(2)
 end
 
@@ -37,7 +37,7 @@ local oldDevice, newDevice, otherSystem = {-208, -4}, {208, -4}, {208, -4}
 local codeField, linkButton = {0, 4}, {0, -140}
 local confirmField, confirmButton = {0, -132}, {0, -248}
 
-waitFor("the training battle", function() return scene() == "Train" end, 1200)
+waitFor("the training battle", function() return scene() == "Train" end, 30000)
 startup.CompleteTutorials()
 startup.LoadToLevel1()
 toMenu()

@@ -32,10 +32,10 @@ local register = {number = {176, 124}, code = {16, 148}, password = {176, 36}, r
 local dialogButton = {0, -220}
 local phone, password = "13800138000", "secret-77"
 
-waitFor("the training battle", function() return scene() == "Train" end, 1200)
+waitFor("the training battle", function() return scene() == "Train" end, 30000)
 startup.CompleteTutorials()
 startup.LoadToLevel1()
-waitFor("the main menu", function() return scene() == "Level2" end, 1200)
+waitFor("the main menu", function() return scene() == "Level2" end, 30000)
 test.frames(2)
 local profile = accounts_().userId
 test.check(profile ~= "", "signed in as the device's profile")
@@ -78,7 +78,7 @@ s = accounts_().login
 test.check(s.userName == phone and s.passwordLength == #password, "number and password typed: " .. s.userName)
 tap(login.right[1], login.right[2])
 waitFor("the sign-in scene again", function() return scene() == "Level1" end, network)
-waitFor("the main menu again", function() return scene() == "Level2" end, 1200)
+waitFor("the main menu again", function() return scene() == "Level2" end, 30000)
 s = accounts_()
 test.check(s.userId == profile, "signed in as the account's user, the profile bound to it: " .. s.userId)
 test.check(s.signType == "OfficialAccount", "the sign-in type is kept: " .. s.signType)

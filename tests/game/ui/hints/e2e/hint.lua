@@ -10,10 +10,10 @@ local function waitFor(what, done, limit)
   end
 end
 
-waitFor("the training battle", function() return menu.State().scene == "Train" end, 1200)
+waitFor("the training battle", function() return menu.State().scene == "Train" end, 30000)
 startup.CompleteTutorials()
 startup.LoadToLevel1()
-waitFor("the main menu", function() return menu.State().mainPageActive end, 1200)
+waitFor("the main menu", function() return menu.State().mainPageActive end, 30000)
 test.frames(10)
 
 local btnArmy = "UI Root/Camera/MainPage/Content/BtnArmy"

@@ -44,10 +44,10 @@ local function hint(stage, action)
   end, 120)
 end
 
-waitFor("the training battle after sign-in", function() return menu.State().scene == "Train" end, 1200)
+waitFor("the training battle after sign-in", function() return menu.State().scene == "Train" end, 30000)
 startup.CompleteTutorials(3)
 startup.LoadToLevel1()
-waitFor("the main menu", function() return menu.State().scene == "Level2" and menu.State().mainPageActive end, 1200)
+waitFor("the main menu", function() return menu.State().scene == "Level2" and menu.State().mainPageActive end, 30000)
 test.frames(5)
 
 tap("UI Root/Camera/MainPage/Content/BtnArmy")

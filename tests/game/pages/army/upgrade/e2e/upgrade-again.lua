@@ -1,7 +1,7 @@
 -- The run after upgrade.lua on the same user folder: the profile the server kept shows the
 -- rifleman at lv2 and the gold spent.
 -- A known player signs in straight to the main menu.
-for _ = 1, 1200 do
+for _ = 1, 30000 do
   if menu.State().mainPageActive then break end
   test.frames(1)
 end

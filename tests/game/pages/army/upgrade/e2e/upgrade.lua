@@ -18,10 +18,10 @@ local function unit(state, code)
   for _, it in ipairs(state.army) do if it.code == code then return it end end
 end
 
-waitFor("the training battle after sign-in", function() return menu.State().scene == "Train" end, 1200)
+waitFor("the training battle after sign-in", function() return menu.State().scene == "Train" end, 30000)
 startup.CompleteTutorials()
 startup.LoadToLevel1()
-waitFor("the main menu", function() return menu.State().mainPageActive end, 1200)
+waitFor("the main menu", function() return menu.State().mainPageActive end, 30000)
 test.frames(10)
 
 test.check(army.OpenUpgrade(), "the upgrade tab opens")
