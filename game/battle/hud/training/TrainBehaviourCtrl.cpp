@@ -470,7 +470,7 @@ void TrainBehaviourCtrl::OnTriggerEnter2D(engine::Collider2D*) {
     }
     if (index < static_cast<int>(soldierList.size())) return;
     soldierList.clear();
-    if (auto* zone = gameObject()->GetComponent<engine::BoxCollider2D>()) engine::World::Destroy(zone);
+    for (engine::BoxCollider2D* zone : gameObject()->GetComponents<engine::BoxCollider2D>()) engine::World::Destroy(zone);
     EnterNext(TrainTourial::EnemyView_03);
 }
 
