@@ -71,7 +71,6 @@ std::vector<std::string> SplitCodes(const std::string& list) {
     return codes;
 }
 
-
 void AddEnemy(const std::string& code) {
     TeamB* team = TeamB::Inst();
     if (!team) return;
@@ -116,8 +115,8 @@ void TrainBehaviourCtrl::OnEnable() {
 }
 
 void TrainBehaviourCtrl::OnDisable() {
-    Messenger<std::string>::RemoveListener(SuperEvents::FireSuperWeapon,
-                                           Callback<std::string>(this, &TrainBehaviourCtrl::OnFiredSuperWeapon));
+    Messenger<std::string>::RemoveListener(
+        SuperEvents::FireSuperWeapon, Callback<std::string>(this, &TrainBehaviourCtrl::OnFiredSuperWeapon));
     Messenger<BaseBody*>::RemoveListener(BattleEvents::CreateUnit,
                                          Callback<BaseBody*>(this, &TrainBehaviourCtrl::OnCreateUnit));
     Messenger<BaseBody*>::RemoveListener(BattleEvents::UnitBeKilled,
@@ -200,7 +199,8 @@ void TrainBehaviourCtrl::TrainOver(BattleResult result, float popResultPageDelay
         return;
     }
     ctrl->RealDelay(popResultPageDelay, [] { Hint("Guide_Over", 2); });
-    ctrl->RealDelay(popResultPageDelay + 4, [mode, result] { ::BattlefieldUIMgr::FinishGameInTime(mode, result, 0); });
+    ctrl->RealDelay(popResultPageDelay + 4,
+                    [mode, result] { ::BattlefieldUIMgr::FinishGameInTime(mode, result, 0); });
 }
 
 void TrainBehaviourCtrl::ShowHelper(std::shared_ptr<PageData> options) {
@@ -319,7 +319,8 @@ void TrainBehaviourCtrl::SetBuildItemVisible(const std::string& unitListStr) {
     auto slot = [n, h](int i) { return i * h - h * (n - 1) * 0.5f; };
     int next = n - shown;
     for (const auto& [name, item] : _buildItemDic)
-        if (item && item->gameObject()->activeSelf()) engine::Tweens::LocalMoveX(item.get(), slot(next++), 0.3f);
+        if (item && item->gameObject()->activeSelf())
+            engine::Tweens::LocalMoveX(item.get(), slot(next++), 0.3f);
     const engine::Ref<TrainBehaviourCtrl> self(this);
     RealDelay(0.3f, [this, reveal, slot, h] {
         int j = 0;
@@ -424,8 +425,10 @@ void TrainBehaviourCtrl::OnUnitDead(BaseBody* unit) {
             EnterNext(TrainTourial::SlideLeft_07);
         });
     } else if (code == "E1" || code == "E2") {
-        RealDelay(0.5f, [] { Hint("Guide_3_3", 2); }, ID_Tip_3_2);
-        RealDelay(0.8f, [this] { _beginAnimate_TipFireMissle(); }, ID_Tip_3_2);
+        RealDelay(
+            0.5f, [] { Hint("Guide_3_3", 2); }, ID_Tip_3_2);
+        RealDelay(
+            0.8f, [this] { _beginAnimate_TipFireMissle(); }, ID_Tip_3_2);
     }
 }
 
@@ -470,7 +473,8 @@ void TrainBehaviourCtrl::OnTriggerEnter2D(engine::Collider2D*) {
     }
     if (index < static_cast<int>(soldierList.size())) return;
     soldierList.clear();
-    for (engine::BoxCollider2D* zone : gameObject()->GetComponents<engine::BoxCollider2D>()) engine::World::Destroy(zone);
+    for (engine::BoxCollider2D* zone : gameObject()->GetComponents<engine::BoxCollider2D>())
+        engine::World::Destroy(zone);
     EnterNext(TrainTourial::EnemyView_03);
 }
 

@@ -41,7 +41,6 @@ constexpr float kBottomUIDrop = 320;
 constexpr float kZoomedOutSize = 540;
 constexpr float kMakerPeriod = 15;
 
-
 BaseBody* FirstAlive(bool ifA, std::initializer_list<const char*> codes) {
     if (!BattlefieldUnitsMgr::Exist()) return nullptr;
     for (BaseBody* unit : BattlefieldUnitsMgr::inst()->GetAliveUnits(ifA))
@@ -96,7 +95,8 @@ void TrainBehaviourCtrl::Step_FirstEnterCameraSide() {
     BlockCamera(true);
     GameDelay(1.5f, [] { Hint("Guide_Msg_1", 3); });
     GameDelay(6.5f, [] { Hint("Guide_Msg_2", 3); });
-    RealDelay(9, [this] { CameraMove(soldierPosX, 2.5f, [this] { EnterNext(TrainTourial::SoldierTalk_02); }); });
+    RealDelay(9,
+              [this] { CameraMove(soldierPosX, 2.5f, [this] { EnterNext(TrainTourial::SoldierTalk_02); }); });
 }
 
 void TrainBehaviourCtrl::Step_SoldierTalk() {
@@ -172,12 +172,11 @@ void TrainBehaviourCtrl::Step_TipSlideScene() {
     GameDelay(1, [this] {
         if (engine::Camera* camera = engine::Camera::main()) {
             const engine::Ref<engine::Camera> cam(camera);
-            engine::Tweens::To(
-                [cam] { return cam ? cam->orthographicSize() : kZoomedOutSize; },
-                [cam](float size) {
-                    if (cam) cam->orthographicSize(size);
-                },
-                kZoomedOutSize, 2.5f)
+            engine::Tweens::To([cam] { return cam ? cam->orthographicSize() : kZoomedOutSize; },
+                               [cam](float size) {
+                                   if (cam) cam->orthographicSize(size);
+                               },
+                               kZoomedOutSize, 2.5f)
                 .SetTarget(camera);
         }
         if (cameraParent) engine::Tweens::MoveX(cameraParent.get(), initPosX() + 300, 2.5f);
@@ -237,12 +236,13 @@ void TrainBehaviourCtrl::Step_TipKillEnemy() {
 void TrainBehaviourCtrl::DragInKillEnemy(engine::DragGesture* gesture) {
     if (gesture->phase == engine::GesturePhase::Started && isCanFirMissle_06) {
         engine::UICamera* ui = UiCamera();
-        const engine::Vector3 at =
-            ui ? ui->ScreenToUI(gesture->position) : engine::Vector3{gesture->position.x, gesture->position.y, 0};
+        const engine::Vector3 at = ui ? ui->ScreenToUI(gesture->position)
+                                      : engine::Vector3{gesture->position.x, gesture->position.y, 0};
         UIBuildItem* m1 = nullptr;
         for (engine::UICollider* c : engine::World::Current().FindObjectsOfType<engine::UICollider>()) {
             if (!c->enabled() || !c->gameObject()->activeInHierarchy() || !c->Contains(at)) continue;
-            if (auto* item = c->gameObject()->GetComponent<UIBuildItem>(); item && c->gameObject()->name() == "M1")
+            if (auto* item = c->gameObject()->GetComponent<UIBuildItem>();
+                item && c->gameObject()->name() == "M1")
                 m1 = item;
         }
         MyDebug::Debug::Log("m1Item=" + (m1 ? m1->gameObject()->name() : std::string()));
@@ -253,7 +253,8 @@ void TrainBehaviourCtrl::DragInKillEnemy(engine::DragGesture* gesture) {
     } else if (gesture->phase == engine::GesturePhase::Ended && isDragM1) {
         BlockCamera(true);
         isDragM1 = false;
-        RealDelay(0.5f, [this] { _beginAnimate_TipFireMissle(); }, ID_ReTipFireMissle);
+        RealDelay(
+            0.5f, [this] { _beginAnimate_TipFireMissle(); }, ID_ReTipFireMissle);
     }
 }
 
@@ -264,8 +265,8 @@ void TrainBehaviourCtrl::_beginAnimate_TipFireMissle() {
     if (!enemy || !m1) return;
     const engine::Vector3 u = FieldToUI(enemy->transform()->position());
     const engine::Vector3 m = m1->position();
-    ShowHelper(PageData::Hash("action", std::string("drag"), "durationTap", 0.3f, "durationMove", 0.8f, "beginPos", m,
-                              "endPos", engine::Vector3{u.x, u.y, m.z}, "aimVisible", true));
+    ShowHelper(PageData::Hash("action", std::string("drag"), "durationTap", 0.3f, "durationMove", 0.8f,
+                              "beginPos", m, "endPos", engine::Vector3{u.x, u.y, m.z}, "aimVisible", true));
 }
 
 void TrainBehaviourCtrl::Step_SlideLeft() {
@@ -290,7 +291,8 @@ void TrainBehaviourCtrl::DragInSlideLeft(engine::DragGesture* gesture) {
     if (gesture->phase == engine::GesturePhase::Started)
         Messenger<>::Broadcast(CloseHelperPage);
     else if (gesture->phase == engine::GesturePhase::Ended)
-        RealDelay(0.5f, [this] { _beginAnimate_TipCreateSoldier(); }, ID_ReTipCreateSoldier);
+        RealDelay(
+            0.5f, [this] { _beginAnimate_TipCreateSoldier(); }, ID_ReTipCreateSoldier);
 }
 
 void TrainBehaviourCtrl::_beginAnimate_TipCreateSoldier() {
@@ -310,8 +312,8 @@ void TrainBehaviourCtrl::_beginAnimate_TipCreateSoldier() {
         const float x = camera->ScreenToWorldPoint({screen.x, screen.y, 0}).x;
         g = FieldToUI(BaseBodyMaker::inst().GetTerrainSurface(x));
     }
-    ShowHelper(PageData::Hash("action", std::string("drag"), "durationTap", 0.3f, "durationMove", 0.8f, "beginPos", e,
-                              "endPos", engine::Vector3{g.x, g.y, e.z}, "aimVisible", true));
+    ShowHelper(PageData::Hash("action", std::string("drag"), "durationTap", 0.3f, "durationMove", 0.8f,
+                              "beginPos", e, "endPos", engine::Vector3{g.x, g.y, e.z}, "aimVisible", true));
 }
 
 void TrainBehaviourCtrl::Step_FreeFight() {

@@ -32,20 +32,21 @@ void TrainingScript::Register(engine::LuaHost& host) {
             if (s) ++soldiers;
         auto pause = ctrl->_boxMaskDic.find("Pause");
         const Hud::TouchScript* camera = Hud::TouchScript::Instance();
-        return Json{{"present", true},
-                    {"step", StepName(ctrl->_trainStep)},
-                    {"stepIndex", static_cast<int>(ctrl->_trainStep)},
-                    {"isCanSlideScene", ctrl->isCanSlideScene},
-                    {"isPlayerSlideScene", ctrl->isPlayerSlideScene},
-                    {"isCanFirMissle_06", ctrl->isCanFirMissle_06},
-                    {"isDragM1", ctrl->isDragM1},
-                    {"enemies", ctrl->_enemyList},
-                    {"MakeCount", ctrl->MakeCount},
-                    {"hitCount", ctrl->hitCount},
-                    {"soldiers", soldiers},
-                    {"pauseMasked", pause != ctrl->_boxMaskDic.end() && pause->second && pause->second->enabled()},
-                    {"cameraX", ctrl->cameraParent ? ctrl->cameraParent->position().x : 0.0f},
-                    {"cameraBlocked", camera && camera->blockTap()}};
+        return Json{
+            {"present", true},
+            {"step", StepName(ctrl->_trainStep)},
+            {"stepIndex", static_cast<int>(ctrl->_trainStep)},
+            {"isCanSlideScene", ctrl->isCanSlideScene},
+            {"isPlayerSlideScene", ctrl->isPlayerSlideScene},
+            {"isCanFirMissle_06", ctrl->isCanFirMissle_06},
+            {"isDragM1", ctrl->isDragM1},
+            {"enemies", ctrl->_enemyList},
+            {"MakeCount", ctrl->MakeCount},
+            {"hitCount", ctrl->hitCount},
+            {"soldiers", soldiers},
+            {"pauseMasked", pause != ctrl->_boxMaskDic.end() && pause->second && pause->second->enabled()},
+            {"cameraX", ctrl->cameraParent ? ctrl->cameraParent->position().x : 0.0f},
+            {"cameraBlocked", camera && camera->blockTap()}};
     });
     // Whether the training's tutorial stage ("st_0") is among the completed ones.
     host.RegisterFunction("training.StageRecorded",

@@ -10,6 +10,7 @@
 #include "engine/gui/UIGrid.h"
 #include "engine/gui/UISprite.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/time/Time.h"
 #include "engine/tween/Tweens.h"
@@ -48,13 +49,14 @@ protected:
         auto tables = battle_test::kBattleTables;
         const std::string e1 = R"("E1": "1,1,3,5,1,0,1,4,0,240,180,90,100,1,0.5,0.6,0.5",)";
         std::string& units = tables[0].second;
-        units.insert(units.find(e1) + e1.size(), R"("E2": "1,1,3,8,1,0,1,3,0,260,180,80,120,1,0.5,0.6,0.5",)");
+        units.insert(units.find(e1) + e1.size(),
+                     R"("E2": "1,1,3,8,1,0,1,3,0,260,180,80,120,1,0.5,0.6,0.5",)");
         tables.push_back({"levelCfgData", R"({"L": {"sc": "1", "mtLev": 2, "ftLv": 1}})"});
         Repack(tables);
         TakeErrors();
-        Messenger<std::string>::AddListener(SuperEvents::FireSuperWeapon, Callback<std::string>([this](std::string c) {
-                                                fired.push_back(c + "@" + Now());
-                                            }));
+        Messenger<std::string>::AddListener(
+            SuperEvents::FireSuperWeapon,
+            Callback<std::string>([this](std::string c) { fired.push_back(c + "@" + Now()); }));
     }
     void TearDown() override {
         if (TimeEx::IsPaused()) TimeEx::ResumeTime();
@@ -62,9 +64,12 @@ protected:
     }
 
     static std::shared_ptr<const engine::Sprite> Picture(const std::string& name) {
-        return std::make_shared<engine::Sprite>(nullptr, engine::Rect{0, 0, 32, 48}, engine::Vector2{0.5f, 0}, 1.0f, name);
+        return std::make_shared<engine::Sprite>(nullptr, engine::Rect{0, 0, 32, 48}, engine::Vector2{0.5f, 0},
+                                                1.0f, name);
     }
-    std::string Now() const { return field_test::RecordingScreen::Num(std::round(engine::Time::realtimeSinceStartup() * 10) / 10); }
+    std::string Now() const {
+        return field_test::RecordingScreen::Num(std::round(engine::Time::realtimeSinceStartup() * 10) / 10);
+    }
 
     Ctrl* Start(int soldiers = 3) {
         StartBattle(GameMode::Train);
@@ -141,7 +146,8 @@ TEST_F(Training, EnemyTowersTakeTheirTrainingHealthWhateverTheirLevel) {
         bool secondary;
         int level;
         float health;  // below 0: its own
-    } cases[] = {{-1, false, 1, 600}, {-1, false, 9, 600}, {-1, true, 3, 525}, {1, false, 1, -1}, {1, true, 1, -1}};
+    } cases[] = {
+        {-1, false, 1, 600}, {-1, false, 9, 600}, {-1, true, 3, 525}, {1, false, 1, -1}, {1, true, 1, -1}};
     for (const Case& c : cases) {
         BaseBody* u = c.secondary ? static_cast<BaseBody*>(Spawn<battle_test::TestC4>(c.dir, 0, c.level))
                                   : Spawn<battle_test::TestC0>(c.dir, 0, c.level);
@@ -263,12 +269,8 @@ TEST_F(Training, TheLeaderClosesTheLastBubbleSpotsDangerPosesEveryoneAndCallsThe
     struct Mark {
         float at;
         bool danger, posed, fired;
-    } marks[] = {{11.4f, false, false, false},
-                 {11.6f, true, false, false},
-                 {12.4f, true, false, false},
-                 {12.6f, false, true, false},
-                 {12.9f, false, true, false},
-                 {13.1f, false, true, true}};
+    } marks[] = {{11.4f, false, false, false}, {11.6f, true, false, false}, {12.4f, true, false, false},
+                 {12.6f, false, true, false},  {12.9f, false, true, false}, {13.1f, false, true, true}};
     for (const Mark& m : marks) {
         RunTo(t0 + m.at);
         SCOPED_TRACE(m.at);
@@ -290,6 +292,31 @@ TEST_F(Training, TheFightPoseReachesEnabledSoldiersOnly) {
     EXPECT_EQ(ctrl->soldierList[0]->selfSprite->sprite(), ctrl->soldierList[0]->fightAction.get());
     EXPECT_EQ(ctrl->soldierList[2]->selfSprite->sprite(), ctrl->soldierList[2]->fightAction.get());
     EXPECT_NE(off->selfSprite->sprite(), off->fightAction.get());
+}
+
+TEST_F(Training, TheLeaderAndTheCameraReadEmptyOnceTheirObjectsGo) {
+    engine::SceneObject* cam = world_->CreateObject("Main Camera");
+    cam->tag("MainCamera");
+    cam->AddComponent<engine::Camera>();
+    Start();
+    Frames(1);
+    EXPECT_EQ(TrainSolider::mainCamera(), cam->GetComponent<engine::Camera>());
+    ASSERT_NE(TrainSolider::Leader(), nullptr);
+    engine::World::Destroy(TrainSolider::Leader()->gameObject());
+    engine::World::Destroy(cam);
+    EXPECT_EQ(TrainSolider::Leader(), nullptr);
+    EXPECT_EQ(TrainSolider::mainCamera(), nullptr);
+    Frames(1);
+    // The next training's soldiers take the places again.
+    engine::World::Destroy(ctrl->gameObject());
+    Frames(1);
+    engine::SceneObject* next = world_->CreateObject("Main Camera");
+    next->tag("MainCamera");
+    next->AddComponent<engine::Camera>();
+    engine::SceneObject* s = world_->CreateObject("Again_Train_E1_2");
+    s->AddComponent<TrainSolider>();
+    EXPECT_EQ(TrainSolider::Leader(), s->GetComponent<TrainSolider>());
+    EXPECT_EQ(TrainSolider::mainCamera(), next->GetComponent<engine::Camera>());
 }
 
 TEST_F(Training, EveryFifthContactKillsASoldierAndTheFifteenthEndsTheStep) {
