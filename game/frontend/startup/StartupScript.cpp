@@ -7,6 +7,7 @@
 #include "game/core/base/Json.h"
 #include "game/data/local/Identifys.h"
 #include "game/data/records/LevelRecords.h"
+#include "game/data/records/LocalUserProfile.h"
 #include "game/frontend/loader/LoadingModel.h"
 #include "game/frontend/startup/Level0.h"
 #include "game/frontend/startup/Level1.h"
@@ -58,8 +59,12 @@ void StartupScript::Register(engine::LuaHost& host) {
         return true;
     });
     // The training battle is a placeholder scene still: a script finishes it as the battle would.
-    host.RegisterFunction("startup.CompleteTraining",
-                          [] { TSRecordMgr::inst().SetStageComplete(ToturialStage::TS_InGame_00); });
+    // The training taken as done, as its end leaves the player: its stage recorded and the army
+    // queue the training's result post sets (the training's own bar had put E1 and E2 in it).
+    host.RegisterFunction("startup.CompleteTraining", [] {
+        TSRecordMgr::inst().SetStageComplete(ToturialStage::TS_InGame_00);
+        LocalUserProfile::inst()->ConfArmyList({"E1"});
+    });
     // An account switch's way back to the sign-in scene.
     host.RegisterFunction("startup.LoadToLevel1", [] { KV::SceneSwitch::LoadToLevel1(); });
     host.RegisterFunction("platform.SetNetworkReachable",

@@ -34,6 +34,7 @@
 #include "game/core/events/Messenger.h"
 #include "game/core/sound/BGMController.h"
 #include "game/core/sound/So.h"
+#include "game/core/text/StringExtensions.h"
 #include "game/core/time/TimeEx.h"
 #include "game/data/records/LevelRecords.h"
 #include "game/data/records/LocalUserProfile.h"
@@ -59,17 +60,6 @@ constexpr float kFade = 0.5f;
 constexpr float kEnemyTowerHp = 600;
 constexpr float kEnemySecTowerHp = 525;
 constexpr int kHitsPerSoldier = 5;
-
-std::vector<std::string> SplitCodes(const std::string& list) {
-    std::vector<std::string> codes;
-    size_t from = 0;
-    while (from <= list.size()) {
-        const size_t comma = std::min(list.find(',', from), list.size());
-        if (comma > from) codes.push_back(list.substr(from, comma - from));
-        from = comma + 1;
-    }
-    return codes;
-}
 
 void AddEnemy(const std::string& code) {
     TeamB* team = TeamB::Inst();
@@ -279,7 +269,7 @@ engine::Task TrainBehaviourCtrl::execute(float delay, std::function<void()> acti
 
 void TrainBehaviourCtrl::CreateEnemys(engine::Vector3 beginPos, float dis, const std::string& enemyStr) {
     SKIRMISH_PATCHABLE(TrainBehaviourCtrl, CreateEnemys, beginPos, dis, enemyStr);
-    const std::vector<std::string> codes = SplitCodes(enemyStr);
+    const std::vector<std::string> codes = StringExtensions::SplitCodes(enemyStr);
     if (codes.empty()) return;
     for (const std::string& code : codes) AddEnemy(code);
     if (!BattlefieldUnitsMgr::Exist()) return;
@@ -310,7 +300,7 @@ void TrainBehaviourCtrl::SetBuildItemVisible(const std::string& unitListStr) {
         }
         return;
     }
-    const std::vector<std::string> reveal = SplitCodes(unitListStr);
+    const std::vector<std::string> reveal = StringExtensions::SplitCodes(unitListStr);
     int shown = 0;
     for (const auto& [name, item] : _buildItemDic)
         if (item && item->gameObject()->activeSelf()) ++shown;
