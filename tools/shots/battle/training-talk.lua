@@ -1,4 +1,5 @@
 -- The training battle's opening: the talking soldiers near x 2510, the second one's speech bubble up.
+LocalUserProfile.SetPlayerLevel(1)
 LocalUserProfile.ChooseGame("Train", "0")
 battle.LoadScene()
 test.frames(2)

@@ -8,6 +8,7 @@
 #include "engine/resources/EnumNames.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/script/LuaHost.h"
+#include "engine/time/Time.h"
 #include "game/battle/hud/camera/TouchScript.h"
 #include "game/battle/hud/training/TrainBehaviourCtrl.h"
 #include "game/battle/hud/training/TrainSolider.h"
@@ -48,6 +49,9 @@ void TrainingScript::Register(engine::LuaHost& host) {
             {"cameraX", ctrl->cameraParent ? ctrl->cameraParent->position().x : 0.0f},
             {"cameraBlocked", camera && camera->blockTap()}};
     });
+    // The run's real clock in seconds, which the training's steps keep (windowed frames vary).
+    host.RegisterFunction("training.Time",
+                          [] { return static_cast<double>(engine::Time::realtimeSinceStartup()); });
     // Whether the training's tutorial stage ("st_0") is among the completed ones.
     host.RegisterFunction("training.StageRecorded",
                           [] { return TSRecordMgr::inst().IsCompleteToturial(ToturialStage::TS_InGame_00); });

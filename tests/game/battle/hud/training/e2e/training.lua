@@ -7,7 +7,7 @@
 local function shot(name) test.screenshot(name .. ".png") end
 
 local timeline, lastStep, begun = {}, nil, nil
-local function now() return test.frame() / 30 end
+local function now() return training.Time() end
 -- One frame, noting when the training enters a step.
 local function frame()
   test.frames(1)
@@ -134,14 +134,15 @@ waitFor("the result page's bring-in", function() return battle.FinishPageComplet
 frames(10)
 shot("09-result")
 
--- The timeline against what the script allows: step 1 after 9 s and the 2.5 s camera move, the
--- strike's end after the leader's 13 s, the next two steps by the tour's fixed times.
-local t = timeline
-test.check(t.SoldierTalk_02 >= 11.4 and t.SoldierTalk_02 < 12, "step 1 at 11.5 s: " .. t.SoldierTalk_02)
-test.check(t.EnemyView_03 - t.SoldierTalk_02 >= 13, "the strike ends the talk after 13 s: " .. t.EnemyView_03)
-test.check(t.PlayerView_04 - t.EnemyView_03 >= 7 - 0.1, "the enemy view lasts 2 + 3 + 2 s")
-test.check(t.TipSlideScene_05 - t.PlayerView_04 >= 15 - 0.1, "the player's view lasts 1 + 3 + 7 + 4 s")
-test.check(t.TipKillEnemy_06 - t.TipSlideScene_05 >= 6 + 5, "the camera-drag step lasts the hint's 6 s and 5 s more")
+-- The timeline against what the script allows, each entry seen up to a frame late (a frame's real
+-- time is at most 1/3 s): step 1 after 9 s and the 2.5 s camera move, the strike's end after the
+-- leader's 13 s, the next steps by the tour's fixed times and the camera-drag step's 6 + 5 s.
+local t, slack = timeline, 0.35
+test.check(t.SoldierTalk_02 >= 11.5 - slack and t.SoldierTalk_02 < 12.5, "step 1 at 11.5 s: " .. t.SoldierTalk_02)
+test.check(t.EnemyView_03 - t.SoldierTalk_02 >= 13 - slack, "the strike ends the talk after 13 s: " .. t.EnemyView_03)
+test.check(t.PlayerView_04 - t.EnemyView_03 >= 7 - slack, "the enemy view lasts 2 + 3 + 2 s")
+test.check(t.TipSlideScene_05 - t.PlayerView_04 >= 15 - slack, "the player's view lasts 1 + 3 + 7 + 4 s")
+test.check(t.TipKillEnemy_06 - t.TipSlideScene_05 >= 11 - slack, "the camera-drag step lasts the hint's 6 s and 5 s more")
 
 -- The continue button leaves through the loader to the main menu.
 local tapAt = map.Screen("UI Root/Camera/GameOver_NormalOrDare/BtnContinue")
