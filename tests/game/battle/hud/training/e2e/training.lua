@@ -124,10 +124,12 @@ while not status.over do
 end
 test.check(training.State().MakeCount <= 3, "the enemy made at most three soldiers: " .. training.State().MakeCount)
 print("result " .. tostring(status.result))
+-- "Guide_Over" comes 4 s after the tower's fall, in place of the hint shown last.
+local before = (hud.CentreLabels().etc or {}).hint
 waitFor("the training's last hint", function()
   local etc = hud.CentreLabels().etc
-  return etc and etc.visible and etc.hint ~= ""
-end, 30 * 6)
+  return etc and etc.visible and etc.alpha > 0.9 and etc.hint ~= "" and etc.hint ~= before
+end, 30 * 8)
 shot("08-guide-over")
 waitFor("the result page", function() return battle.PageShown("GameOver_NormalOrDare") end, 30 * 20)
 waitFor("the result page's bring-in", function() return battle.FinishPageCompleted() end, 30 * 20)
