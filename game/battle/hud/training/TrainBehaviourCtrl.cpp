@@ -243,22 +243,22 @@ void TrainBehaviourCtrl::CameraMove(float targetX, float time, std::function<voi
 }
 
 void TrainBehaviourCtrl::RealDelay(float delay, std::function<void()> action, const std::string& id) {
-    const engine::Ref<TrainBehaviourCtrl> self(this);
-    engine::Sequence s = engine::Tweens::NewSequence();
-    s.AppendInterval(delay).AppendCallback([self, action] {
-        if (self && action) action();
-    });
-    s.SetRealTime().SetTarget(this);
-    if (!id.empty()) s.SetId(id);
+    Delay(delay, std::move(action), id, true);
 }
 
 void TrainBehaviourCtrl::GameDelay(float delay, std::function<void()> action, const std::string& id) {
+    Delay(delay, std::move(action), id, false);
+}
+
+// A one-shot sequence that goes with this controller.
+void TrainBehaviourCtrl::Delay(float delay, std::function<void()> action, const std::string& id,
+                               bool realTime) {
     const engine::Ref<TrainBehaviourCtrl> self(this);
     engine::Sequence s = engine::Tweens::NewSequence();
     s.AppendInterval(delay).AppendCallback([self, action] {
         if (self && action) action();
     });
-    s.SetTarget(this);
+    s.SetRealTime(realTime).SetTarget(this);
     if (!id.empty()) s.SetId(id);
 }
 

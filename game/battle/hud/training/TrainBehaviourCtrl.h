@@ -144,6 +144,7 @@ public:
 
 private:
     void Init();
+    void Delay(float delay, std::function<void()> action, const std::string& id, bool realTime);
     void ModifyTowerHp(BaseBody* unit);
     void RunStep(TrainTourial step);
     void Step_FirstEnterCameraSide();
