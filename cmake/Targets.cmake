@@ -82,6 +82,16 @@ function(sk_test name)
   target_link_libraries(${name} PRIVATE GTest::gmock GTest::gtest_main)
   target_compile_options(${name} PRIVATE "${SK_TEST_FLAGS}")
   target_precompile_headers(${name} REUSE_FROM sk_test_pch)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${ARG_LABEL}
-    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+  if(SK_SANITIZE)
+    # Under the sanitizers a process costs half a second to start: a program runs in four shards of
+    # its tests (test-repeat shows the tests of a program may share one), not one process a test.
+    foreach(shard RANGE 3)
+      add_test(NAME ${name}/${shard} COMMAND ${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+      set_tests_properties(${name}/${shard} PROPERTIES LABELS ${ARG_LABEL}
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=4;GTEST_SHARD_INDEX=${shard}")
+    endforeach()
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${ARG_LABEL}
+      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+  endif()
 endfunction()

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine::media {
@@ -64,7 +67,77 @@ bool ReadPngSize(const std::string& file, ImageSize& out, std::string& error) {
     return true;
 }
 
+namespace {
+
+// A whole number of pixels, with or without "px": what the rasteriser takes as the size unchanged.
+std::optional<int> PixelLength(std::string_view v) {
+    if (v.size() > 2 && v.substr(v.size() - 2) == "px") v.remove_suffix(2);
+    if (v.empty() || v.size() > 6) return std::nullopt;
+    int n = 0;
+    for (char c : v) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + (c - '0');
+    }
+    if (n <= 0) return std::nullopt;
+    return n;
+}
+
+std::optional<std::string_view> Attribute(std::string_view tag, std::string_view name) {
+    for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+        const char before = tag[at - 1];
+        if (before != ' ' && before != '\t' && before != '\n' && before != '\r') continue;
+        size_t i = at + name.size();
+        while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t')) ++i;
+        if (i + 1 >= tag.size() || tag[i] != '=') continue;
+        ++i;
+        while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t')) ++i;
+        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
+        const size_t end = tag.find(tag[i], i + 1);
+        if (end == std::string_view::npos) return std::nullopt;
+        return tag.substr(i + 1, end - i - 1);
+    }
+    return std::nullopt;
+}
+
+// The size from the root element's width and height when both are whole pixels: rasterising a
+// sheet only to learn its size costs more than everything else a content check does.
+std::optional<ImageSize> DeclaredSvgSize(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string head(4096, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<size_t>(in.gcount()));
+    // The root element: the first "<svg" outside comments.
+    size_t open = 0;
+    for (;;) {
+        open = head.find('<', open);
+        if (open == std::string::npos) return std::nullopt;
+        if (head.compare(open, 4, "<!--") == 0) {
+            open = head.find("-->", open + 4);
+            if (open == std::string::npos) return std::nullopt;
+            continue;
+        }
+        if (head.compare(open, 4, "<svg") == 0 && open + 4 < head.size() &&
+            std::strchr(" \t\r\n", head[open + 4]))
+            break;
+        ++open;
+    }
+    const size_t close = head.find('>', open);
+    if (close == std::string::npos) return std::nullopt;
+    const std::string_view tag = std::string_view(head).substr(open, close - open);
+    const auto w = Attribute(tag, "width"), h = Attribute(tag, "height");
+    if (!w || !h) return std::nullopt;
+    const auto pw = PixelLength(*w), ph = PixelLength(*h);
+    if (!pw || !ph) return std::nullopt;
+    return ImageSize{*pw, *ph};
+}
+
+}  // namespace
+
 bool ReadSvgSize(const std::string& file, ImageSize& out, std::string& error) {
+    if (const auto declared = DeclaredSvgSize(file)) {
+        out = *declared;
+        return true;
+    }
     SDL_Surface* s = IMG_Load(file.c_str());
     if (!s) {
         error = std::string("not a readable SVG image: ") + IMG_GetError();

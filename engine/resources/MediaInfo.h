@@ -16,7 +16,8 @@ struct SoundInfo {
 
 // Each returns false and says why in `error` when the file is not what its extension claims.
 bool ReadPngSize(const std::string& file, ImageSize& out, std::string& error);
-// Through SDL2_image (rasterised once at its own size).
+// From the root element when it declares whole pixels, else through SDL2_image (rasterised once
+// at its own size).
 bool ReadSvgSize(const std::string& file, ImageSize& out, std::string& error);
 // RIFF/WAVE: the format chunk and the data (or fact) size.
 bool ReadWavInfo(const std::string& file, SoundInfo& out, std::string& error);

@@ -84,6 +84,7 @@
 #include "game/ui/bindings/WidgetBindings.h"
 #include "game/ui/data/IconSizeDataManager.h"
 #include "game/ui/data/UIUtils.h"
+#include "game/ui/hints/HintsScript.h"
 #include "game/ui/pages/DialogPage.h"
 #include "game/ui/pages/PageController.h"
 
@@ -298,6 +299,7 @@ void WorldWiring::Install(const std::string& contentDir) {
     StartupScript::Register(engine::LuaHost::Instance());
     MenuScript::Register(engine::LuaHost::Instance());
     SettingsScript::Register(engine::LuaHost::Instance());
+    HintsScript::Register(engine::LuaHost::Instance());
     ArmyScript::Register(engine::LuaHost::Instance());
     PlayerInfoPage::Register(engine::LuaHost::Instance());
     RankPage::Register(engine::LuaHost::Instance());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/scene/SceneObject.h"
 #include "game/core/base/MyDebug.h"
 #include "game/core/json/KVCastHelper.h"
 
@@ -149,6 +150,8 @@ Json PageData::ToJson(const Value& v) {
                 return Json{{"x", x.x}, {"y", x.y}, {"z", x.z}};
             else if constexpr (std::is_same_v<T, engine::Color>)
                 return Json{{"r", x.r}, {"g", x.g}, {"b", x.b}, {"a", x.a}};
+            else if constexpr (std::is_same_v<T, engine::Ref<engine::Transform>>)
+                return x ? Json(x->gameObject()->name()) : Json(nullptr);
             else
                 return Json(x);
         },
@@ -157,7 +160,7 @@ Json PageData::ToJson(const Value& v) {
 
 const char* PageData::KindName(const Value& v) {
     static const char* names[] = {"null",    "bool",    "int",   "float",    "double", "string",
-                                  "Vector2", "Vector3", "Color", "callback", "record"};
+                                  "Vector2", "Vector3", "Color", "callback", "record", "Transform"};
     return names[v.index()];
 }
 

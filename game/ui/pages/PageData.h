@@ -10,6 +10,7 @@
 #include "engine/base/Color.h"
 #include "engine/base/Vector2.h"
 #include "engine/base/Vector3.h"
+#include "engine/scene/Ref.h"
 #include "engine/script/Patch.h"
 #include "game/core/base/Errors.h"
 #include "game/core/base/Json.h"
@@ -22,9 +23,11 @@ public:
     SKIRMISH_PATCHABLE_CLASS(PageData);
 
     using Callback = std::function<void()>;
-    // Records (teams, profiles...) travel as JSON.
-    using Value = std::variant<std::monostate, bool, int, float, double, std::string, engine::Vector2,
-                               engine::Vector3, engine::Color, Callback, Json>;
+    // Records (teams, profiles...) travel as JSON; a scene object handed over (an object a page
+    // moves) as its transform's handle.
+    using Value =
+        std::variant<std::monostate, bool, int, float, double, std::string, engine::Vector2, engine::Vector3,
+                     engine::Color, Callback, Json, engine::Ref<engine::Transform>>;
 
     static const std::vector<std::string>& uiKeys();
     static const std::vector<std::string>& oneShotKeys();
@@ -111,6 +114,8 @@ const char* PageData::KindOf() {
         return "Color";
     else if constexpr (std::is_same_v<T, Callback>)
         return "callback";
+    else if constexpr (std::is_same_v<T, engine::Ref<engine::Transform>>)
+        return "Transform";
     else
         return "record";
 }
@@ -137,6 +142,8 @@ PageData::Value PageValueOf(T&& v) {
     using D = std::decay_t<T>;
     if constexpr (std::is_same_v<D, std::nullptr_t>)
         return std::monostate{};
+    else if constexpr (std::is_convertible_v<D, engine::Transform*>)  // not as a bool
+        return engine::Ref<engine::Transform>(v);
     else if constexpr (std::is_same_v<D, long> || std::is_same_v<D, long long> || std::is_same_v<D, unsigned>)
         return static_cast<int>(v);
     else

@@ -164,4 +164,35 @@ TEST_F(ResourcesTest, BrokenFilesGiveNullAndSayWhy) {
     }
 }
 
+TEST_F(ResourcesTest, AnSvgImageHasTheSizeItsRootDeclares) {
+    struct Case {
+        const char* file;
+        std::string text;
+        int width, height;
+    };
+    const std::string square = R"(<rect width="4" height="4"/></svg>)";
+    const Case cases[] = {
+        {"Plain.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="32">)" + square, 64, 32},
+        {"Units.svg",
+         "<?xml version=\"1.0\"?>\n<svg stroke-width=\"3\" width='48px'\n  height = \"20\">" + square, 48,
+         20},
+        {"Commented.svg", R"(<!-- <svg width="1" height="1"> --><svg width="30" height="40">)" + square, 30,
+         40},
+        // Not whole pixels: the rasteriser decides.
+        {"ViewBox.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 12">)" + square, 24, 12},
+    };
+    restest::TempContent c;
+    Resources::SetContentDir(c.dir());
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.file);
+        c.Write(std::string("resources/") + k.file, k.text);
+        std::string path = k.file;
+        path.erase(path.find('.'));
+        const auto texture = Resources::Load<Texture>(path);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->width(), k.width);
+        EXPECT_EQ(texture->height(), k.height);
+    }
+}
+
 }  // namespace

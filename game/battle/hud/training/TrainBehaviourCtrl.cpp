@@ -195,7 +195,9 @@ void TrainBehaviourCtrl::TrainOver(BattleResult result, float popResultPageDelay
 
 void TrainBehaviourCtrl::ShowHelper(std::shared_ptr<PageData> options) {
     // The hint page may not be in this build: the training goes on without its finger.
-    if (engine::Resources::Resolve(Pages::PageController::GetTemplateName(HelperPageName)).empty()) {
+    if (engine::Resources::Resolve("UIs/" + Pages::PageController::GetTemplateName(HelperPageName),
+                                   engine::ResourceKind::Template)
+            .empty()) {
         MyDebug::Debug::LogWarning(std::string("no page template for ") + HelperPageName);
         return;
     }

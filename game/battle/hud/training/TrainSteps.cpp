@@ -62,6 +62,12 @@ engine::SceneObject* MakePicture(const char* name, const engine::SpriteRef& spri
     return o;
 }
 
+// The HUD's aiming panel, which the finger carries in a drag hint.
+engine::Ref<engine::Transform> AimPanel() {
+    const BattleUIPanel* hud = BattleUIPanel::Inst();
+    return hud ? hud->aimPanel : engine::Ref<engine::Transform>();
+}
+
 engine::Vector3 UIRootScale(engine::UICamera* camera) {
     for (engine::Transform* t = camera ? camera->transform()->parent() : nullptr; t; t = t->parent())
         if (t->gameObject()->GetComponent<engine::UIRoot>()) return t->localScale();
@@ -266,7 +272,8 @@ void TrainBehaviourCtrl::_beginAnimate_TipFireMissle() {
     const engine::Vector3 u = FieldToUI(enemy->transform()->position());
     const engine::Vector3 m = m1->position();
     ShowHelper(PageData::Hash("action", std::string("drag"), "durationTap", 0.3f, "durationMove", 0.8f,
-                              "beginPos", m, "endPos", engine::Vector3{u.x, u.y, m.z}, "aimVisible", true));
+                              "beginPos", m, "endPos", engine::Vector3{u.x, u.y, m.z}, "aimVisible", true,
+                              "obj", AimPanel()));
 }
 
 void TrainBehaviourCtrl::Step_SlideLeft() {
@@ -313,7 +320,8 @@ void TrainBehaviourCtrl::_beginAnimate_TipCreateSoldier() {
         g = FieldToUI(BaseBodyMaker::inst().GetTerrainSurface(x));
     }
     ShowHelper(PageData::Hash("action", std::string("drag"), "durationTap", 0.3f, "durationMove", 0.8f,
-                              "beginPos", e, "endPos", engine::Vector3{g.x, g.y, e.z}, "aimVisible", true));
+                              "beginPos", e, "endPos", engine::Vector3{g.x, g.y, e.z}, "aimVisible", true,
+                              "obj", AimPanel()));
 }
 
 void TrainBehaviourCtrl::Step_FreeFight() {

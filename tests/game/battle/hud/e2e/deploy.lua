@@ -61,6 +61,21 @@ test.check(players() == 1, "no deploy while drags are off")
 test.check(battle.Energy() >= before, "nothing paid while drags are off")
 hud.SetFireEnable(true)
 
+-- A soldier dropped past the flag frontier, deep on the enemy's side, is refused with the centre
+-- message and costs nothing; the camera goes back to where it was.
+local rig = test.find("CamRoot")
+local home = rig.position.x
+battle.LookAt(3400)
+test.frames(2)
+before = battle.Energy()
+drag(j1.x, j1.y, 640, 420)
+test.check(players() == 1, "nothing built past the frontier")
+test.check(battle.Energy() >= before, "nothing paid past the frontier")
+local refusal = hud.CentreLabels().dynamic
+test.check(refusal ~= nil and refusal ~= "", "the refusal shows in the centre: " .. tostring(refusal))
+battle.LookAt(home)
+test.frames(2)
+
 -- A drag from an item the energy does not cover warns once and builds nothing.
 hud.Listen("WarnEnergyNotEnough")
 battle.SpendEnergy(math.floor(battle.Energy()))

@@ -1,7 +1,9 @@
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/base/Json.h"
 #include "engine/time/Time.h"
 #include "game/battle/field/scene/BattleSceneModules.h"
 #include "game/battle/hud/panel/BattleUIPanel.h"
@@ -10,6 +12,7 @@
 #include "game/battle/hud/root/BattlefieldScreen.h"
 #include "game/battle/hud/root/BattlefieldUIMgr.h"
 #include "game/ui/data/UIUtils.h"
+#include "game/ui/pages/PageController.h"
 #include "tests/game/battle/field/teams/TeamsFixture.h"
 
 namespace {
@@ -101,6 +104,34 @@ TEST_F(RootTest, TheGoldRelayDropsItsNoticeWithNobodyListening) {
     temp->RefreshGoldText();
     EXPECT_EQ(heard, 1);
     EXPECT_EQ(TakeErrors(), std::vector<std::string>{});
+}
+
+// The pause and result pages, and the training's finger hints, are pop pages over the battle: every
+// part of the battle screen draws below the first pop depth.
+TEST(BattleScreenParts, DrawBelowThePopPages) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(SK_SOURCE_DIR) / "content/resources/Prefab/GUI/Battlefield";
+    int panels = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path());
+        const engine::Json doc = engine::Json::parse(in);
+        std::vector<const engine::Json*> open{&doc};
+        while (!open.empty()) {
+            const engine::Json& o = *open.back();
+            open.pop_back();
+            if (!o.is_object()) continue;
+            for (const auto& c : o.value("components", engine::Json::array()))
+                if (c.is_object() && c.value("type", "") == "UIPanel") {
+                    ++panels;
+                    EXPECT_LT(c.value("depth", 0), Pages::PageController::depthInterval)
+                        << entry.path().filename() << " " << o.value("name", "");
+                }
+            if (const auto kids = o.find("children"); kids != o.end() && kids->is_array())
+                for (const auto& child : *kids) open.push_back(&child);
+        }
+    }
+    EXPECT_GE(panels, 6);
 }
 
 }  // namespace

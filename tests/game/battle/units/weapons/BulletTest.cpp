@@ -52,11 +52,13 @@ TEST_F(Bullets, ThePoolsAreMadeOnceFromTheShippedTemplates) {
     EXPECT_EQ(Active(mgr->longBullets()) + Active(mgr->shortBullets()) + Active(mgr->gunFires()), 0);
     EXPECT_EQ(mgr->longBullets()[0]->gameObject()->layer(), LayerMgr::Inst().Layer_Missile());
     EXPECT_EQ(BulletManager::_instance(), mgr);
+    // A handle, not the address: a new manager may well be allocated where the old one was.
+    const engine::Ref<BulletManager> old(mgr);
     engine::World::Destroy(mgr->gameObject());
     Frames(1);
+    EXPECT_FALSE(old);
     BulletManager* again = BulletManager::_instance();
     ASSERT_NE(again, nullptr);
-    EXPECT_NE(again, mgr);
     EXPECT_EQ(again->longBullets().size(), 10u);
 }
 

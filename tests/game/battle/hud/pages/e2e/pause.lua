@@ -58,7 +58,9 @@ awaitResultPage("GameOver_NormalOrDare")
 if not battle.FinishPageCompleted() then
   quickTap(continue[1], continue[2])
   test.check(battle.PageShown("GameOver_NormalOrDare"), "a close during the bring-in does nothing")
-  test.check(RequestFront.Sent("PostResultSig") == 0, "no result post before the page has come in")
+  -- The bring-in may end in the tap's own frame; the post goes out only then.
+  test.check(RequestFront.Sent("PostResultSig") == 0 or battle.FinishPageCompleted(),
+    "no result post before the page has come in")
 end
 test.seconds(1)
 test.check(RequestFront.Sent("PostResultSig") == 1, "the result post once the page has come in")
