@@ -1,5 +1,6 @@
 #include "game/core/text/StringExtensions.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,4 +68,15 @@ std::string StringExtensions::GroupThousands(int64_t value) {
         out += digits[i];
     }
     return value < 0 ? "-" + out : out;
+}
+
+std::vector<std::string> StringExtensions::SplitCodes(std::string_view list) {
+    std::vector<std::string> codes;
+    size_t from = 0;
+    while (from <= list.size()) {
+        const size_t comma = std::min(list.find(',', from), list.size());
+        if (comma > from) codes.emplace_back(list.substr(from, comma - from));
+        from = comma + 1;
+    }
+    return codes;
 }

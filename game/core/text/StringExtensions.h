@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/base/Color.h"
 #include "engine/base/Vector2.h"
@@ -18,4 +19,6 @@ public:
     static engine::Color ToColor(std::string_view text);
     // A whole number with "," between groups of three digits (12500 gives 12,500).
     static std::string GroupThousands(int64_t value);
+    // The parts of a comma-separated list ("E1,,E2," gives E1 and E2), empty ones dropped.
+    static std::vector<std::string> SplitCodes(std::string_view list);
 };

@@ -10,6 +10,7 @@
 #include "game/core/base/Json.h"
 #include "game/data/local/Identifys.h"
 #include "game/data/records/LevelRecords.h"
+#include "game/data/records/LocalUserProfile.h"
 #include "game/frontend/loader/LoadingModel.h"
 #include "game/frontend/startup/Level0.h"
 #include "game/frontend/startup/Level1.h"
@@ -60,15 +61,21 @@ void StartupScript::Register(engine::LuaHost& host) {
         d->OnTapCenterBtn();
         return true;
     });
-    // The training battle is a placeholder scene still: a script finishes it as the battle would.
-    host.RegisterFunction("startup.CompleteTraining",
-                          [] { TSRecordMgr::inst().SetStageComplete(ToturialStage::TS_InGame_00); });
+    // The training taken as done, as its end leaves the player: its stage recorded and the army
+    // queue the training's result post sets (the training's own bar had put E1 and E2 in it).
+    const auto completeTraining = [] {
+        if (TSRecordMgr::inst().IsCompleteToturial(ToturialStage::TS_InGame_00)) return;
+        TSRecordMgr::inst().SetStageComplete(ToturialStage::TS_InGame_00);
+        LocalUserProfile::inst()->ConfArmyList({"E1"});
+    };
+    host.RegisterFunction("startup.CompleteTraining", completeTraining);
     // The training and the menu stages up to `last` (all five when left out) recorded, as for a
     // player who went through them: for scripts whose subject is not the tutorial.
-    host.RegisterFunction("startup.CompleteTutorials", [](std::optional<int> last) {
+    host.RegisterFunction("startup.CompleteTutorials", [completeTraining](std::optional<int> last) {
+        completeTraining();
         TSRecordMgr& stages = TSRecordMgr::inst();
         const int through = std::min(last.value_or(5), static_cast<int>(ToturialStage::TS_Back2Main_05));
-        for (int s = static_cast<int>(ToturialStage::TS_InGame_00); s <= through; ++s)
+        for (int s = static_cast<int>(ToturialStage::TS_Main_01); s <= through; ++s)
             if (!stages.IsCompleteToturial(static_cast<ToturialStage>(s)))
                 stages.SetStageComplete(static_cast<ToturialStage>(s));
     });

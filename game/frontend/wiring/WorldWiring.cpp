@@ -21,6 +21,7 @@
 #include "game/battle/hud/panel/HudEvents.h"
 #include "game/battle/hud/panel/HudScript.h"
 #include "game/battle/hud/root/BattlefieldScreen.h"
+#include "game/battle/hud/training/TrainingScript.h"
 #include "game/battle/hud/zones/BlockAreaDisplayMgr.h"
 #include "game/battle/hud/zones/ZonesScript.h"
 #include "game/battle/port/BattleScreen.h"
@@ -291,6 +292,7 @@ void WorldWiring::Install(const std::string& contentDir) {
     engine::LuaHost::Instance().RegisterFunction(
         "RequestFront.Sent", [](const std::string& method) { return Client::QueuedCount(method); });
     HudScript::Register(engine::LuaHost::Instance());
+    TrainingScript::Register(engine::LuaHost::Instance());
     StartupScript::Register(engine::LuaHost::Instance());
     MenuScript::Register(engine::LuaHost::Instance());
     SettingsScript::Register(engine::LuaHost::Instance());

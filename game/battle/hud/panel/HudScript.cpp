@@ -19,6 +19,7 @@
 #include "game/battle/units/common/BaseBody.h"
 #include "game/battle/units/common/BattlefieldUnitsMgr.h"
 #include "game/core/events/Messenger.h"
+#include "game/core/text/StringExtensions.h"
 #include "game/data/records/LocalUserProfile.h"
 
 namespace {
@@ -31,16 +32,6 @@ BattleUIPanel& RunningHud() {
 }
 std::string Text(const engine::Ref<engine::UILabel>& label) {
     return label ? label->text() : std::string();
-}
-std::vector<std::string> Codes(const std::string& list) {
-    std::vector<std::string> codes;
-    size_t from = 0;
-    while (from <= list.size()) {
-        const size_t comma = std::min(list.find(',', from), list.size());
-        if (comma > from) codes.push_back(list.substr(from, comma - from));
-        from = comma + 1;
-    }
-    return codes;
 }
 }  // namespace
 
@@ -81,8 +72,8 @@ void HudScript::Register(engine::LuaHost& host) {
     // Codes separated by commas; the profile keeps the unlocked ones.
     host.RegisterFunction("hud.SetLoadout", [](const std::string& army, const std::string& weapons) {
         LocalUserProfile& profile = *LocalUserProfile::inst();
-        profile.ConfArmyList(Codes(army));
-        profile.ConfWeaponList(Codes(weapons));
+        profile.ConfArmyList(StringExtensions::SplitCodes(army));
+        profile.ConfWeaponList(StringExtensions::SplitCodes(weapons));
         return Json{{"army", profile.ConfArmyList()}, {"weapons", profile.ConfWeaponList()}};
     });
     // How many living units of the code the player's side has, to see what a deploy made.

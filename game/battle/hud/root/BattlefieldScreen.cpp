@@ -9,6 +9,7 @@
 #include "game/battle/hud/messages/GameMsgTxtPage.h"
 #include "game/battle/hud/messages/MessageManager.h"
 #include "game/battle/hud/root/BattlefieldUIMgr.h"
+#include "game/battle/hud/training/TrainBehaviourCtrl.h"
 #include "game/battle/units/common/BaseBody.h"
 
 void BattlefieldScreen::Install() {
@@ -19,7 +20,9 @@ void BattlefieldScreen::FinishGameInTime(GameMode gameMode, BattleResult battleR
     if (Hud::BattlefieldUIMgr::Exist())
         Hud::BattlefieldUIMgr::inst()->FinishGameInTime(gameMode, battleResult, delayTime);
 }
-void BattlefieldScreen::TrainOver(BattleResult, float) {}
+void BattlefieldScreen::TrainOver(BattleResult result, float popResultPageDelay) {
+    Hud::TrainBehaviourCtrl::TrainOver(result, popResultPageDelay);
+}
 void BattlefieldScreen::UpdateScore(int playerScore, int enemyScore) {
     Hud::BattlefieldMsgNotifier::inst()->UpdateScore(playerScore, enemyScore);
 }

@@ -31,6 +31,13 @@ TEST(StringExtensions, CommaTextsWithOrWithoutBrackets) {
     EXPECT_EQ(log.Count(LogKind::Error, "ParseColor error :x"), 1);
 }
 
+TEST(StringExtensions, CodeListsDropEmptyParts) {
+    using V = std::vector<std::string>;
+    const std::pair<const char*, V> cases[] = {
+        {"E1,E2", {"E1", "E2"}}, {",E1,,E2,", {"E1", "E2"}}, {"M1", {"M1"}}, {"", {}}, {",,", {}}};
+    for (const auto& [text, want] : cases) EXPECT_EQ(StringExtensions::SplitCodes(text), want) << text;
+}
+
 TEST(RegexPools, WordPatternMatchesSurrogateUnitsOnly) {
     const auto& word = RegexPools::wordRegex;
     EXPECT_EQ(word.Replace("ok 中文 ü", "*"), "ok 中文 ü");
