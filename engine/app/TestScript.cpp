@@ -213,7 +213,10 @@ TestScript::TestScript(const std::string& path, std::string code, std::uint64_t 
     };
     host.RegisterFunction("test._keepFrames", [video] { return video([](Video& v) { v.KeepFrames(); }); });
     host.RegisterFunction("test._savePicture", [video](const std::string& path) {
-        return video([&path](Video& v) { v.SaveScreenshot(path); });
+        return video([&path](Video& v) {
+            v.SaveScreenshot(path);
+            v.DropFrames();
+        });
     });
     // Files beside the script, for helpers several scripts share.
     const std::string folder = std::filesystem::path(path).parent_path().empty()

@@ -184,6 +184,10 @@ void Video::KeepFrames() {
         keepFrames_ = true;
         return;
     }
+    if (drawsForShotsOnly_) {
+        if (dynamic_cast<SdlDevice*>(device_.get()) == nullptr) std::swap(device_, retired_);
+        return;
+    }
     if (renderer_) return;  // drawing offscreen already
     if (!sdl_.started) {
         if (SDL_Init(0) != 0)
@@ -195,11 +199,20 @@ void Video::KeepFrames() {
     if (!renderer_) throw RunExit(kExitFailed, std::string("no renderer: ") + SDL_GetError());
     retired_ = std::move(device_);
     device_ = std::make_unique<SdlDevice>(renderer_.get(), kWidth, kHeight);
+    drawsForShotsOnly_ = true;
+}
+
+void Video::DropFrames() {
+    // Software drawing of every frame would make a long scripted run with a few pictures many
+    // times slower. Both devices stay alive: the frame under way may still name either.
+    if (drawsForShotsOnly_ && dynamic_cast<SdlDevice*>(device_.get()) != nullptr)
+        std::swap(device_, retired_);
 }
 
 void Video::SaveScreenshot(const std::string& path) const {
     const std::string failed = "could not write the screenshot " + path + ": ";
-    if (!renderer_) throw RunExit(kExitFailed, failed + "nothing was drawn");
+    if (!renderer_ || (!window_ && dynamic_cast<SdlDevice*>(device_.get()) == nullptr))
+        throw RunExit(kExitFailed, failed + "nothing was drawn");
     Picture offscreen;
     const Picture* picture = &lastFrame_;
     if (!window_) {

@@ -45,6 +45,9 @@ public:
     // From the next frame on, frames are kept for SaveScreenshot: a window keeps its picture, and a
     // headless run that drew nothing draws offscreen from then on (device() changes).
     void KeepFrames();
+    // A headless run that draws only for its test script's pictures goes back to drawing nothing
+    // until the next KeepFrames (the offscreen renderer and its textures are kept for it).
+    void DropFrames();
 
     static Video* Current() { return current_; }
 
@@ -68,6 +71,7 @@ private:
     std::unique_ptr<RenderDevice>
         retired_;  // the null device KeepFrames replaced: the frame may still name it
     bool keepFrames_ = false;
+    bool drawsForShotsOnly_ = false;  // headless, offscreen only while a script takes a picture
     struct Picture {
         std::vector<std::uint8_t> rgba;
         int width = 0, height = 0;
