@@ -9,7 +9,6 @@ local function waitFor(what, done)
 end
 waitFor("the training battle", function() return menu.State().scene == "Train" end)
 startup.CompleteTraining()
-LocalUserProfile.SetPlayerLevel(2)  -- the upgrade step needs player level 2
 menu.LoadLevel2()
 local steps = {{1, "TAL_MainPage", "Area_ArmyMgr"}, {2, "TAL_UpgradePage", "Area_UpgradeBtn"},
                {3, "TAL_UpgradePage", "Area_QueueBtn"}}

@@ -5,13 +5,11 @@
 local steps = test.include("steps.lua")
 local shot, waitFor, tap, drag = steps.shot, steps.waitFor, steps.tap, steps.drag
 
--- 1, 2: sign-in from an empty user folder. A new player is sent to the training battle, an empty
--- scene for now: the training is taken as done (the one step no pointer makes), with the experience
--- the menus' tutorial asks for (its upgrade needs player level 2), and the way back to the menu is a
+-- 1, 2: sign-in from an empty user folder. A new player is sent to the training battle (played
+-- through by the training's own run): here it is taken as done, and the way back to the menu is a
 -- battle's, through the loader.
 waitFor("the training battle after sign-in", function() return menu.State().scene == "Train" end, 30000)
 startup.CompleteTraining()
-LocalUserProfile.SetPlayerLevel(2)
 menu.LoadLevel2()
 waitFor("the main menu", function() return menu.State().scene == "Level2" and menu.State().mainPageActive end, 30000)
 -- Each of the tutorial's steps is taken once its finger points.

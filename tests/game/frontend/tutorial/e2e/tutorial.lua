@@ -59,11 +59,10 @@ local function setUp(stage, hint)
   end, 30)
 end
 
--- The training's way back to the menu, through the loader as a battle returns; its experience (the
--- upgrade of stage 2 needs player level 2) given on the device.
+-- The training's way back to the menu, through the loader as a battle returns. The player stays at
+-- level 1: the rifleman's lv2, which stage 2 asks for, is open to a new player.
 waitFor("the training battle after sign-in", function() return menu.State().scene == "Train" end, 30000)
 startup.CompleteTraining()
-LocalUserProfile.SetPlayerLevel(2)
 menu.LoadLevel2()
 waitFor("the main menu", function() return menu.State().scene == "Level2" and menu.State().mainPageActive end, 30000)
 local s = tutorial.State()

@@ -160,3 +160,11 @@ end, 30 * 30)
 test.frames(10)
 test.check(training.StageRecorded(), "the stage st_0 stays recorded")
 shot("10-main-menu")
+
+-- A new player meets the menus' tutorial next: its first stage points at the army button.
+waitFor("the tutorial's first stage", function()
+  local s = tutorial.State()
+  return s.stage == 1 and s.catching and s.hint == "tap" and s.helperPageShown
+end, 60)
+test.check(tutorial.State().enabled[1] == "TAL_MainPage/Area_ArmyMgr", "the army button's area is the one open")
+shot("11-tutorial-first-stage")
