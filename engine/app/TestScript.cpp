@@ -95,6 +95,22 @@ function test.seconds(s)
   wait("test.seconds", function() return frame() > from and now() >= target - 1e-9 end)
 end
 
+function test.waitFor(what, done, limit)
+  if type(what) ~= "string" or type(done) ~= "function" or type(limit) ~= "number" or limit < 1 or
+      limit ~= floor(limit) or limit == huge then
+    error("test.waitFor expects what is awaited, a function and a whole number of frames", 2)
+  end
+  local start = frame()
+  while not done() do
+    if frame() - start >= limit then
+      fail(atCaller("check failed: " .. what .. " within " .. tostring(limit) .. " frames"))
+    end
+    local target = frame() + 1
+    wait("test.waitFor", function() return frame() >= target end)
+  end
+  return frame() - start
+end
+
 function test.screenshot(path)
   if type(path) ~= "string" or path == "" then
     error("test.screenshot expects a file path, got " .. tostring(path), 2)

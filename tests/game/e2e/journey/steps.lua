@@ -5,13 +5,7 @@ local steps = {}
 
 function steps.shot(name) test.screenshot(name .. ".png") end
 
-function steps.waitFor(what, done, limit)
-  local start = test.frame()
-  while not done() do
-    test.check(test.frame() - start < limit, what .. " within " .. limit .. " frames")
-    test.frames(1)
-  end
-end
+steps.waitFor = test.waitFor
 
 -- The screen point of a UI object under the UI root (pages hang below its camera).
 function steps.find(path)

@@ -1,12 +1,6 @@
 -- From the main page to the settings, the credits over them, then the language page: Japanese confirmed in the dialog: the game starts
 -- again from the sign-in scene and comes back to the main menu in Japanese.
-local function waitFor(what, done, limit)
-  local start = test.frame()
-  while not done() do
-    test.check(test.frame() - start < limit, what .. " within " .. limit .. " frames")
-    test.frames(1)
-  end
-end
+local waitFor = test.waitFor
 
 local function tap(path)
   local at = settings.ScreenPoint(path)

@@ -1,13 +1,7 @@
 -- First run from a clean start: the main page's settings button, the rename entry, a typed alias
 -- and OK, with taps on the pages' buttons. The alias changes at once; the request waits for the
 -- next batch.
-local function waitFor(what, done, limit)
-  local start = test.frame()
-  while not done() do
-    test.check(test.frame() - start < limit, what .. " within " .. limit .. " frames")
-    test.frames(1)
-  end
-end
+local waitFor = test.waitFor
 
 local function tap(path)
   local at = settings.ScreenPoint(path)

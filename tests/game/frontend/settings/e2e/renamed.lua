@@ -1,12 +1,6 @@
 -- The second run over the same user folder: the alias typed in the first run is the player's,
 -- as the server has it after the sign-in, and the rename entry stays closed.
-local function waitFor(what, done, limit)
-  local start = test.frame()
-  while not done() do
-    test.check(test.frame() - start < limit, what .. " within " .. limit .. " frames")
-    test.frames(1)
-  end
-end
+local waitFor = test.waitFor
 
 waitFor("the main menu", function()
   local scene = menu.State().scene

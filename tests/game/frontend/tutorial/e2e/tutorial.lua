@@ -1,12 +1,6 @@
 -- A new player's five menu stages after the training, with pointer input only: the finger's area over
 -- each button, touches outside it swallowed, each stage recorded once when its goal is reached.
-local function waitFor(what, done, limit)
-  local start = test.frame()
-  while not done() do
-    test.check(test.frame() - start < limit, what .. " within " .. limit .. " frames")
-    test.frames(1)
-  end
-end
+local waitFor = test.waitFor
 local function at(path)
   local p = map.Screen("UI Root/Camera/" .. path)
   test.check(p.found and p.shown, path .. " is shown")

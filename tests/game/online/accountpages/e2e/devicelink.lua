@@ -16,13 +16,7 @@ local function type(x, y, text)
 end
 -- Headless frames run faster than the server answers over loopback: network waits allow many.
 local network = 30000
-local function waitFor(what, done, limit)
-  local start = test.frame()
-  while not done() do
-    test.check(test.frame() - start < limit, what .. " within " .. limit .. " frames")
-    test.frames(1)
-  end
-end
+local waitFor = test.waitFor
 local function state() return accounts.State() end
 local function link() return accounts.State().deviceLink end
 local function scene() return menu.State().scene end

@@ -1,13 +1,7 @@
 -- From a clean start to the main menu, then by taps only: the map from the main page's button,
 -- level 1's detail page, the refusal with an empty troop queue, the start through the loader into
 -- the battle; back on the menu, a prop bought on the props page and its gold taken.
-local function waitFor(what, done, limit)
-  local start = test.frame()
-  while not done() do
-    test.check(test.frame() - start < limit, what .. " within " .. limit .. " frames")
-    test.frames(1)
-  end
-end
+local waitFor = test.waitFor
 
 -- The screen point of a UI object under the UI root (pages hang below its camera).
 local function find(path)

@@ -2,13 +2,7 @@
 -- a tap on the button under it goes through, and the close event fades it out; sent again while it
 -- is hidden, the event changes nothing. Then a drag hint between two buttons of one row, over its arrow.
 local function near(a, b) return math.abs(a.x - b.x) < 1e-3 and math.abs(a.y - b.y) < 1e-3 end
-local function waitFor(what, done, limit)
-  local start = test.frame()
-  while not done() do
-    test.check(test.frame() - start < limit, what .. " within " .. limit .. " frames")
-    test.frames(1)
-  end
-end
+local waitFor = test.waitFor
 
 waitFor("the training battle", function() return menu.State().scene == "Train" end, 30000)
 startup.CompleteTutorials()

@@ -1,13 +1,7 @@
 -- From a clean start to the main menu, into the deploy page by its button, a candidate dragged into
 -- the army queue with synthetic pointer input; back to the main page and in again: the queue and the
 -- tab are kept.
-local function waitFor(what, done, limit)
-  local start = test.frame()
-  while not done() do
-    test.check(test.frame() - start < limit, what .. " within " .. limit .. " frames")
-    test.frames(1)
-  end
-end
+local waitFor = test.waitFor
 
 local function tap(path)
   local at = army.Screen(path)

@@ -1,12 +1,6 @@
 -- From a clean start to the main menu, then the upgrade tab: a rocket trooper's upgrade refused for
 -- the player's level, then a rifleman's paid for at level 2; the next run (upgrade-again.lua) finds it kept.
-local function waitFor(what, done, limit)
-  local start = test.frame()
-  while not done() do
-    test.check(test.frame() - start < limit, what .. " within " .. limit .. " frames")
-    test.frames(1)
-  end
-end
+local waitFor = test.waitFor
 local function tap(at, what)
   test.check(at ~= nil, what .. " is on screen")
   test.pointer("down", -1, at.x, at.y)
