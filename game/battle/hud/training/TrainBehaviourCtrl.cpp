@@ -365,9 +365,7 @@ engine::UICamera* TrainBehaviourCtrl::UiCamera() const {
 engine::Vector3 TrainBehaviourCtrl::FieldToUI(engine::Vector3 world) const {
     engine::Camera* camera = engine::Camera::main();
     engine::UICamera* ui = UiCamera();
-    if (!camera || !ui) return world;
-    const engine::Vector3 screen = camera->WorldToScreenPoint(world);
-    return ui->ScreenToUI({screen.x, screen.y});
+    return camera && ui ? ui->WorldToUI(world, *camera) : world;
 }
 
 // --- the battle's events -------------------------------------------------------------------------

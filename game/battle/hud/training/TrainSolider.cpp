@@ -67,10 +67,7 @@ void TrainSolider::Talk(float delay) {
     engine::Vector3 p = bubblePos ? bubblePos->position() : transform()->position();
     engine::Camera* camera = mainCamera();
     engine::UICamera* ui = engine::UICamera::First();
-    if (camera && ui) {
-        const engine::Vector3 screen = camera->WorldToScreenPoint(p);
-        p = ui->ScreenToUI({screen.x, screen.y});
-    }
+    if (camera && ui) p = ui->WorldToUI(p, *camera);
     p.z = 0;
     GeneralMsgDialog* bubble =
         GeneralMsgDialog::ShowDialogWithLayout(p, gameObject()->name(), content_, PopMsgDialogDirection::Top,
