@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,10 @@ std::vector<BrokenFile> BrokenFiles() {
     };
 }
 
+void PrintTo(const BrokenFile& c, std::ostream* os) {
+    *os << c.test;
+}
+
 class EachBrokenFile : public GameContentCheckTest, public ::testing::WithParamInterface<BrokenFile> {};
 
 TEST_P(EachBrokenFile, IsAProblemOfItsOwn) {
@@ -188,6 +193,10 @@ std::vector<TextKeyCase> TextKeyCases() {
          {{languages + "Russian.json", "[\"Ok\"]"}},
          {languages + "Russian.json: a language file is a JSON object of texts"}},
     };
+}
+
+void PrintTo(const TextKeyCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
 class TextKeysOfTemplatesAndLanguageFiles : public GameContentCheckTest,
